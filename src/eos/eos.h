@@ -1,0 +1,50 @@
+// The EoS operations: pure functions of their arguments and of the current
+// parameters, family, order and mode flags of the run state. They never print or
+// prompt. Only applyImpliedKpp writes to the run state, and
+// derivedQuantityCovariance perturbs V0, K0 and K' temporarily and restores them
+// bit for bit. Every volume argument and result is a volume (in linear mode the
+// cube of the cell edge); a temperature argument is read only in thermal mode.
+// Undefined results (NaN, infinity) pass through silently.
+#pragma once
+
+#include <array>
+
+#include "shell/run_state.h"
+
+namespace velkor {
+
+// V0, K0, K', K'' of the EoS at one temperature: V0(T), K0(T) in thermal mode.
+struct PressureState {
+  double v, k, kp, kpp;
+};
+
+// A value with its standard uncertainty.
+struct ValueSigma {
+  double value, sigma;
+};
+
+double volumeZeroAt(const RunState& s, double t);
+double pressureAt(const RunState& s, double v, double t);
+void applyImpliedKpp(RunState& s);
+
+double volumeAt(const RunState& s, double p, double t);
+
+double bulkModulusAt(const RunState& s, double v, double t);
+double bulkModulusPrimeAt(const RunState& s, double v, double t);
+double bulkModulusSecondAt(const RunState& s, double v, double t);
+PressureState stateAtPressure(const RunState& s, double p, double t);
+
+double strainFromCompression(int family, double x);
+double normalizedPressure(int family, double f, double p);
+double normalizedPressureModel(const RunState& s, double f);
+// direction 1: edge to volume; any other value: volume to edge.
+ValueSigma linearVolumeConvert(double x, double sx, int direction);
+
+// dP/d(parameter) for the seven parameters at (V, T).
+std::array<double, kParamCount> pressureDerivatives(const RunState& s, double v, double t);
+
+double pressureSigma(const RunState& s, double v, double t);
+// Rows/columns 0..2 hold the var-covar of V, K, K' at pressure p; the rest is zero.
+Matrix7 derivedQuantityCovariance(RunState& s, double p, double t);
+
+}  // namespace velkor

@@ -1,0 +1,6 @@
+// Placeholder until the fit lands.
+#include "fit/fit.h"
+
+namespace velkor {
+void runFit(RunState&, Console&) {}
+}  // namespace velkor

@@ -1,0 +1,66 @@
+// The one writer of output lines. It applies a Layout to a list of items and
+// owns the rules of the notation: fields that overflow print as asterisks, the
+// statement stops at an item-taking descriptor when no item is left, a list that
+// ends with items left starts a new line at its reversion point, and a final '$'
+// leaves the line open for the answer. The field primitives are pure functions.
+#pragma once
+
+#include <array>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "shell/layout.h"
+
+namespace velkor {
+
+// One item of an output list: a text, an integer or a real.
+class Item {
+ public:
+  enum class Kind : unsigned char { Text, Integer, Real };
+  Item(std::string_view text) : kind_(Kind::Text), text_(text) {}
+  Item(const char* text) : kind_(Kind::Text), text_(text) {}
+  Item(const std::string& text) : kind_(Kind::Text), text_(text) {}
+  Item(int value) : kind_(Kind::Integer), integer_(value) {}
+  Item(long value) : kind_(Kind::Integer), integer_(value) {}
+  Item(double value) : kind_(Kind::Real), real_(value) {}
+  Kind kind() const { return kind_; }
+  std::string_view text() const { return text_; }
+  long integer() const { return integer_; }
+  double real() const { return real_; }
+
+ private:
+  Kind kind_;
+  std::string_view text_{};
+  long integer_ = 0;
+  double real_ = 0.0;
+};
+
+// Field primitives; each appends exactly w characters to out.
+void fixedField(std::string& out, double x, int w, int d);
+void integerField(std::string& out, long n, int w);
+void alphaField(std::string& out, std::string_view text, int w);
+
+// Appends the text that the layout produces for the items, line ends included.
+void formatLayout(std::string& out, const Layout& layout, std::span<const Item> items);
+
+// Formats into a buffer and writes it to the stream in one piece.
+void writeLayout(std::ostream& os, const Layout& layout, std::span<const Item> items);
+
+template <class... Args>
+void emit(std::ostream& os, const Layout& layout, const Args&... args) {
+  const std::array<Item, sizeof...(Args)> items{Item(args)...};
+  writeLayout(os, layout, items);
+}
+
+// Convenience for tests and small helpers: the text of one layout application.
+template <class... Args>
+std::string formatted(const Layout& layout, const Args&... args) {
+  const std::array<Item, sizeof...(Args)> items{Item(args)...};
+  std::string out;
+  formatLayout(out, layout, items);
+  return out;
+}
+
+}  // namespace velkor

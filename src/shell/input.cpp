@@ -1,0 +1,135 @@
+#include "shell/input.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace velkor {
+
+std::string_view FieldReader::numericField(int width) {
+  const std::size_t start = pos_ < line_.size() ? pos_ : line_.size();
+  const std::size_t end = start + static_cast<std::size_t>(width) < line_.size()
+                              ? start + static_cast<std::size_t>(width)
+                              : line_.size();
+  std::string_view field = line_.substr(start, end - start);
+  const auto comma = field.find(',');
+  if (comma != std::string_view::npos) {
+    pos_ = start + comma + 1;  // the next field begins right after the comma
+    return field.substr(0, comma);
+  }
+  pos_ = start + static_cast<std::size_t>(width);
+  return field;
+}
+
+std::optional<double> FieldReader::real(int width, int decimals) {
+  return parseRealField(numericField(width), decimals);
+}
+
+std::optional<long> FieldReader::integer(int width) { return parseIntegerField(numericField(width)); }
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::optional<double> parseRealField(std::string_view field, int decimals) {
+  // Collect the significant characters; blanks and tabs anywhere are ignored.
+  char mantissa[128];
+  std::size_t m = 0;
+  bool negative = false;
+  bool seenSign = false, seenPoint = false, seenExponent = false;
+  int digits = 0;
+  bool exponentNegative = false, exponentSign = false;
+  int exponentDigits = 0;
+  long exponent = 0;
+  bool any = false;
+  for (char c : field) {
+    if (isBlank(c)) continue;
+    if (!seenExponent) {
+      if ((c == '+' || c == '-') && !any) {
+        seenSign = true;
+        negative = c == '-';
+        any = true;
+      } else if (isDigit(c)) {
+        if (m + 2 >= sizeof mantissa) return std::nullopt;
+        mantissa[m++] = c;
+        ++digits;
+        any = true;
+      } else if (c == '.' && !seenPoint) {
+        if (m + 2 >= sizeof mantissa) return std::nullopt;
+        mantissa[m++] = '.';
+        seenPoint = true;
+        any = true;
+      } else if ((c == 'E' || c == 'e' || c == 'D' || c == 'd') && digits > 0) {
+        seenExponent = true;
+      } else {
+        return std::nullopt;
+      }
+    } else {
+      if ((c == '+' || c == '-') && !exponentSign && exponentDigits == 0) {
+        exponentSign = true;
+        exponentNegative = c == '-';
+      } else if (isDigit(c)) {
+        ++exponentDigits;
+        if (exponent < 1000000) exponent = exponent * 10 + (c - '0');  // saturates far beyond any double
+      } else {
+        return std::nullopt;
+      }
+    }
+  }
+  (void)seenSign;
+  if (!any) return 0.0;  // a field of blanks
+  if (digits == 0) return std::nullopt;
+  if (seenExponent && exponentDigits == 0) return std::nullopt;
+  if (exponentNegative) exponent = -exponent;
+  if (!seenPoint) exponent -= decimals;  // implied decimals
+  // Let strtod do the correctly rounded conversion of the decimal text.
+  char text[160];
+  std::size_t n = 0;
+  for (std::size_t k = 0; k < m; ++k) text[n++] = mantissa[k];
+  const int written = std::snprintf(text + n, sizeof text - n, "e%ld", exponent);
+  if (written <= 0) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  double value = std::strtod(text, &end);
+  if (std::isinf(value)) return std::nullopt;  // overflow is a failed read
+  return negative ? -value : value;
+}
+
+std::optional<long> parseIntegerField(std::string_view field) {
+  long value = 0;
+  bool negative = false, any = false;
+  int digits = 0;
+  for (char c : field) {
+    if (isBlank(c)) continue;
+    if ((c == '+' || c == '-') && !any) {
+      negative = c == '-';
+      any = true;
+    } else if (isDigit(c)) {
+      if (++digits > 18) return std::nullopt;
+      value = value * 10 + (c - '0');
+      any = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (any && digits == 0) return std::nullopt;  // a sign alone
+  return negative ? -value : value;
+}
+
+bool readReals(std::string_view line, std::span<double> out, int width, int decimals) {
+  FieldReader reader(line);
+  for (double& v : out) {
+    const auto value = reader.real(width, decimals);
+    if (!value) return false;
+    v = *value;
+  }
+  return true;
+}
+
+bool isBlankLine(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
+
+}  // namespace velkor

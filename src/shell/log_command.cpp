@@ -1,0 +1,28 @@
+#include "shell/ask.h"
+#include "shell/file_name.h"
+#include "shell/prompt.h"
+#include "shell/shell_commands.h"
+
+namespace velkor {
+
+namespace {
+constexpr Layout kAskLogName{"/A11,'INPUT FILENAME FOR LOG FILE: ',$"};
+constexpr Layout kLogOpened{"/TR10,'SUCCESSFULLY OPENED LOG FILE ',A30"};
+}  // namespace
+
+void runLog(RunState& s, Console& c) {
+  if (s.logFile.is_open()) s.logFile.close();  // everything written so far is complete
+  for (;;) {
+    const FileNameAnswer answer = askText<30>(c, kAskLogName, kLogTag);
+    const std::string name = fileNameToOpen(answer);
+    if (name.empty()) continue;  // a blank name is asked again, silently
+    s.logFile.clear();
+    s.logFile.open(name, std::ios::out | std::ios::trunc);
+    if (!s.logFile.is_open()) continue;  // cannot be created: asked again, silently
+    c.write(kLogOpened, answer.view());
+    s.logOpen = 1;
+    return;
+  }
+}
+
+}  // namespace velkor

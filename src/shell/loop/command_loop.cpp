@@ -1,0 +1,88 @@
+#include "shell/loop/command_loop.h"
+
+#include "calc/calc.h"
+#include "data/data.h"
+#include "fit/fit.h"
+#include "params/params.h"
+#include "shell/ask.h"
+#include "shell/prompt.h"
+#include "shell/shell_commands.h"
+
+namespace velkor {
+
+namespace {
+
+constexpr std::string_view kCredit = "VELKOR DEVELOPMENT TEAM";
+constexpr std::string_view kLeastSquaresCredit = "LEAST-SQUARES BY THE VELKOR DEVELOPMENT TEAM    ";
+static_assert(kCredit.size() == 23 && kLeastSquaresCredit.size() == 48);
+
+constexpr Layout kBanner{
+    "/78('*')/3('*',TR76,'*'/),'*',TR29,'VELKOR V',F3.1,TR35,' *'/'*',TR76,'*'/'*',TR26,A23,TR26,' *'/"
+    "'*',TR21,'LAST UPDATE  ',A20,TR22,'*'/'*',TR14,A48,TR13,' *'/3('*',TR76,'*'/),78('*')//"};
+constexpr Layout kPrompt{"/A11,$"};
+constexpr Layout kUnrecognised{"TR10,' ***Unrecognised command'/TR10,' ***Type HELP for a list of commands'/"};
+constexpr Layout kHelp{"' The Following commands are available:'/(TR7,5(TR3,A6))"};
+constexpr Layout kFfcon{"' CALL FFCONV'"};
+constexpr Layout kConf{"' CALL CONLEV'"};
+constexpr Layout kKerror{"' CALL KERROR'"};
+
+// EXIT leaves the loop through this exception; nothing is printed or asked.
+struct ExitRequested {};
+
+void showHelp(RunState&, Console& c) {
+  std::array<Item, 20> names{Item(""), "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""};
+  for (std::size_t i = 0; i < kCommands.size(); ++i) names[i] = Item(kCommands[i].name);
+  c.writeItems(kHelp, names);
+}
+void exitRun(RunState&, Console&) { throw ExitRequested{}; }
+void callFfconv(RunState&, Console& c) { c.write(kFfcon); }
+void callConlev(RunState&, Console& c) { c.write(kConf); }
+void callKerror(RunState&, Console& c) { c.write(kKerror); }
+
+// Upper-cases a to z only; every other byte stays as typed.
+char upper(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
+
+}  // namespace
+
+const std::array<Command, 20> kCommands{{
+    {"HELP  ", showHelp},  {"EXIT  ", exitRun},    {"READ  ", runRead},    {"INPUT ", runInput},
+    {"LOG   ", runLog},    {"FIT   ", runFit},     {"PCAL  ", runPcal},    {"VCAL  ", runVcal},
+    {"PVCAL ", runPvcal},  {"FFCAL ", runFfcal},   {"FFCON ", callFfconv}, {"CONF  ", callConlev},
+    {"ESD   ", runEsd},    {"ERROR ", callKerror}, {"VDP   ", runVdp},     {"PARAM ", runParam},
+    {"LIST  ", runList},   {"KCAL  ", runKcal},    {"FCAL  ", runFcal},    {"TEMP  ", runTemp},
+}};
+
+int runSession(std::istream& in, std::ostream& out, std::ostream& err) {
+  RunState state;
+  Console console(in, out);
+  console.write(kBanner, kProgramVersion, kCredit, kLastUpdate, kLeastSquaresCredit);
+  try {
+    for (;;) {
+      FixedText<6> word = askText<6>(console, kPrompt, kMainTag);
+      for (char& ch : word.chars) ch = upper(ch);
+      const Command* found = nullptr;
+      for (const Command& command : kCommands) {
+        if (command.name == word.view()) {
+          found = &command;
+          break;
+        }
+      }
+      if (found == nullptr) {
+        console.write(kUnrecognised);
+        continue;
+      }
+      found->run(state, console);
+    }
+  } catch (const ExitRequested&) {
+    out.flush();
+    return 0;
+  } catch (const EndOfInput&) {
+    out.flush();
+    if (state.logFile.is_open()) state.logFile.close();
+    err << "VELKOR: end of console input\n";
+    err.flush();
+    return 1;
+  }
+}
+
+}  // namespace velkor

@@ -1,0 +1,26 @@
+// The command loop: the banner, the prompt, the table of 20 commands and the
+// dispatch. A session runs until EXIT (status 0) or the end of console input
+// (status 1, after the open files are flushed and closed).
+#pragma once
+
+#include <array>
+#include <istream>
+#include <ostream>
+#include <string_view>
+
+#include "shell/console.h"
+#include "shell/run_state.h"
+
+namespace velkor {
+
+struct Command {
+  std::string_view name;  // exactly 6 characters, blank-padded
+  void (*run)(RunState&, Console&);
+};
+
+extern const std::array<Command, 20> kCommands;
+
+// Runs one whole session and returns the exit status.
+int runSession(std::istream& in, std::ostream& out, std::ostream& err);
+
+}  // namespace velkor

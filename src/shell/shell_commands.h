@@ -1,0 +1,15 @@
+// The two commands of the shell itself that hold a dialogue: LOG opens (or
+// replaces) the log file, TEMP switches thermal calculations and sets Tref.
+#pragma once
+
+#include "shell/console.h"
+#include "shell/run_state.h"
+
+namespace velkor {
+
+inline constexpr std::string_view kLogTag = " LOG-FILE> ";
+
+void runLog(RunState& s, Console& c);
+void runTemp(RunState& s, Console& c);
+
+}  // namespace velkor
