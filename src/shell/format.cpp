@@ -59,8 +59,9 @@ void fixedField(std::string& out, double x, int w, int d) {
   char field[404];
   std::size_t n = 0;
   if (negative) field[n++] = '-';
-  // With d = 0 the point still stands after the digits ("3.").
-  const bool leadingZero = body.size() >= 1 && body[0] == '0' && (body.size() == 1 || body[1] == '.');
+  // With d = 0 the point still stands after the digits ("3."), and the zero
+  // before it is the only digit of the field, so it is never left out.
+  const bool leadingZero = d > 0 && body.size() >= 2 && body[0] == '0' && body[1] == '.';
   std::size_t needed = n + body.size() + (d == 0 ? 1 : 0);
   std::string_view shown = body;
   if (leadingZero && needed > static_cast<std::size_t>(w)) {
