@@ -1,10 +1,11 @@
 // The EoS operations: pure functions of their arguments and of the current
 // parameters, family, order and mode flags of the run state. They never print or
-// prompt. Only applyImpliedKpp writes to the run state, and
-// derivedQuantityCovariance perturbs V0, K0 and K' temporarily and restores them
-// bit for bit. Every volume argument and result is a volume (in linear mode the
-// cube of the cell edge); a temperature argument is read only in thermal mode.
-// Undefined results (NaN, infinity) pass through silently.
+// prompt. Only applyImpliedKpp writes to the run state; derivedQuantityCovariance
+// perturbs V0, K0 and K' on a private copy, so the parameters stay bit for bit.
+// Every volume argument and result is a volume (in linear mode the cube of the
+// cell edge); a temperature argument is read only in thermal mode. Undefined
+// results (NaN, infinity) pass through silently. The internals work on plain
+// values (eos/reference.h, eos/evaluate.h), one unit per family.
 #pragma once
 
 #include <array>
@@ -13,7 +14,8 @@
 
 namespace velkor {
 
-// V0, K0, K', K'' of the EoS at one temperature: V0(T), K0(T) in thermal mode.
+// The state of the EoS at one pressure: volume, bulk modulus K and its pressure
+// derivatives K' and K''.
 struct PressureState {
   double v, k, kp, kpp;
 };
@@ -40,9 +42,12 @@ double normalizedPressureModel(const RunState& s, double f);
 // direction 1: edge to volume; any other value: volume to edge.
 ValueSigma linearVolumeConvert(double x, double sx, int direction);
 
-// dP/d(parameter) for the seven parameters at (V, T).
+// dP/d(parameter) for the seven parameters at (V, T), analytic. The refined flag
+// of K'' (not eosOrder) switches the fourth-order terms on; the thermal entries
+// are 0 with thermal mode off.
 std::array<double, kParamCount> pressureDerivatives(const RunState& s, double v, double t);
 
+// sigma(P) at (V, T) from covariance; meaningful only while covarianceValid is 1.
 double pressureSigma(const RunState& s, double v, double t);
 // Rows/columns 0..2 hold the var-covar of V, K, K' at pressure p; the rest is zero.
 Matrix7 derivedQuantityCovariance(RunState& s, double p, double t);

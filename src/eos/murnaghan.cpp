@@ -1,0 +1,31 @@
+#include "eos/murnaghan.h"
+
+#include <cmath>
+
+namespace velkor {
+
+double murnaghanPressure(double v, const Reference& r) {
+  const double x = r.v0 / v;
+  return (r.k0 / r.kp) * (std::pow(x, r.kp) - 1.0);
+}
+
+double murnaghanVolume(double p, const Reference& r) {
+  const double base = r.kp * p / r.k0 + 1.0;
+  const double exponent = -(1.0 / r.kp);
+  return std::pow(base, exponent) * r.v0;
+}
+
+double murnaghanBulkModulus(double v, const Reference& r) {
+  return murnaghanPressure(v, r) * r.kp + r.k0;
+}
+
+Partials murnaghanPartials(double v, const Reference& r) {
+  const double x = r.v0 / v;
+  const double xk = std::pow(x, r.kp);
+  return {r.k0 * std::pow(x, r.kp - 1.0) / v,
+          (xk - 1.0) / r.kp,
+          (r.k0 / r.kp) * ((std::log(x) - 1.0 / r.kp) * xk + 1.0 / r.kp),
+          0.0};
+}
+
+}  // namespace velkor

@@ -1,0 +1,50 @@
+// Run states for the EoS tests: one parameter set (V0 = 100, K0 = 160,
+// K' = 4.3, K'' = -0.03, alpha0 = 3e-5, alpha1 = 1e-8, dK/dT = -0.02 at
+// Tref = 298), any family and order, thermal mode on or off. The implied K''
+// rule is applied as the parameter entry does, so order 2 holds its fixed K'.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "eos/eos.h"
+
+namespace velkor::test {
+
+struct FamilyOrder {
+  int family;
+  int order;
+};
+
+// Every family with the orders it distinguishes.
+inline constexpr FamilyOrder kFamilyOrders[] = {
+    {kMurnaghan, 3},     {kBirchMurnaghan, 2}, {kBirchMurnaghan, 3}, {kBirchMurnaghan, 4},
+    {kVinet, 3},         {kNaturalStrain, 2},  {kNaturalStrain, 3},  {kNaturalStrain, 4}};
+
+inline constexpr double kTref = 298.0;
+inline constexpr double kHot = 800.0;  // a temperature well away from Tref
+
+inline std::unique_ptr<RunState> makeState(FamilyOrder fo, int thermal = 0, int kppRefined = 0) {
+  auto s = std::make_unique<RunState>();
+  s->params = {100.0, 160.0, 4.3, -0.03, 3e-5, 1e-8, -0.02};
+  s->Tref = kTref;
+  s->eosType = fo.family;
+  s->eosOrder = fo.order;
+  s->thermalMode = thermal;
+  s->refined[kKpp] = kppRefined;
+  applyImpliedKpp(*s);
+  return s;
+}
+
+inline std::string describe(FamilyOrder fo, int thermal = 0) {
+  return "family " + std::to_string(fo.family) + " order " + std::to_string(fo.order) +
+         (thermal == 1 ? " thermal" : "");
+}
+
+// Five-point central difference of y(x) at x with step h: error of order h^4.
+template <class F>
+double fivePoint(F y, double x, double h) {
+  return (8.0 * (y(x + h) - y(x - h)) - (y(x + 2.0 * h) - y(x - 2.0 * h))) / (12.0 * h);
+}
+
+}  // namespace velkor::test

@@ -1,0 +1,67 @@
+// Volume from pressure: the stepping search and the Murnaghan closed form
+// invert pressureAt, anchored on V0(T).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "eos/eos.h"
+#include "eos_states.h"
+
+namespace velkor::test {
+namespace {
+
+TEST(VolumeAt, WorkedBirchMurnaghanValues) {
+  const auto s = makeState({kBirchMurnaghan, 3});  // V0 100, K0 160, K' 4.3
+  EXPECT_NEAR(volumeAt(*s, 10.0, kTref), 94.6046, 1e-4);
+  EXPECT_NEAR(volumeAt(*s, -15.0, kTref), 112.94, 5e-3);
+  // Below the lowest pressure this EoS reaches: the search runs out and gives V0.
+  EXPECT_EQ(volumeAt(*s, -30.0, kTref), 100.0);
+}
+
+TEST(VolumeAt, MeetsItsToleranceOverAGridOfPressures) {
+  for (const FamilyOrder fo : kFamilyOrders) {
+    for (const int thermal : {0, 1}) {
+      const auto s = makeState(fo, thermal);
+      const double t = thermal == 1 ? kHot : kTref;
+      for (const double p : {-2.0, 0.01, 0.5, 5.0, 20.0, 60.0, 150.0}) {
+        const double v = volumeAt(*s, p, t);
+        EXPECT_LE(std::fabs(p - pressureAt(*s, v, t)), 1e-5 * std::fabs(p)) << describe(fo, thermal) << " P " << p;
+        EXPECT_LT(v, 1.2 * volumeZeroAt(*s, t));
+      }
+    }
+  }
+}
+
+TEST(VolumeAt, ZeroPressureGivesTheZeroPressureVolume) {
+  // Murnaghan exactly (base 1); the search either runs out and gives V0(T) or
+  // stops where the pressure rounds to exactly zero, within a few ulps of it.
+  for (const FamilyOrder fo : kFamilyOrders) {
+    for (const int thermal : {0, 1}) {
+      const auto s = makeState(fo, thermal);
+      const double t = thermal == 1 ? kHot : kTref;
+      const double v0 = thermal == 1 ? volumeZeroAt(*s, t) : 100.0;
+      const double tolerance = fo.family == kMurnaghan ? 0.0 : 1e-14 * v0;
+      EXPECT_NEAR(volumeAt(*s, 0.0, t), v0, tolerance) << describe(fo, thermal);
+    }
+  }
+}
+
+TEST(VolumeAt, MurnaghanInvertsInClosedForm) {
+  for (const int thermal : {0, 1}) {
+    const auto s = makeState({kMurnaghan, 3}, thermal);
+    const double t = thermal == 1 ? kHot : kTref;
+    for (double v = 60.0; v <= 110.0; v += 2.5)
+      EXPECT_NEAR(volumeAt(*s, pressureAt(*s, v, t), t), v, 1e-12 * v) << "V " << v;
+  }
+}
+
+TEST(VolumeAt, OutsideTheRangeOfTheEosFallsBackToV0AtT) {
+  // Vinet and Birch-Murnaghan reach a lowest pressure under expansion.
+  for (const FamilyOrder fo : {FamilyOrder{kBirchMurnaghan, 3}, FamilyOrder{kVinet, 3}}) {
+    const auto s = makeState(fo, 1);
+    EXPECT_EQ(volumeAt(*s, -500.0, kHot), volumeZeroAt(*s, kHot)) << describe(fo);
+  }
+}
+
+}  // namespace
+}  // namespace velkor::test
