@@ -1,0 +1,155 @@
+// The parameter entry dialogue, a small state machine:
+//
+//   start ──(none loaded)──> kind ──> family ──> order ──> values ──> implied ─┐
+//     │                        ^        ^  │ (0 or less: leave)               │
+//     └─(loaded)─> show-and-ask┼────────┼──┼──────────────────────────────────┘
+//                    │ yes ────┘        │
+//                    └ no ─> validate ──┘ (V0 or K0 below 1e-5: not valid)
+//                               └ valid: loaded, leave
+//
+// The value prompts offer the "shown values": the display values taken at the
+// kind question of this call (or, when the dialogue reaches the prompts without
+// asking it, the display values as they stood when the call began). They are not
+// updated while a pass stores new values, so a pass restarted after a bad answer
+// offers the values from before the pass.
+#include <cmath>
+
+#include "eos/eos.h"
+#include "params/display_values.h"
+#include "params/params.h"
+#include "shell/ask.h"
+
+namespace velkor {
+
+namespace {
+
+constexpr std::string_view kEntryTag = "INPUT-EOS> ";
+
+constexpr Layout kAskChange{"TR10,'***Do you want to change these values or the ','EOS type <Y/N>?',$"};
+constexpr Layout kAskKind{"/A11,' INPUT 0 FOR P-V, 1 FOR P-a EOS:',$"};
+constexpr Layout kAskFamily{"/A11,' INPUT EOS TYPE: 1=MURN 2=BIRCH-MURN, 3=VINET, ','4=NATURAL STRAIN :',$"};
+constexpr Layout kAskOrder{"/A11,'INPUT ORDER OF EOS (2,3, OR 4):',$"};
+constexpr Layout kValuesHeading{"/A11,'INPUT EOS PARAMETERS, <CR> FOR NO CHANGE:'"};
+// The tag is cut to its first ten characters, so the prompt loses its final blank.
+constexpr Layout kAskValue{"A10,'VALUE OF ',A5,' (',F10.3,'):',$"};
+constexpr Layout kValueError{"TR10,'*** Error on reading value, start again'"};
+// The tab after the three asterisks is a character of the message itself.
+constexpr Layout kNotValid{"TR10,'***\tThe EOS parameter values are not valid!'/TR10,'    Please Re-input.'/"};
+
+// V0 and K0 must both reach this limit (in raw units); a value equal to it is valid.
+constexpr double kValidityLimit = 0.00001;
+// Thermal values of magnitude up to this (display units) mean "no change".
+constexpr double kThermalNoChange = 0.0001;
+
+enum class Step { ShowAndAsk, Validate, Kind, Family, Order, Values, Ended };
+
+bool hasOrder(int eosType) { return eosType == kBirchMurnaghan || eosType == kNaturalStrain; }
+
+// A not-a-number fails the comparison and so the check.
+bool parametersValid(const RunState& s) {
+  return s.params[kV0] >= kValidityLimit && s.params[kK0] >= kValidityLimit;
+}
+
+// One pass of value prompts. False when an answer could not be read; the values
+// stored before it stay stored.
+bool typeValues(RunState& s, Console& c, const EosParams& shown) {
+  c.write(kValuesHeading, kEntryTag);
+  const int order = s.eosOrder < 4 ? s.eosOrder : 4;
+  for (int i = 0; i < order; ++i) {
+    const auto typed = askRealOnce(c, kAskValue, kEntryTag, s.paramLabel[i], shown[i]);
+    if (!typed) {
+      c.write(kValueError);
+      return false;
+    }
+    // An empty line reads as exactly 0.0 and keeps the parameter.
+    if (*typed != 0.0) s.params[i] = storedValue(s, i, *typed);
+  }
+  if (s.thermalMode != 1) return true;
+  for (int i = kAlpha0; i <= kDKdT; ++i) {
+    const auto typed = askRealOnce(c, kAskValue, kEntryTag, s.paramLabel[i], shown[i]);
+    if (!typed) {
+      c.write(kValueError);
+      return false;
+    }
+    if (std::fabs(*typed) > kThermalNoChange) s.params[i] = storedValue(s, i, *typed);
+  }
+  return true;
+}
+
+}  // namespace
+
+void enterParameters(RunState& s, Console& c) {
+  EosParams shown = displayValues(s);
+  Step step = Step::Kind;
+  if (s.paramsLoaded == 1) {
+    step = Step::ShowAndAsk;
+  } else {
+    s.covarianceValid = 0;
+  }
+  while (step != Step::Ended) {
+    switch (step) {
+      case Step::ShowAndAsk:
+        showParameters(s, c);
+        if (askYes(c, kAskChange)) {
+          // A fitted covariance belongs to the parameters it was fitted with.
+          s.covarianceValid = 0;
+          step = Step::Kind;
+        } else {
+          step = Step::Validate;
+        }
+        break;
+      case Step::Validate:
+        s.paramsLoaded = 0;
+        if (parametersValid(s)) {
+          s.paramsLoaded = 1;
+          step = Step::Ended;
+        } else {
+          c.write(kNotValid);
+          step = Step::Family;
+        }
+        break;
+      case Step::Kind:
+        if (askInteger(c, kAskKind, kEntryTag) == 1) {
+          s.linearMode = 1;
+          s.paramLabel[kV0] = "ao   ";
+        } else {
+          s.linearMode = 0;
+          s.paramLabel[kV0] = "Vo   ";
+        }
+        shown = displayValues(s);
+        step = Step::Family;
+        break;
+      case Step::Family: {
+        const long family = askInteger(c, kAskFamily, kEntryTag);
+        if (family <= 0) {
+          step = Step::Ended;
+        } else if (family <= 4) {
+          s.eosType = static_cast<int>(family);
+          s.eosOrder = 3;
+          step = hasOrder(s.eosType) ? Step::Order : Step::Values;
+        }
+        break;  // above 4: the same question again
+      }
+      case Step::Order: {
+        const long order = askInteger(c, kAskOrder, kEntryTag);
+        if (order >= 2 && order <= 4) {
+          s.eosOrder = static_cast<int>(order);
+          step = Step::Values;
+        }
+        break;
+      }
+      case Step::Values:
+        if (typeValues(s, c, shown)) {
+          applyImpliedKpp(s);
+          step = Step::ShowAndAsk;
+        }
+        break;
+      case Step::Ended:
+        break;
+    }
+  }
+}
+
+void runInput(RunState& s, Console& c) { enterParameters(s, c); }
+
+}  // namespace velkor
