@@ -4,6 +4,8 @@
 // rule is applied as the parameter entry does, so order 2 holds its fixed K'.
 #pragma once
 
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -39,6 +41,15 @@ inline std::unique_ptr<RunState> makeState(FamilyOrder fo, int thermal = 0, int 
 inline std::string describe(FamilyOrder fo, int thermal = 0) {
   return "family " + std::to_string(fo.family) + " order " + std::to_string(fo.order) +
          (thermal == 1 ? " thermal" : "");
+}
+
+// A positive definite covariance, C(i,j) = rho^|i-j| s(i) s(j) with rho = -0.6.
+inline Matrix7 correlatedCovariance() {
+  const double sigma[kParamCount] = {0.05, 2.0, 0.1, 0.005, 1e-6, 1e-9, 0.001};
+  Matrix7 c{};
+  for (int i = 0; i < kParamCount; ++i)
+    for (int j = 0; j < kParamCount; ++j) c[i][j] = std::pow(-0.6, std::abs(i - j)) * sigma[i] * sigma[j];
+  return c;
 }
 
 // Five-point central difference of y(x) at x with step h: error of order h^4.
