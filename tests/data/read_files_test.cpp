@@ -81,6 +81,22 @@ TEST_F(ReadFiles, TheFiveHundredAndFirstPointIsRefused) {
   }
 }
 
+TEST_F(ReadFiles, DataErrorsGoToTheLogToo) {
+  RunState s;
+  s.logFile.open("run.log");
+  s.logOpen = 1;
+  writeFile("many.dat", points(501));
+  writeFile("bad.dat", "FORMAT PRESS VOLUME\n1.0,100.0\n\n1.0,10O.0\n");
+  read(s, "many.dat\n");
+  read(s, "bad.dat\n");
+  s.logFile.close();
+  std::ifstream log("run.log");
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, " READDATA>  ****ERROR - NUMBER OF DATA EXCEEDS ARRAY DIMENSIONS\n"
+                  " READDATA>  *****ERROR READING DATAFILE AT LINE:   2\n"
+                  "            *****PROGRAM EXECUTION HALTED\n");
+}
+
 struct BadFile {
   const char* name;
   std::string content;
