@@ -1,0 +1,64 @@
+// ESD: the fitted V0, K0, K', K'' with their standard deviations and their
+// block of the fit's variance-covariance matrix, then, at each typed pressure,
+// V, K, K' and K'' with the variance-covariance matrix of V, K and K' that the
+// fit's matrix propagates to that pressure (K'' is shown with zero variance; its
+// own uncertainty is not propagated). It works with the fitted parameters as
+// they stand, for an isothermal volume EoS with a kept fit only.
+#include <array>
+#include <cmath>
+
+#include "calc/calc.h"
+#include "eos/eos.h"
+#include "shell/ask.h"
+
+namespace velkor {
+
+namespace {
+constexpr std::string_view kTag = "ESDTRANS>  ";
+constexpr Layout kNotThermal{"TR10,'****ESDTRANS NOT YET CODED FOR T-DATA'"};
+constexpr Layout kNotLinear{"TR10,'****ESDTRANS NOT YET CODED FOR LINEAR DATA'"};
+constexpr Layout kNoFit{"TR10,'****YOU NEED TO PERFORM A LEAST-SQUARES FIT'"};
+constexpr Layout kFitHeading{
+    "/A11,' DATA WAS FITTED WITH A ',A20,' EOS'/TR13,'  THE FITTED VALUES AND VAR-COVAR MATRIX IS: '//"
+    "'    PARAMETERS     ESD ',7(TR3,A5)"};
+constexpr Layout kAskPressure{"/A11,'INPUT PRESSURE (X TO EXIT):',$"};
+constexpr Layout kPressureHeading{"/TR10,'THE VAR-COVAR MATRIX AT P =',F6.3,' IS:'/'    PARAMETERS     ESD ',7(TR3,A5)"};
+// Label, value, ESD and the first four elements of the row of the matrix.
+constexpr Layout kRow{"TR1,A5,2F9.4,TR1,7F8.5"};
+
+constexpr std::array<std::string_view, kParamCount> kDerivedLabel{"V    ", "K    ", "Kp   ", "     ",
+                                                                  "     ", "     ", "     "};
+constexpr int kRows = 4;  // V0, K0, K', K'' (and V, K, K', K'')
+
+void writeRows(Console& c, const std::array<std::string_view, kRows>& label, const std::array<double, kRows>& value,
+               const Matrix7& m) {
+  for (int i = 0; i < kRows; ++i)
+    c.write(kRow, label[i], value[i], std::sqrt(m[i][i]), m[i][0], m[i][1], m[i][2], m[i][3]);
+}
+}  // namespace
+
+void runEsd(RunState& s, Console& c) {
+  if (s.thermalMode == 1) return c.write(kNotThermal);
+  if (s.linearMode == 1) return c.write(kNotLinear);
+  if (s.covarianceValid != 1) return c.write(kNoFit);
+
+  const auto& l = s.paramLabel;
+  c.write(kFitHeading, kTag, s.currentFamilyName(), l[0], l[1], l[2], l[3], l[4], l[5], l[6]);
+  writeRows(c, {l[kV0], l[kK0], l[kKp], l[kKpp]}, {s.params[kV0], s.params[kK0], s.params[kKp], s.params[kKpp]},
+            s.covariance);
+  for (;;) {
+    const FixedText<11> answer = askText<11>(c, kAskPressure, kTag);
+    const char first = answer.chars[0];
+    if (first == 'x' || first == 'X') return;
+    FieldReader reader(answer.view());
+    const auto p = reader.real(kRealWidth, 0);
+    if (!p) continue;  // not a number: the prompt again
+    const PressureState st = stateAtPressure(s, *p, s.Tref);
+    const Matrix7 m = derivedQuantityCovariance(s, *p, s.Tref);
+    const auto& d = kDerivedLabel;
+    c.write(kPressureHeading, *p, d[0], d[1], d[2], d[3], d[4], d[5], d[6]);
+    writeRows(c, {d[0], d[1], d[2], d[3]}, {st.v, st.k, st.kp, st.kpp}, m);
+  }
+}
+
+}  // namespace velkor

@@ -1,0 +1,100 @@
+// FCAL: finite strain f and normalized pressure F of pressure-volume points.
+// In the EoS mode the points lie on the current EoS (a typed volume or a typed
+// pressure, the other from the EoS at Tref); in the PV mode the user types
+// measured pairs with a family and a V0 of their own, and no parameters are
+// used. F is always the normalized pressure of the point itself, from f and P.
+// No edge conversion is made: in linear mode the values are cubes of edges.
+// The command refuses a current Murnaghan EoS, which defines no strain.
+#include "calc/calc.h"
+#include "eos/eos.h"
+#include "params/params.h"
+#include "shell/ask.h"
+
+namespace velkor {
+
+namespace {
+constexpr std::string_view kTag = "   FFCAL>  ";
+constexpr Layout kAskMode{"/A11,' USE EOS OR INPUT P & V (EOS, PV, X)? ',$"};
+constexpr Layout kAskFamily{"/A11,' INPUT EOS TYPE: 1=MURN 2=BIRCH-MURN, 3=VINET, ','4=NATURAL STRAIN :',$"};
+constexpr Layout kAskV0{"/A11,'INPUT Vo :',$"};
+constexpr Layout kAskPressureAndVolume{"/A11,' INPUT P AND V (0,0 TO EXIT):',$"};
+constexpr Layout kAskFrom{"/A11,' CALCULATION FROM P OR V (X TO eXit)? ',$"};
+constexpr Layout kAskVolume{"/A11,' INPUT VOLUME (<cr> TO EXIT) :',$"};
+constexpr Layout kAskPressure{"/A11,' INPUT PRESSURE (<cr> TO EXIT) :',$"};
+constexpr Layout kAtPressure{"/TR11,'AT P = ',F8.4,' VOL = ',F10.5,' V/Vo = ',F8.5/TR11,'   f = ',F8.6,' F = ',F8.3"};
+constexpr Layout kAtVolume{"/TR11,'AT V = ',F10.5,' V/Vo = ',F8.5/TR11,'   f = ',F8.6,' F = ',F8.3"};
+
+constexpr double kSmallestV0 = 0.001;
+constexpr double kSmallestVolume = 0.0001;
+
+struct StrainPoint {
+  double x, f, F;  // compression V/V0, strain, normalized pressure
+};
+
+StrainPoint strainPoint(int family, double p, double v, double v0) {
+  const double x = v / v0;
+  const double f = strainFromCompression(family, x);
+  return {x, f, normalizedPressure(family, f, p)};
+}
+
+// The family of the PV mode: 1 to 4, or 0 when the user leaves (0 or less).
+int askFamily(Console& c) {
+  for (;;) {
+    const long family = askInteger(c, kAskFamily, kTag);
+    if (family <= 0) return 0;
+    if (family <= 4) return static_cast<int>(family);
+  }
+}
+
+void pvMode(Console& c) {
+  const int family = askFamily(c);
+  if (family == 0) return;
+  for (;;) {  // the V0 prompt; an unreadable pair comes back here
+    const double v0 = askReal(c, kAskV0, kTag);
+    if (v0 < kSmallestV0) return;
+    for (;;) {
+      const auto pair = askRealsOnce<2>(c, kAskPressureAndVolume, kTag);
+      if (!pair) break;
+      const auto [p, v] = *pair;
+      if (v < kSmallestVolume) return;
+      const StrainPoint q = strainPoint(family, p, v, v0);
+      c.write(kAtPressure, p, v, q.x, q.f, q.F);
+    }
+  }
+}
+
+void eosMode(RunState& s, Console& c) {
+  enterParameters(s, c);
+  if (!requireParameters(s, c)) return;
+  for (;;) {
+    const char choice = askLetter(c, kAskFrom, kTag);
+    if (choice == 'V' || choice == 'v') {
+      const auto v = askRealOrBlank(c, kAskVolume, kTag);
+      if (!v) return;
+      const double p = pressureAt(s, *v, s.Tref);
+      const StrainPoint q = strainPoint(s.eosType, p, *v, s.params[kV0]);
+      c.write(kAtVolume, *v, q.x, q.f, q.F);
+    } else if (choice == 'P' || choice == 'p') {
+      const auto p = askRealOrBlank(c, kAskPressure, kTag);
+      if (!p) return;
+      const double v = volumeAt(s, *p, s.Tref);
+      const StrainPoint q = strainPoint(s.eosType, *p, v, s.params[kV0]);
+      c.write(kAtPressure, *p, v, q.x, q.f, q.F);
+    } else if (choice == 'X' || choice == 'x') {
+      return;
+    }
+  }
+}
+}  // namespace
+
+void runFcal(RunState& s, Console& c) {
+  if (s.eosType == kMurnaghan) return;
+  for (;;) {
+    const char mode = askLetter(c, kAskMode, kTag);
+    if (mode == 'X' || mode == 'x') return;
+    if (mode == 'E' || mode == 'e') return eosMode(s, c);
+    if (mode == 'P' || mode == 'p') return pvMode(c);
+  }
+}
+
+}  // namespace velkor

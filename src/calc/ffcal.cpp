@@ -1,0 +1,74 @@
+// FFCAL: the curve of normalized pressure F against finite strain f that the
+// current parameters predict, written to a new file as "f,F" lines (F9.7 and
+// F9.3, no heading). The curve is limited either by a maximum strain, stepping
+// in f, or by a pressure limit, stepping in P and taking f from the volume at
+// each pressure against the parameter V0 (at Tref, also in thermal mode). In
+// both branches F is the model value at f. Murnaghan defines no strain and is
+// refused.
+#include "calc/calc.h"
+#include "calc/range.h"
+#include "calc/table_file.h"
+#include "eos/eos.h"
+#include "params/params.h"
+#include "shell/ask.h"
+
+namespace velkor {
+
+namespace {
+constexpr std::string_view kTag = "   fFCALC> ";
+constexpr Layout kAskLimitBy{"/A11,'LIMIT DATASET BY f (STRAIN) OR P (x TO EXIT)?',$"};
+constexpr Layout kAskStrainRange{"/A11,' INPUT MAXIMUM f AND STEP SIZE: ',$"};
+constexpr Layout kAskPressureRange{"/A11,' INPUT PRESSURE LIMIT AND STEP SIZE: ',$"};
+constexpr Layout kPoint{"F9.7,',',F9.3"};
+
+constexpr double kSmallestStrain = 0.00001;
+constexpr double kSmallestPressure = 0.0001;
+
+enum class Branch { Strain, Pressure, Leave };
+
+Branch askBranch(Console& c) {
+  for (;;) {
+    const char choice = askLetter(c, kAskLimitBy, kTag);
+    if (choice == 'x' || choice == 'X') return Branch::Leave;
+    if (choice == 'p' || choice == 'P') return Branch::Pressure;
+    if (choice == 'F' || choice == 'f') return Branch::Strain;
+  }
+}
+
+void writePoint(const RunState& s, std::ostream& out, double f) { emit(out, kPoint, f, normalizedPressureModel(s, f)); }
+}  // namespace
+
+void runFfcal(RunState& s, Console& c) {
+  enterParameters(s, c);
+  if (!requireParameters(s, c)) return;
+  if (s.eosType == kMurnaghan) return;
+  NewFile file;
+  const FileNameAnswer name = createTableFile(c, kTag, file);
+  std::ostream& out = file.stream();
+  int rows = 0;
+  switch (askBranch(c)) {
+    case Branch::Leave:
+      return;
+    case Branch::Strain: {
+      const auto [maximum, step] = askReals<2>(c, kAskStrainRange, kTag);
+      const Range range{maximum, step};
+      if (!rangeAccepted(range, kSmallestStrain)) return;
+      rows = forEachInRange(range, [&](double f) { writePoint(s, out, f); });
+      break;
+    }
+    case Branch::Pressure: {
+      const auto [limit, step] = askReals<2>(c, kAskPressureRange, kTag);
+      const Range range{limit, step};
+      if (!rangeAccepted(range, kSmallestPressure)) return;
+      rows = forEachInRange(range, [&](double p) {
+        const double v = volumeAt(s, p, s.Tref);
+        writePoint(s, out, strainFromCompression(s.eosType, v / s.params[kV0]));
+      });
+      break;
+    }
+  }
+  reportRowsWritten(c, kTag, rows, name);
+  file.close();
+}
+
+}  // namespace velkor

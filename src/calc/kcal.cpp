@@ -1,0 +1,64 @@
+// KCAL: the bulk modulus K and its pressure derivative K' at the reference
+// temperature, at a typed volume (cell edge in linear mode) or at a typed
+// pressure, where the volume (or edge) at that pressure is shown as well.
+// "X" at the question or an empty line at a value prompt ends the command.
+#include <cmath>
+
+#include "calc/calc.h"
+#include "eos/eos.h"
+#include "params/params.h"
+#include "shell/ask.h"
+
+namespace velkor {
+
+namespace {
+constexpr std::string_view kTag = "    KCAL>  ";
+constexpr Layout kAskFrom{"/A11,' CALCULATION FROM P OR V (X TO eXit)? ',$"};
+constexpr Layout kAskVolume{"/A11,' INPUT ',A9,' (<cr> TO EXIT) :',$"};
+constexpr Layout kAskPressure{"/A11,' INPUT PRESSURE (<cr> TO EXIT) :',$"};
+constexpr Layout kAtVolume{"/TR11,'AT V = ',F10.5,' K = ',F8.3,' KP = ',F8.3"};
+constexpr Layout kAtPressure{"/TR11,'AT P = ',F8.4,' VOL = ',F10.5,' K = ',F8.3,' KP = ',F8.3"};
+
+// One point at a typed volume; false when the user leaves.
+bool atVolume(const RunState& s, Console& c, std::string_view label, double t) {
+  const auto typed = askRealOrBlank(c, kAskVolume, kTag, label);
+  if (!typed) return false;
+  const double a = *typed;
+  // In linear mode the typed value is an edge; the volume (its cube) is shown.
+  const double v = s.linearMode == 1 ? a * a * a : a;
+  c.write(kAtVolume, v, bulkModulusAt(s, v, t), bulkModulusPrimeAt(s, v, t));
+  return true;
+}
+
+// One point at a typed pressure; false when the user leaves.
+bool atPressure(const RunState& s, Console& c, double t) {
+  const auto typed = askRealOrBlank(c, kAskPressure, kTag);
+  if (!typed) return false;
+  const double p = *typed;
+  double v = volumeAt(s, p, t);
+  const double k = bulkModulusAt(s, v, t);
+  const double kp = bulkModulusPrimeAt(s, v, t);
+  if (s.linearMode == 1) v = std::pow(v, 1.0 / 3.0);  // the edge; K and K' stay those of the volume
+  c.write(kAtPressure, p, v, k, kp);
+  return true;
+}
+}  // namespace
+
+void runKcal(RunState& s, Console& c) {
+  const double t = s.Tref;
+  enterParameters(s, c);
+  if (!requireParameters(s, c)) return;
+  const std::string_view label = s.linearMode == 1 ? "CELL EDGE" : "VOLUME   ";
+  for (;;) {
+    const char choice = askLetter(c, kAskFrom, kTag);
+    if (choice == 'V' || choice == 'v') {
+      if (!atVolume(s, c, label, t)) return;
+    } else if (choice == 'P' || choice == 'p') {
+      if (!atPressure(s, c, t)) return;
+    } else if (choice == 'X' || choice == 'x') {
+      return;
+    }
+  }
+}
+
+}  // namespace velkor

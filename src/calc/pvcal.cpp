@@ -1,0 +1,88 @@
+// PVCAL: a P-V table of the current EoS written to a new file, one row per
+// pressure from zero to a limit in even steps.
+//
+// The file: line 1 the family name after ten blanks; line 2 the column heading;
+// then comma-separated rows of fixed-width fields: P, V (the cell edge in linear
+// mode), K, K', K'', f and F, and with a valid fit matrix also the propagated
+// sigmas of V, K and K' after their values. The volume field switches from
+// F9.5 to F9.2 at 999, row by row, so that large volumes keep their digits.
+// The strain is taken against the parameter V0 of the reference temperature.
+#include <cmath>
+
+#include "calc/calc.h"
+#include "calc/range.h"
+#include "calc/table_file.h"
+#include "eos/eos.h"
+#include "params/params.h"
+#include "shell/ask.h"
+
+namespace velkor {
+
+namespace {
+constexpr std::string_view kTag = "   PVCALC> ";
+constexpr Layout kAskRange{"/A11,'INPUT PRESSURE LIMIT AND STEP: ',$"};
+constexpr Layout kAskTemperature{"/A11,' INPUT TEMPERATURE: ',$"};
+
+constexpr Layout kFamilyHeading{"TR10,A20"};
+// The sigma heading of the volume column is "sig" and the column label's first letter.
+constexpr Layout kColumnsWithSigmas{
+    "'  Press   ',A6,'    sig',A1,'       K       ','sigK     Kprime  sigKp   Kpp        f        F'"};
+constexpr Layout kColumns{"'  Press   ',A6,'     K        Kprime    Kpp','       f       F'"};
+
+constexpr Layout kRowWithSigmas{"F7.3,',',F9.5,',',F8.5,2(',',F9.4,',',F7.4),',',F7.4,2(',',F9.5)"};
+constexpr Layout kRowWithSigmasLargeVolume{"F7.3,',',F9.2,',',F8.5,2(',',F9.4,',',F7.4),',',F7.4,2(',',F9.5)"};
+constexpr Layout kRow{"F7.3,6(',',F9.5)"};
+constexpr Layout kRowLargeVolume{"F7.3,',',F9.2,5(',',F9.5)"};
+
+constexpr double kSmallestLimit = 0.0001;
+constexpr double kLargeVolume = 999.0;
+
+void writeRow(RunState& s, std::ostream& out, double p, double t) {
+  const PressureState st = stateAtPressure(s, p, t);
+  const double f = strainFromCompression(s.eosType, st.v / s.params[kV0]);
+  const double normalized = normalizedPressureModel(s, f);
+  const bool sigmas = s.covarianceValid == 1;
+  double sigmaK = 0.0;
+  double sigmaKp = 0.0;
+  ValueSigma v{st.v, 0.0};
+  if (sigmas) {
+    const Matrix7 m = derivedQuantityCovariance(s, p, t);
+    v.sigma = std::sqrt(m[0][0]);
+    sigmaK = std::sqrt(m[1][1]);
+    sigmaKp = std::sqrt(m[2][2]);
+  }
+  if (s.linearMode == 1) v = linearVolumeConvert(v.value, v.sigma, -1);
+  const bool small = v.value < kLargeVolume;
+  if (sigmas) {
+    emit(out, small ? kRowWithSigmas : kRowWithSigmasLargeVolume, p, v.value, v.sigma, st.k, sigmaK, st.kp,
+         sigmaKp, st.kpp, f, normalized);
+  } else {
+    emit(out, small ? kRow : kRowLargeVolume, p, v.value, st.k, st.kp, st.kpp, f, normalized);
+  }
+}
+}  // namespace
+
+void runPvcal(RunState& s, Console& c) {
+  enterParameters(s, c);
+  if (!requireParameters(s, c)) return;
+  NewFile file;
+  const FileNameAnswer name = createTableFile(c, kTag, file);
+  const auto [limit, step] = askReals<2>(c, kAskRange, kTag);
+  const Range range{limit, step};
+  if (!rangeAccepted(range, kSmallestLimit)) return;  // the new file stays empty
+  const double t = s.thermalMode == 1 ? askReal(c, kAskTemperature, kTag) : s.Tref;
+
+  std::ostream& out = file.stream();
+  const std::string_view label = s.linearMode == 1 ? "Length" : "Volume";
+  emit(out, kFamilyHeading, s.currentFamilyName());
+  if (s.covarianceValid == 1) {
+    emit(out, kColumnsWithSigmas, label, label);
+  } else {
+    emit(out, kColumns, label);
+  }
+  const int rows = forEachInRange(range, [&](double p) { writeRow(s, out, p, t); });
+  reportRowsWritten(c, kTag, rows, name);
+  file.close();
+}
+
+}  // namespace velkor

@@ -1,0 +1,41 @@
+// Evenly spaced ranges from zero for the table commands. A range is a limit and
+// a step; the table runs over 0, s, 2s, ... formed by repeated addition, up to
+// the largest value not above limit + 0.999 s, so a limit within 0.001 s of a
+// multiple of the step is reached despite rounding, and otherwise the table ends
+// one step beyond the limit. A range is accepted only if it ends: the limit at
+// least the command's minimum, a positive step not above the limit, and at most
+// 1000 steps up to the limit (so at most 1001 rows).
+#pragma once
+
+namespace velkor {
+
+struct Range {
+  double limit = 0.0;
+  double step = 0.0;
+};
+
+inline constexpr int kMaxStepsInRange = 1000;
+
+constexpr bool rangeAccepted(const Range& r, double minimumLimit) {
+  if (r.limit < minimumLimit) return false;
+  if (r.step > r.limit) return false;
+  // A step of 0 or below never reaches the limit; 0 also makes the quotient infinite.
+  if (!(r.step > 0.0)) return false;
+  return !(r.limit / r.step > kMaxStepsInRange);
+}
+
+// Calls row(x) for every value of the range, the first (0.0) always; returns the count.
+template <class Row>
+int forEachInRange(const Range& r, Row&& row) {
+  const double last = r.limit + 0.999 * r.step;
+  int count = 0;
+  double x = 0.0;
+  do {
+    row(x);
+    ++count;
+    x = x + r.step;
+  } while (x <= last);
+  return count;
+}
+
+}  // namespace velkor

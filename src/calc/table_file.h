@@ -1,0 +1,21 @@
+// The file-name question of the two table commands (PVCAL, FFCAL). The name is
+// asked until a new file of that name has been created: a blank answer, a name
+// that exists already (file, directory or anything else) and a name that cannot
+// be created are all asked again, silently. Nothing existing is ever touched.
+#pragma once
+
+#include <string_view>
+
+#include "shell/console.h"
+#include "shell/file_name.h"
+#include "shell/new_file.h"
+
+namespace velkor {
+
+// Opens `file` and returns the answer as typed (30 characters, for the echo).
+FileNameAnswer createTableFile(Console& c, std::string_view tag, NewFile& file);
+
+// The closing line of a table command: row count and the name as typed.
+void reportRowsWritten(Console& c, std::string_view tag, int rows, const FileNameAnswer& answer);
+
+}  // namespace velkor

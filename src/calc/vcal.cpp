@@ -1,0 +1,47 @@
+// VCAL: the volume (cell edge in linear mode) at pressures typed one at a time,
+// in thermal mode at a temperature typed with each, with its uncertainty
+// propagated from a valid fit matrix (0 without one). A negative pressure ends
+// the command; zero, an empty line included, gives the zero-pressure volume.
+#include <cmath>
+
+#include "calc/calc.h"
+#include "eos/eos.h"
+#include "params/params.h"
+#include "shell/ask.h"
+
+namespace velkor {
+
+namespace {
+constexpr std::string_view kTag = "   VOLCAL> ";
+constexpr Layout kAskPressure{"/A11,' INPUT PRESSURE (-1 TO EXIT): ',$"};
+constexpr Layout kAskPressureAndTemperature{"/A11,' INPUT PRESSURE & TEMP (-1 TO EXIT): ',$"};
+constexpr Layout kVolume{"/TR14,A6,' IS ',F10.5,'   ESD = ',F10.5/"};
+}  // namespace
+
+void runVcal(RunState& s, Console& c) {
+  enterParameters(s, c);
+  if (!requireParameters(s, c)) return;
+  const bool thermal = s.thermalMode != 0;
+  for (;;) {
+    double p = 0.0;
+    double t = s.Tref;
+    if (thermal) {
+      const auto answer = askReals<2>(c, kAskPressureAndTemperature, kTag);
+      p = answer[0];
+      t = answer[1];
+    } else {
+      p = askReal(c, kAskPressure, kTag);
+    }
+    if (p < 0.0) return;
+    ValueSigma v{volumeAt(s, p, t), 0.0};
+    if (s.covarianceValid == 1) v.sigma = std::sqrt(derivedQuantityCovariance(s, p, t)[0][0]);
+    std::string_view label = "VOLUME";
+    if (s.linearMode == 1) {
+      label = "LENGTH";
+      v = linearVolumeConvert(v.value, v.sigma, -1);
+    }
+    c.write(kVolume, label, v.value, v.sigma);
+  }
+}
+
+}  // namespace velkor

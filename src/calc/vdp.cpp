@@ -1,0 +1,49 @@
+// VDP: the integral of V dP from zero to typed pressures along the current EoS
+// (at a typed temperature in thermal mode), with the number of refinements it
+// took and the closed-form Murnaghan integral of the same V0, K0 and K' at the
+// reference temperature. A pressure below 0.001 ends the command. The integral
+// of a cell-edge EoS would not be an energy, so linear mode is refused.
+#include "calc/calc.h"
+#include "calc/volume_integral.h"
+#include "params/params.h"
+#include "shell/ask.h"
+
+namespace velkor {
+
+namespace {
+constexpr std::string_view kTag = "      VDP> ";
+constexpr Layout kNotLinear{"TR11,'*** Integral not valid for linear EoS'/"};
+constexpr Layout kAskPressure{"/A11,' INPUT PRESSURE  (0 TO EXIT): ',$"};
+constexpr Layout kAskPressureAndTemperature{"/A11,' INPUT PRESSURE & TEMPERATURE (0 TO EXIT): ',$"};
+constexpr Layout kIntegral{
+    "/TR11,'INTEGRAL TO P = ',F6.2,' IS: ',F10.5,' WITH ',I2,' ITERATIONS'/TR11,'FOR ORDER ',I1,' ',A20/"
+    "TR11,'(MURNAGHAN ANALYTIC:       ',F10.5,')'/"};
+
+constexpr double kSmallestPressure = 0.001;
+}  // namespace
+
+void runVdp(RunState& s, Console& c) {
+  if (s.linearMode == 1) {
+    c.write(kNotLinear);
+    return;
+  }
+  enterParameters(s, c);
+  if (!requireParameters(s, c)) return;
+  for (;;) {
+    double p = 0.0;
+    double t = s.Tref;
+    if (s.thermalMode == 1) {
+      const auto answer = askReals<2>(c, kAskPressureAndTemperature, kTag);
+      p = answer[0];
+      t = answer[1];
+    } else {
+      p = askReal(c, kAskPressure, kTag);
+    }
+    if (p < kSmallestPressure) return;
+    const double murnaghan = murnaghanIntegral(s.params[kV0], s.params[kK0], s.params[kKp], p);
+    const VolumeIntegral integral = integrateVolume(s, p, t);
+    c.write(kIntegral, p, integral.value, integral.refinements, s.eosOrder, s.currentFamilyName(), murnaghan);
+  }
+}
+
+}  // namespace velkor

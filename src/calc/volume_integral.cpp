@@ -1,0 +1,48 @@
+#include "calc/volume_integral.h"
+
+#include <cmath>
+
+#include "eos/eos.h"
+
+namespace velkor {
+
+VolumeIntegral integrateVolume(double p, double v0, const std::function<double(double)>& volumeAt) {
+  double previousTrapezoid = -1.0e30;
+  double previousSimpson = -1.0e30;
+  double trapezoid = 0.0;
+  int newPoints = 1;
+  double simpson = 0.0;
+  for (int j = 1; j <= kMaxRefinements; ++j) {
+    if (j == 1) {
+      trapezoid = 0.5 * p * (volumeAt(p) + v0);
+      newPoints = 1;
+    } else {
+      // The midpoints of the current intervals, h/2, 3h/2, ..., by repeated addition.
+      const double h = p / newPoints;
+      double x = 0.5 * h;
+      double sum = 0.0;
+      for (int k = 0; k < newPoints; ++k) {
+        sum = sum + volumeAt(x);
+        x = x + h;
+      }
+      trapezoid = 0.5 * (trapezoid + p * sum / newPoints);
+      newPoints = 2 * newPoints;
+    }
+    simpson = (4.0 * trapezoid - previousTrapezoid) / 3.0;
+    if (std::fabs(simpson - previousSimpson) < 1.0e-6 * std::fabs(previousSimpson)) return {simpson, j};
+    previousSimpson = simpson;
+    previousTrapezoid = trapezoid;
+  }
+  return {simpson, kMaxRefinements + 1};
+}
+
+VolumeIntegral integrateVolume(const RunState& s, double p, double t) {
+  return integrateVolume(p, s.params[kV0], [&s, t](double x) { return volumeAt(s, x, t); });
+}
+
+double murnaghanIntegral(double v0, double k0, double kp, double p) {
+  const double d = std::pow(1.0 + kp * p / k0, 1.0 - 1.0 / kp);
+  return (d - 1.0) * v0 / ((1.0 - 1.0 / kp) * kp / k0);
+}
+
+}  // namespace velkor
