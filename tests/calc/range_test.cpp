@@ -1,0 +1,53 @@
+// Ranges of the table commands: which are accepted, and the values they run over.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "calc/range.h"
+
+namespace velkor {
+namespace {
+
+struct RangeCase {
+  double limit, step, minimum;
+  int rows;  // 0: rejected
+};
+
+constexpr RangeCase kCases[] = {
+    {10.0, 1.0, 0.0001, 11},       // 0, 1, ..., 10
+    {10.0, 3.0, 0.0001, 5},        // 0, 3, 6, 9 and 12, one step beyond the limit
+    {5.0, 5.0, 0.0001, 2},         // the step may equal the limit
+    {10.0, 0.01, 0.0001, 1001},    // exactly 1000 steps
+    {10.5, 0.01, 0.0001, 0},       // 1050 steps
+    {0.00005, 0.00001, 0.0001, 0}, // limit below a pressure minimum ...
+    {0.00005, 0.00001, 0.00001, 6},// ... accepted against the strain minimum
+    {0.000005, 0.000001, 0.00001, 0},
+    {5.0, 6.0, 0.0001, 0},         // step above the limit
+    {10.0, 0.0, 0.0001, 0},        // a zero step would never end
+    {10.0, -1.0, 0.0001, 0},       // nor would a negative one
+    {10.0, 1e-300, 0.0001, 0},     // far too many steps
+};
+
+TEST(RangeTest, AcceptsOnlyRangesThatEndWithinAThousandStepsAndCountsTheirRows) {
+  for (const RangeCase& c : kCases) {
+    const Range r{c.limit, c.step};
+    EXPECT_EQ(rangeAccepted(r, c.minimum), c.rows > 0) << c.limit << " by " << c.step;
+    if (c.rows > 0) {
+      EXPECT_EQ(forEachInRange(r, [](double) {}), c.rows) << c.limit << " by " << c.step;
+    }
+  }
+}
+
+TEST(RangeTest, ValuesGrowByRepeatedAdditionFromZero) {
+  std::vector<double> seen;
+  forEachInRange(Range{10.0, 3.0}, [&](double x) { seen.push_back(x); });
+  EXPECT_EQ(seen, (std::vector<double>{0.0, 3.0, 6.0, 9.0, 12.0}));
+
+  seen.clear();
+  forEachInRange(Range{0.3, 0.1}, [&](double x) { seen.push_back(x); });
+  // 0.1 + 0.1 + 0.1 lies just above 0.3 and is still inside limit + 0.999 step.
+  EXPECT_EQ(seen, (std::vector<double>{0.0, 0.1, 0.1 + 0.1, 0.1 + 0.1 + 0.1}));
+}
+
+}  // namespace
+}  // namespace velkor
