@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# cmake --install puts the program into bin/ and the manual page into
+# share/man/man1/ under the prefix.
+#   install_test.sh CMAKE BUILD_DIR SOURCE_DIR PREFIX
+set -u
+cmake=$1
+build=$2
+source=$3
+prefix=$4
+rm -rf "$prefix"
+"$cmake" --install "$build" --prefix "$prefix" > /dev/null || { echo "cmake --install failed"; exit 1; }
+fail=0
+[ -x "$prefix/bin/velkor" ] || { echo "no bin/velkor"; fail=1; }
+cmp -s "$prefix/share/man/man1/velkor.1" "$source/doc/velkor.1" \
+  || { echo "share/man/man1/velkor.1 missing or not the manual page"; fail=1; }
+exit $fail
