@@ -38,9 +38,19 @@ void writeRows(Console& c, const std::array<std::string_view, kRows>& label, con
 }  // namespace
 
 void runEsd(RunState& s, Console& c) {
-  if (s.thermalMode == 1) return c.write(kNotThermal);
-  if (s.linearMode == 1) return c.write(kNotLinear);
-  if (s.covarianceValid != 1) return c.write(kNoFit);
+  // Each unmet precondition is named by one line and ends the command.
+  if (s.thermalMode == 1) {
+    c.write(kNotThermal);
+    return;
+  }
+  if (s.linearMode == 1) {
+    c.write(kNotLinear);
+    return;
+  }
+  if (s.covarianceValid != 1) {
+    c.write(kNoFit);
+    return;
+  }
 
   const auto& l = s.paramLabel;
   c.write(kFitHeading, kTag, s.currentFamilyName(), l[0], l[1], l[2], l[3], l[4], l[5], l[6]);

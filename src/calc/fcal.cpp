@@ -92,8 +92,14 @@ void runFcal(RunState& s, Console& c) {
   for (;;) {
     const char mode = askLetter(c, kAskMode, kTag);
     if (mode == 'X' || mode == 'x') return;
-    if (mode == 'E' || mode == 'e') return eosMode(s, c);
-    if (mode == 'P' || mode == 'p') return pvMode(c);
+    if (mode == 'E' || mode == 'e') {
+      eosMode(s, c);
+      return;
+    }
+    if (mode == 'P' || mode == 'p') {
+      pvMode(c);
+      return;
+    }
   }
 }
 
