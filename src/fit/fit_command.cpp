@@ -1,0 +1,159 @@
+// FIT: the dialogue around the refinement engine. Per pass: the parameter entry
+// for the starting values, the refine and weighting questions, the family,
+// weighting and initial values in the log, the engine and its report, and the
+// choice to keep or discard the refined parameters.
+#include <cmath>
+
+#include "eos/eos.h"
+#include "fit/engine.h"
+#include "fit/fit.h"
+#include "fit/item_list.h"
+#include "fit/report.h"
+#include "params/params.h"
+#include "shell/ask.h"
+#include "shell/shell_commands.h"
+
+namespace velkor {
+
+namespace {
+
+constexpr std::string_view kFitTag = "  FITTING> ";
+
+constexpr Layout kNoData{"/A11,' THERE ARE NO DATA LOADED - USE \"READ\"'"};
+constexpr Layout kDataCount{"/A11,' THERE ARE ',I3,' DATA LOADED FROM FILE ',A30"};
+constexpr Layout kMustOpenLog{"/A11,' YOU MUST OPEN A LOG FILE FOR LEAST-SQUARES'"};
+constexpr Layout kLogHeading{
+    "///80('*')//TR20,'OUTPUT FROM LEAST-SQUARES',' PORTION OF VELKOR'//'     P-V DATA FROM FILE: ',A30"};
+
+constexpr Layout kSetRefined{"/A11,' SET REFINED PARAMETERS: '"};
+constexpr Layout kAskRefine{"TR11,'REFINE ',A5,' (y/n)?',$"};
+constexpr Layout kSelectWeighting{"/A11,' SELECT WEIGHTING SCHEME: '"};
+constexpr Layout kAskSigma{"TR5,'SIGMAS FOR ',A1,' PRESENT, USE IN WEIGHTS <Y/N>?',$"};
+constexpr std::array<std::string_view, 3> kSigmaLetter{"P", "T", "V"};
+
+constexpr Layout kLogFamily{"//TR5,A30"};
+constexpr Layout kLogLinear{"TR5,'FITTED TO LINEAR DATA '"};
+constexpr Layout kLogUnitWeights{"'    EQUATION FITTED WITH UNIT WEIGHTS FOR ALL DATA'"};
+constexpr Layout kLogWeightsFrom{"'    EQUATION FITTED WITH WEIGHTS DERIVED FROM',$"};
+constexpr Layout kLogWeightSigma{"'\tSIGMA(',A1,') ',$"};  // a tab opens each entry
+constexpr Layout kEndWeightLine{"TR1/"};
+constexpr Layout kLogInitialValues{"//TR10,'INITIAL VALUES OF PARAMETERS:'//4(TR10,A5,F10.4,TR5,A45/)"};
+constexpr Layout kLogThermalValues{"4(TR10,A5,F10.4,TR5,A45/)"};
+
+constexpr Layout kAskUpdate{"//A11,' UPDATE EOS PARAMETERS (Y/N)? ',$"};
+constexpr Layout kAskFurther{"/TR50,' FURTHER CALCULATIONS (Y/N)? ',$"};
+
+// A question that takes only yes (Y, y) or no (N, n); any other answer asks again.
+template <class... Args>
+bool askYesOrNo(Console& c, const Layout& prompt, const Args&... args) {
+  for (;;) {
+    const char answer = askLetter(c, prompt, args...);
+    if (answer == 'Y' || answer == 'y') return true;
+    if (answer == 'N' || answer == 'n') return false;
+  }
+}
+
+// Shown are the parameters of the order (V0, K0, then K' and K''), and in
+// thermal mode the three thermal ones; each shown one may be refined.
+void askRefinedParameters(RunState& s, Console& c) {
+  s.refined.fill(0);
+  s.shown.fill(0);
+  for (int i = 0; i < s.eosOrder && i <= kKpp; ++i) s.shown[i] = 1;
+  if (s.thermalMode == 1) s.shown[kAlpha0] = s.shown[kAlpha1] = s.shown[kDKdT] = 1;
+  c.write(kSetRefined, kFitTag);
+  for (int i = 0; i < kParamCount; ++i) {
+    if (s.shown[i] == 1) s.refined[i] = askYesOrNo(c, kAskRefine, s.paramLabel[i]) ? 1 : 0;
+  }
+}
+
+// Only the sigmas that the data file has are offered.
+void askWeighting(RunState& s, Console& c) {
+  c.write(kSelectWeighting, kFitTag);
+  for (int k = kSigP; k <= kSigV; ++k) {
+    s.sigmaInWeights[k] =
+        s.data.sigmaPresent[k] == 1 && askYesOrNo(c, kAskSigma, kSigmaLetter[k]) ? 1 : 0;
+  }
+}
+
+void logWeighting(RunState& s, Console& c) {
+  if (s.sigmaInWeights == std::array<int, 3>{0, 0, 0}) {
+    writeLog(s, kLogUnitWeights);
+    return;
+  }
+  writeLog(s, kLogWeightsFrom);
+  for (int k = kSigP; k <= kSigV; ++k) {
+    if (s.sigmaInWeights[k] == 1) writeLog(s, kLogWeightSigma, kSigmaLetter[k]);
+  }
+  c.write(kEndWeightLine);
+  writeLog(s, kEndWeightLine);  // ends the open log line
+}
+
+// The starting values with their meaning and unit: the parameters of the order
+// and the implied one of a truncated EoS (at most four), then the thermal ones.
+// In linear mode V0 is listed as the cell edge; the stored V0 stays as it is.
+void logInitialValues(RunState& s) {
+  int listed = s.eosOrder;
+  if (s.eosType == kBirchMurnaghan || s.eosType == kNaturalStrain) ++listed;
+  if (listed > 4) listed = 4;
+  ItemList items;
+  auto add = [&](int i) {
+    const double value = s.params[i] * s.paramScale[i];
+    items.add(s.paramLabel[i]);
+    items.add(i == kV0 && s.linearMode == 1 ? std::pow(value, 1.0 / 3.0) : value);
+    items.add(RunState::paramDescription[i]);
+  };
+  for (int i = 0; i < listed; ++i) add(i);
+  logItems(s, kLogInitialValues, items);
+  if (s.thermalMode == 1) {
+    items.clear();
+    for (int i = kAlpha0; i <= kDKdT; ++i) add(i);
+    logItems(s, kLogThermalValues, items);
+  }
+}
+
+// One fit from the parameter entry to the update question. False when no
+// parameters are loaded after the entry: FIT then returns to the prompt.
+bool runPass(RunState& s, Console& c) {
+  enterParameters(s, c);
+  if (!requireParameters(s, c)) return false;
+  const EosParams saved = s.params;
+  askRefinedParameters(s, c);
+  writeLog(s, kLogFamily, s.currentFamilyName());
+  if (s.linearMode == 1) writeLog(s, kLogLinear);
+  askWeighting(s, c);
+  logWeighting(s, c);
+  logInitialValues(s);
+
+  const FitOutcome outcome = refineParameters(s);
+  writeFitReport(s, c, outcome);
+
+  // A kept fit makes its covariance valid; after an error stop there is none
+  // for these parameters, so it is never marked valid.
+  if (askYes(c, kAskUpdate, kFitTag)) {
+    s.covarianceValid = outcome.completed() ? 1 : 0;
+  } else {
+    s.params = saved;
+    s.covarianceValid = 0;
+  }
+  return true;
+}
+
+}  // namespace
+
+void runFit(RunState& s, Console& c) {
+  if (s.dataLoaded == 0) {
+    c.write(kNoData, kFitTag);
+    return;
+  }
+  c.write(kDataCount, kFitTag, s.data.count, s.data.fileName);
+  if (s.logOpen == 0) {
+    c.write(kMustOpenLog, kFitTag);
+    runLog(s, c);
+  }
+  writeLog(s, kLogHeading, s.data.fileName);
+  do {
+    if (!runPass(s, c)) return;
+  } while (askYes(c, kAskFurther));
+}
+
+}  // namespace velkor

@@ -1,0 +1,106 @@
+#include "fit/report.h"
+
+#include "eos/eos.h"
+#include "fit/report_tables.h"
+#include "shell/ask.h"
+
+namespace velkor {
+
+namespace {
+
+constexpr Layout kCycleHeading{
+    "/'   RESULTS FROM CYCLE ',I2/' PARA REF',TR9,' NEW',TR12,'SHIFT',TR12,'E.S.D. ',TR6,'SHIFT/ERROR'"};
+constexpr Layout kFinalHeading{
+    "/TR20,'RESULTS AFTER FINAL REFINEMENT CYCLE'/"
+    "' PARA REF',TR9,' NEW',TR12,'SHIFT',TR12,'E.S.D. ',TR6,'SHIFT/ERROR'"};
+constexpr Layout kParameterRow{"TR1,A5,TR3,I1,TR1,3(TR5,F10.5,TR2),F15.6"};
+constexpr Layout kTooLargeRow{"TR1,A5,TR3,I1,TR1,2(TR5,F10.5,TR2),'      TOO LARGE  ',F15.6"};
+constexpr Layout kRescaledNote{"TR5,'( ESD''S RESCALED BY W-CHI^2)'"};
+constexpr Layout kNotRescaledNote{"TR5,'(ESD''S NOT RESCALED)'"};
+constexpr Layout kNoConvergence{"//' ****WARNING****NO CONVERGENCE AFTER ',I2,' REFINEMENT CYCLES'"};
+constexpr Layout kReferenceTemperature{"'  REFERENCE TEMPERATURE =',F7.2"};
+
+constexpr Layout kSigmaError{
+    "/' ***** ERROR IN DATAFILE: SIGMA FOR DATA POINT ',I3,' IS TOO SMALL OR ZERO'/"
+    "' ***** LEAST-SQUARES CANNOT BE EXECUTED'"};
+constexpr Layout kTooFewData{
+    "/' ***** TOO FEW DATA FOR THE NUMBER OF REFINED PARAMETERS'/' ***** LEAST-SQUARES CANNOT BE EXECUTED'"};
+constexpr Layout kNegativeSquareRoot{"TR1,'NEGATIVE SQUARE ROOT'"};
+constexpr Layout kZeroDiagonal{"TR1,'ZERO DIAGONAL ELEMENT'"};
+constexpr Layout kCholeskiError{"' ****ERROR FROM SUBROUTINE CHOLESKI '"};
+
+const Layout& scaleNote(bool rescaled) { return rescaled ? kRescaledNote : kNotRescaledNote; }
+
+// The rows of one parameter table, one per shown parameter, in parameter order.
+// The cycle tables print a huge ESD as TOO LARGE; the final table never does.
+template <class Write>
+void writeParameterRows(const RunState& s, const CycleTable& table, bool allowTooLarge, Write write) {
+  for (int i = 0; i < kParamCount; ++i) {
+    if (s.shown[i] != 1) continue;
+    const ParameterRow& r = table.rows[i];
+    if (allowTooLarge && r.tooLarge) {
+      write(kTooLargeRow, s.paramLabel[i], s.refined[i], r.value, r.shift, r.ratio);
+    } else {
+      write(kParameterRow, s.paramLabel[i], s.refined[i], r.value, r.shift, r.esd, r.ratio);
+    }
+  }
+}
+
+void writeCycleTables(RunState& s, const FitOutcome& o) {
+  for (int cycle = 1; cycle <= o.cycles; ++cycle) {
+    const CycleTable& table = o.tables[cycle - 1];
+    writeLog(s, kCycleHeading, cycle);
+    writeParameterRows(s, table, true, [&s](const Layout& l, const auto&... items) { writeLog(s, l, items...); });
+    writeLog(s, scaleNote(table.rescaled));
+  }
+}
+
+void writeErrorStop(RunState& s, Console& c, const FitOutcome& o) {
+  switch (o.end) {
+    case FitEnd::kSigmaError:
+      // Weights from sigma P alone report to the log first, effective variances to the console first.
+      if (o.sigmaFromPressureOnly) {
+        writeLogThenConsole(c, s, kSigmaError, o.sigmaDatum);
+      } else {
+        writeConsoleThenLog(c, s, kSigmaError, o.sigmaDatum);
+      }
+      break;
+    case FitEnd::kCholeskiError:
+      c.write(o.choleski == CholeskiStatus::kZeroDiagonal ? kZeroDiagonal : kNegativeSquareRoot);
+      c.write(kCholeskiError);
+      break;
+    case FitEnd::kTooFewData:
+      writeConsoleThenLog(c, s, kTooFewData);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void writeFitReport(RunState& s, Console& c, const FitOutcome& o) {
+  writeCycleTables(s, o);
+  if (!o.completed()) {
+    writeErrorStop(s, c, o);
+    return;
+  }
+  if (o.end == FitEnd::kNotConverged) writeConsoleThenLog(c, s, kNoConvergence, kMaxCycles);
+
+  const CycleTable& last = o.last();
+  c.write(kFinalHeading);
+  writeParameterRows(s, last, false, [&c](const Layout& l, const auto&... items) { c.write(l, items...); });
+  if (s.thermalMode == 1) writeConsoleThenLog(c, s, kReferenceTemperature, s.Tref);
+  c.write(scaleNote(last.rescaled));
+  pause(c, kFitPause);
+
+  writeResidualTable(s, c);
+  const FitStatistics st = fitStatistics(s.data, o.n);
+  writeStatistics(s, c, o.n, st);
+  if (o.n > 1) {
+    const bool rescaled = st.weightedChiSquared > 1.0 || o.unitWeights;
+    writeMatrices(s, c, o, rescaled ? st.weightedChiSquared : 1.0, rescaled);
+  }
+}
+
+}  // namespace velkor

@@ -1,0 +1,106 @@
+#include "fit/report_tables.h"
+
+#include <cmath>
+
+#include "eos/eos.h"
+#include "fit/item_list.h"
+#include "shell/ask.h"
+
+namespace velkor {
+
+namespace {
+
+constexpr Layout kResidualHeading{"/TR7,A4,TR8,'Pobs',TR8,'Pcalc',TR7,'delP',TR10,'WT'"};
+constexpr Layout kThermalResidualHeading{"/TR7,A4,TR6,'Temp',TR8,'Pobs',TR8,'Pcalc',TR7,'delP',TR10,'WT'"};
+constexpr Layout kResidualRow{"TR2,F10.4,3F12.4,F14.2"};
+constexpr Layout kThermalResidualRow{"TR2,F10.4,F10.1,3F12.4,F14.2"};
+constexpr Layout kResidualRowMega{"TR2,F10.4,3F12.4,F14.2,'x10^6'"};
+constexpr Layout kThermalResidualRowMega{"TR2,F10.4,F10.1,3F12.4,F14.2,'x10^6'"};
+// Weights of 1e9 and more print in millions.
+constexpr double kMegaWeight = 1e9;
+
+constexpr Layout kStatistics{
+    "/'  FITTING STATISTICS FOR ',I1,' PARAMETERS FITTED TO ',I3,' DATA:'//"
+    "'      Ru= ',F7.4,'%    Rw= ',F7.4,'%'/"
+    "'      CHI^2 (NON-WEIGHTED)= ',F7.4,'    CHI^2 (WEIGHTED)= ',F8.4/"
+    "'      SUM(NON-W DIFFS^2)=',F10.5,'    SUM(W-DIFFS^2)=',F10.4/"
+    "'      MAXIMUM DELTA-PRESSURE=',F6.3"};
+
+// Six entries per line; with seven refined parameters the heading continues by
+// reversion and each row puts its seventh value on a line of its own, under the
+// seventh label.
+constexpr Layout kCorrelationHeading{"//TR3,'CORRELATION COEFFICIENTS (IN %)'/'  VARIABLE',6(TR5,A5)"};
+constexpr Layout kCorrelationRow{"TR4,A5,':',6F10.2"};
+constexpr Layout kCorrelationRowOfSeven{"TR4,A5,':',6F10.2/F10.2"};
+constexpr Layout kCovarianceHeading{"//TR3,'VARIANCE-COVARIANCE MATRIX ',A15/'  VARIABLE',6(TR5,A5)"};
+constexpr Layout kCovarianceRow{"TR4,A5,':',6F10.5"};
+constexpr Layout kCovarianceRowOfSeven{"TR4,A5,':',6F10.5/F10.5"};
+
+constexpr std::string_view kRescaledTitle = "RESCALED       ";
+constexpr std::string_view kNotRescaledTitle = "NOT RESCALED   ";
+
+void writeResidualRow(RunState& s, Console& c, const DataPoint& p) {
+  const double volume = s.linearMode == 1 ? linearVolumeConvert(p.volume, 0.0, -1).value : p.volume;
+  const double delta = p.pressure - p.pcalc;
+  const bool mega = p.weight >= kMegaWeight;
+  const double weight = mega ? p.weight / 1000000.0 : p.weight;
+  if (s.thermalMode == 1) {
+    writeConsoleThenLog(c, s, mega ? kThermalResidualRowMega : kThermalResidualRow, volume, p.temperature,
+                        p.pressure, p.pcalc, delta, weight);
+  } else {
+    writeConsoleThenLog(c, s, mega ? kResidualRowMega : kResidualRow, volume, p.pressure, p.pcalc, delta,
+                        weight);
+  }
+}
+
+// One matrix: its heading and a row per refined parameter, value(i, j) on packed positions.
+template <class Value>
+void writeMatrix(RunState& s, Console& c, const FitOutcome& o, const Layout& heading, const Layout& row,
+                 const Layout& rowOfSeven, std::string_view title, Value value) {
+  const int n = o.n;
+  ItemList items;
+  if (!title.empty()) items.add(title);
+  for (int m = 0; m < n; ++m) items.add(s.paramLabel[o.packed[m]]);
+  consoleThenLogItems(c, s, heading, items);
+  for (int i = 0; i < n; ++i) {
+    items.clear();
+    items.add(s.paramLabel[o.packed[i]]);
+    for (int j = 0; j < n; ++j) items.add(value(i, j));
+    consoleThenLogItems(c, s, n == kParamCount ? rowOfSeven : row, items);
+  }
+}
+
+}  // namespace
+
+void writeResidualTable(RunState& s, Console& c) {
+  const std::string_view column = s.linearMode == 1 ? "Aobs" : "Vobs";
+  const Layout& heading = s.thermalMode == 1 ? kThermalResidualHeading : kResidualHeading;
+  writeLogThenConsole(c, s, heading, column);
+  int onPage = 0;
+  for (int k = 0; k < s.data.count; ++k) {
+    writeResidualRow(s, c, s.data.point[k]);
+    if (++onPage == kResidualPage) {
+      pause(c, kFitPause);
+      onPage = 0;
+    }
+  }
+  pause(c, kFitPause);
+}
+
+void writeStatistics(RunState& s, Console& c, int n, const FitStatistics& st) {
+  writeConsoleThenLog(c, s, kStatistics, n, s.data.count, st.ru, st.rw, st.chiSquared, st.weightedChiSquared,
+                      st.sumSquares, st.weightedSumSquares, st.maxDelta);
+}
+
+void writeMatrices(RunState& s, Console& c, const FitOutcome& o, double scale, bool rescaled) {
+  const Matrix7& a = o.inverse;
+  writeMatrix(s, c, o, kCorrelationHeading, kCorrelationRow, kCorrelationRowOfSeven, {},
+              [&a](int i, int j) { return 100.0 * a[i][j] / std::sqrt(a[i][i]) / std::sqrt(a[j][j]); });
+  // In display units: alpha0 x1e5, alpha1 x1e8 on both sides.
+  writeMatrix(s, c, o, kCovarianceHeading, kCovarianceRow, kCovarianceRowOfSeven,
+              rescaled ? kRescaledTitle : kNotRescaledTitle, [&](int i, int j) {
+                return scale * a[i][j] * s.paramScale[o.packed[i]] * s.paramScale[o.packed[j]];
+              });
+}
+
+}  // namespace velkor
