@@ -1,0 +1,204 @@
+// The fit report's layouts and destinations for outcomes set up by hand. The
+// expected lines are written out from the edit lists, blank by blank.
+#include "fit/report.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "fit/report_tables.h"
+
+namespace velkor {
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Seven refined parameters: the headings continue by reversion on a line of
+// their own, and each row puts its seventh value under the seventh label.
+TEST(Report, MatricesOfSevenParameters) {
+  auto s = std::make_unique<RunState>();
+  FitOutcome o;
+  o.n = 7;
+  for (int i = 0; i < 7; ++i) {
+    o.packed[i] = i;
+    // Display variances of 0.25 for every parameter (raw ones carry 1/scale^2).
+    o.inverse[i][i] = 0.25 / (s->paramScale[i] * s->paramScale[i]);
+  }
+  o.inverse[0][6] = o.inverse[6][0] = -0.125;  // Vo and dK/dT: correlation -50 %
+  std::istringstream in;
+  std::ostringstream out;
+  Console c(in, out);
+  writeMatrices(*s, c, o, 2.0, true);
+  const std::string expected =
+      "\n"
+      "\n"
+      "   CORRELATION COEFFICIENTS (IN %)\n"
+      "  VARIABLE     Vo        Ko        Kp        Kpp       Alph0     Alph1\n"
+      "     dK/dT     \n"
+      "    Vo   :    100.00      0.00      0.00      0.00      0.00      0.00\n"
+      "    -50.00\n"
+      "    Ko   :      0.00    100.00      0.00      0.00      0.00      0.00\n"
+      "      0.00\n"
+      "    Kp   :      0.00      0.00    100.00      0.00      0.00      0.00\n"
+      "      0.00\n"
+      "    Kpp  :      0.00      0.00      0.00    100.00      0.00      0.00\n"
+      "      0.00\n"
+      "    Alph0:      0.00      0.00      0.00      0.00    100.00      0.00\n"
+      "      0.00\n"
+      "    Alph1:      0.00      0.00      0.00      0.00      0.00    100.00\n"
+      "      0.00\n"
+      "    dK/dT:    -50.00      0.00      0.00      0.00      0.00      0.00\n"
+      "    100.00\n"
+      "\n"
+      "\n"
+      "   VARIANCE-COVARIANCE MATRIX RESCALED       \n"
+      "  VARIABLE     Vo        Ko        Kp        Kpp       Alph0     Alph1\n"
+      "     dK/dT     \n"
+      "    Vo   :   0.50000   0.00000   0.00000   0.00000   0.00000   0.00000\n"
+      "  -0.25000\n"
+      "    Ko   :   0.00000   0.50000   0.00000   0.00000   0.00000   0.00000\n"
+      "   0.00000\n"
+      "    Kp   :   0.00000   0.00000   0.50000   0.00000   0.00000   0.00000\n"
+      "   0.00000\n"
+      "    Kpp  :   0.00000   0.00000   0.00000   0.50000   0.00000   0.00000\n"
+      "   0.00000\n"
+      "    Alph0:   0.00000   0.00000   0.00000   0.00000   0.50000   0.00000\n"
+      "   0.00000\n"
+      "    Alph1:   0.00000   0.00000   0.00000   0.00000   0.00000   0.50000\n"
+      "   0.00000\n"
+      "    dK/dT:  -0.25000   0.00000   0.00000   0.00000   0.00000   0.00000\n"
+      "   0.50000\n";
+  EXPECT_EQ(out.str(), expected);
+}
+
+// One refined parameter in thermal mode, two data: the cycle table goes to the
+// log with TOO LARGE in place of a huge ESD, the final table to the console with
+// the number (asterisks here); a weight of 1e9 prints in millions; overflowing
+// statistics print asterisks; one parameter gives no matrices.
+TEST(Report, CompletedFitWithOneParameter) {
+  const std::string logPath = ::testing::TempDir() + "fit_report_test.log";
+  auto s = std::make_unique<RunState>();
+  s->logFile.open(logPath, std::ios::trunc);
+  s->logOpen = 1;
+  s->thermalMode = 1;
+  s->shown = {1, 1, 0, 0, 0, 0, 1};
+  s->refined = {0, 1, 0, 0, 0, 0, 0};
+  s->data.count = 2;
+  s->data.point[0] = {1.5, 300.0, 100.0, 0.0, 0.0, 0.0, {}, 1.25, 4.0};
+  s->data.point[1] = {10.0, 500.0, 90.0, 0.0, 0.0, 0.0, {}, 10.5, 1e9};
+  FitOutcome o;
+  o.n = 1;
+  o.packed[0] = kK0;
+  o.cycles = 1;
+  o.end = FitEnd::kConverged;
+  o.tables[0].rescaled = true;
+  o.tables[0].rows[kV0] = {100.0, 0.0, 0.0, 0.0, false};
+  o.tables[0].rows[kK0] = {160.5, 10.5, 200000.0, 1.234567e-4, true};
+  o.tables[0].rows[kDKdT] = {-0.02, 0.0, 0.0, 0.0, false};
+
+  std::istringstream in("\n\n");
+  std::ostringstream out;
+  Console c(in, out);
+  writeFitReport(*s, c, o);
+  s->logFile.close();
+
+  const std::string residuals =
+      "\n"
+      "       Vobs      Temp        Pobs        Pcalc       delP          WT\n"
+      "    100.0000     300.0      1.5000      1.2500      0.2500          4.00\n"
+      "     90.0000     500.0     10.0000     10.5000     -0.5000       1000.00x10^6\n";
+  // d = 0.25, -0.5: Ru = 100 * 0.75 / 11.5; Rw = 100 sqrt(250000000.25 / 100000000009)
+  // just below 5; chi^2 = 0.3125 / 1; the weighted sums overflow their fields.
+  const std::string statistics =
+      "\n"
+      "  FITTING STATISTICS FOR 1 PARAMETERS FITTED TO   2 DATA:\n"
+      "\n"
+      "      Ru=  6.5217%    Rw=  5.0000%\n"
+      "      CHI^2 (NON-WEIGHTED)=  0.3125    CHI^2 (WEIGHTED)= ********\n"
+      "      SUM(NON-W DIFFS^2)=   0.31250    SUM(W-DIFFS^2)=**********\n"
+      "      MAXIMUM DELTA-PRESSURE=-0.500\n";
+  const std::string pause = "\n                                                   INPUT <CR> TO CONTINUE";
+  const std::string heading = " PARA REF          NEW            SHIFT            E.S.D.       SHIFT/ERROR\n";
+  const std::string console =
+      "\n"
+      "                    RESULTS AFTER FINAL REFINEMENT CYCLE\n" +
+      heading +
+      " Vo      0       100.00000          0.00000          0.00000         0.000000\n"
+      " Ko      1       160.50000         10.50000       **********         0.000123\n"
+      " dK/dT   0        -0.02000          0.00000          0.00000         0.000000\n"
+      "  REFERENCE TEMPERATURE = 298.00\n"
+      "     ( ESD'S RESCALED BY W-CHI^2)\n" +
+      pause + residuals + pause + statistics;
+  EXPECT_EQ(out.str(), console);
+  const std::string log =
+      "\n"
+      "   RESULTS FROM CYCLE  1\n" +
+      heading +
+      " Vo      0       100.00000          0.00000          0.00000         0.000000\n"
+      " Ko      1       160.50000         10.50000        TOO LARGE         0.000123\n"
+      " dK/dT   0        -0.02000          0.00000          0.00000         0.000000\n"
+      "     ( ESD'S RESCALED BY W-CHI^2)\n"
+      "  REFERENCE TEMPERATURE = 298.00\n" +
+      residuals + statistics;
+  EXPECT_EQ(slurp(logPath), log);
+  std::remove(logPath.c_str());
+}
+
+struct StopCase {
+  const char* name;
+  FitOutcome outcome;
+  std::string console, log;
+};
+
+FitOutcome stopped(FitEnd end, int datum, bool pressureOnly, CholeskiStatus status) {
+  FitOutcome o;
+  o.end = end;
+  o.sigmaDatum = datum;
+  o.sigmaFromPressureOnly = pressureOnly;
+  o.choleski = status;
+  return o;
+}
+
+TEST(Report, ErrorStopsWriteOnlyTheirMessages) {
+  const std::string sigma =
+      "\n"
+      " ***** ERROR IN DATAFILE: SIGMA FOR DATA POINT   7 IS TOO SMALL OR ZERO\n"
+      " ***** LEAST-SQUARES CANNOT BE EXECUTED\n";
+  const std::string tooFew =
+      "\n"
+      " ***** TOO FEW DATA FOR THE NUMBER OF REFINED PARAMETERS\n"
+      " ***** LEAST-SQUARES CANNOT BE EXECUTED\n";
+  const StopCase cases[] = {
+      {"sigma", stopped(FitEnd::kSigmaError, 7, true, CholeskiStatus::kInverted), sigma, sigma},
+      {"effective variance", stopped(FitEnd::kSigmaError, 7, false, CholeskiStatus::kInverted), sigma, sigma},
+      {"negative pivot", stopped(FitEnd::kCholeskiError, 0, false, CholeskiStatus::kNegativeSquareRoot),
+       " NEGATIVE SQUARE ROOT\n ****ERROR FROM SUBROUTINE CHOLESKI \n", ""},
+      {"zero diagonal", stopped(FitEnd::kCholeskiError, 0, false, CholeskiStatus::kZeroDiagonal),
+       " ZERO DIAGONAL ELEMENT\n ****ERROR FROM SUBROUTINE CHOLESKI \n", ""},
+      {"too few data", stopped(FitEnd::kTooFewData, 0, false, CholeskiStatus::kInverted), tooFew, tooFew},
+  };
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string logPath = ::testing::TempDir() + "fit_report_stop.log";
+    auto s = std::make_unique<RunState>();
+    s->logFile.open(logPath, std::ios::trunc);
+    s->logOpen = 1;
+    std::istringstream in;
+    std::ostringstream out;
+    Console console(in, out);
+    writeFitReport(*s, console, c.outcome);
+    s->logFile.close();
+    EXPECT_EQ(out.str(), c.console);
+    EXPECT_EQ(slurp(logPath), c.log);
+    std::remove(logPath.c_str());
+  }
+}
+
+}  // namespace
+}  // namespace velkor
