@@ -19,7 +19,9 @@ class ItemList {
  public:
   ItemList() : items_(blank(std::make_index_sequence<kMaxListItems>{})) {}
   void clear() { count_ = 0; }
-  void add(const Item& item) { items_[count_++] = item; }
+  void add(const Item& item) {
+    if (count_ < kMaxListItems) items_[count_++] = item;
+  }
   std::span<const Item> view() const { return {items_.data(), count_}; }
 
  private:
