@@ -14,7 +14,7 @@ fail=0
 groff -man -Tutf8 -ww -z "$page" 2> "$work/warnings"
 if [ -s "$work/warnings" ]; then echo "groff warnings:"; cat "$work/warnings"; fail=1; fi
 if command -v man >/dev/null; then
-  MANWIDTH=80 man --warnings -l "$page" > /dev/null 2> "$work/man_warnings"
+  LC_ALL=C MANWIDTH=80 man --warnings -l "$page" > /dev/null 2> "$work/man_warnings"
   if [ -s "$work/man_warnings" ]; then echo "man warnings:"; cat "$work/man_warnings"; fail=1; fi
 fi
 
