@@ -43,16 +43,6 @@ constexpr Layout kLogThermalValues{"4(TR10,A5,F10.4,TR5,A45/)"};
 constexpr Layout kAskUpdate{"//A11,' UPDATE EOS PARAMETERS (Y/N)? ',$"};
 constexpr Layout kAskFurther{"/TR50,' FURTHER CALCULATIONS (Y/N)? ',$"};
 
-// A question that takes only yes (Y, y) or no (N, n); any other answer asks again.
-template <class... Args>
-bool askYesOrNo(Console& c, const Layout& prompt, const Args&... args) {
-  for (;;) {
-    const char answer = askLetter(c, prompt, args...);
-    if (answer == 'Y' || answer == 'y') return true;
-    if (answer == 'N' || answer == 'n') return false;
-  }
-}
-
 // Shown are the parameters of the order (V0, K0, then K' and K''), and in
 // thermal mode the three thermal ones; each shown one may be refined.
 void askRefinedParameters(RunState& s, Console& c) {

@@ -82,6 +82,17 @@ bool askYes(Console& c, const Layout& prompt, const Args&... args) {
   return first == 'Y' || first == 'y';
 }
 
+// A question that takes only yes (Y, y) or no (N, n); any other answer, an
+// empty line included, asks again.
+template <class... Args>
+bool askYesOrNo(Console& c, const Layout& prompt, const Args&... args) {
+  for (;;) {
+    const char answer = askLetter(c, prompt, args...);
+    if (answer == 'Y' || answer == 'y') return true;
+    if (answer == 'N' || answer == 'n') return false;
+  }
+}
+
 // An Aw answer of exactly W characters.
 template <std::size_t W, class... Args>
 FixedText<W> askText(Console& c, const Layout& prompt, const Args&... args) {
