@@ -150,6 +150,58 @@ TEST(Report, CompletedFitWithOneParameter) {
   std::remove(logPath.c_str());
 }
 
+// A run that ends without convergence: the warning (naming 15 cycles) goes to
+// the console and then to the log, after the last cycle table and before the
+// final results, which follow as for a converged fit.
+TEST(Report, NoConvergenceWarnsBeforeTheFinalResults) {
+  const std::string logPath = ::testing::TempDir() + "fit_report_noconv.log";
+  auto s = std::make_unique<RunState>();
+  s->logFile.open(logPath, std::ios::trunc);
+  s->logOpen = 1;
+  s->shown = {0, 1, 0, 0, 0, 0, 0};
+  s->refined = {0, 1, 0, 0, 0, 0, 0};
+  s->data.count = 2;
+  s->data.point[0] = {1.5, 298.0, 100.0, 0.0, 0.0, 0.0, {}, 1.25, 1.0};
+  s->data.point[1] = {10.0, 298.0, 90.0, 0.0, 0.0, 0.0, {}, 10.5, 1.0};
+  FitOutcome o;
+  o.n = 1;
+  o.packed[0] = kK0;
+  o.cycles = 1;
+  o.end = FitEnd::kNotConverged;
+  o.tables[0].rescaled = false;
+  o.tables[0].rows[kK0] = {160.5, 0.5, 2.0, 0.25, false};
+
+  std::istringstream in("\n\n");
+  std::ostringstream out;
+  Console c(in, out);
+  writeFitReport(*s, c, o);
+  s->logFile.close();
+
+  const std::string warning = "\n\n ****WARNING****NO CONVERGENCE AFTER 15 REFINEMENT CYCLES\n";
+  const std::string heading = " PARA REF          NEW            SHIFT            E.S.D.       SHIFT/ERROR\n";
+  const std::string row = " Ko      1       160.50000          0.50000          2.00000         0.250000\n";
+  const std::string note = "     (ESD'S NOT RESCALED)\n";
+  const std::string residuals =
+      "\n"
+      "       Vobs        Pobs        Pcalc       delP          WT\n"
+      "    100.0000      1.5000      1.2500      0.2500          1.00\n"
+      "     90.0000     10.0000     10.5000     -0.5000          1.00\n";
+  // d = 0.25, -0.5: Ru = 100 * 0.75 / 11.5; Rw = 100 sqrt(0.3125 / 102.25); N - n = 1.
+  const std::string statistics =
+      "\n"
+      "  FITTING STATISTICS FOR 1 PARAMETERS FITTED TO   2 DATA:\n"
+      "\n"
+      "      Ru=  6.5217%    Rw=  5.5283%\n"
+      "      CHI^2 (NON-WEIGHTED)=  0.3125    CHI^2 (WEIGHTED)=   0.3125\n"
+      "      SUM(NON-W DIFFS^2)=   0.31250    SUM(W-DIFFS^2)=    0.3125\n"
+      "      MAXIMUM DELTA-PRESSURE=-0.500\n";
+  const std::string pause = "\n                                                   INPUT <CR> TO CONTINUE";
+  EXPECT_EQ(out.str(), warning + "\n                    RESULTS AFTER FINAL REFINEMENT CYCLE\n" + heading + row + note +
+                           pause + residuals + pause + statistics);
+  EXPECT_EQ(slurp(logPath), "\n   RESULTS FROM CYCLE  1\n" + heading + row + note + warning + residuals + statistics);
+  std::remove(logPath.c_str());
+}
+
 struct StopCase {
   const char* name;
   FitOutcome outcome;
