@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang++ and runs each for a bounded time.
+#   run_fuzzers.sh [seconds per target, default 60] [extra libFuzzer flags...]
+# The build and the growing corpora live in build-fuzz/ at the top of the
+# repository (VELKOR_FUZZ_BUILD overrides it). Seeds come from the console
+# transcripts: their input lines (fields), their data files (data file) and
+# their whole inputs (sessions). A crash, a sanitizer report, a broken check, an
+# input that runs longer than the timeout or a file beyond the size limit stops
+# the script with a non-zero status and leaves the input in build-fuzz/artifacts/.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+seconds=${1:-60}
+shift || true
+if ! command -v clang++ >/dev/null; then
+  echo "run_fuzzers.sh: clang++ not found, fuzz targets skipped"
+  exit 0
+fi
+build=${VELKOR_FUZZ_BUILD:-$root/build-fuzz}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
+cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$build" -j2
+
+transcripts=$root/tests/transcripts
+seeds=$build/seeds
+rm -rf "$seeds"
+mkdir -p "$seeds"/fuzz_fields "$seeds"/fuzz_datafile "$seeds"/fuzz_session
+n=0
+for input in "$transcripts"/*.in; do
+  cp "$input" "$seeds/fuzz_session/"
+  while IFS= read -r line || [ -n "$line" ]; do
+    n=$((n + 1))
+    printf '%s' "$line" > "$seeds/fuzz_fields/line$n"
+  done < "$input"
+done
+# A data-file input is one setting byte followed by the file; every file is
+# offered with a few settings (family, cell edge, thermal, fourth order).
+m=0
+while IFS= read -r -d '' file; do
+  for setting in '\001' '\002' '\022' '\016' '\007'; do
+    m=$((m + 1))
+    { printf "$setting"; cat "$file"; } > "$seeds/fuzz_datafile/file$m"
+  done
+done < <(find "$transcripts" -path '*.dir/*' -type f -print0)
+
+status=0
+for target in fuzz_fields fuzz_datafile fuzz_session; do
+  corpus=$build/corpus/$target
+  mkdir -p "$corpus" "$build/artifacts"
+  case $target in
+    fuzz_fields) limits=(-max_len=256) ;;
+    fuzz_datafile) limits=(-max_len=65536) ;;
+    fuzz_session) limits=(-max_len=8192 -dict="$here/session.dict") ;;
+  esac
+  echo "== $target for ${seconds}s"
+  if ! "$build/$target" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 -print_final_stats=1 \
+      -artifact_prefix="$build/artifacts/$target-" "${limits[@]}" "$@" "$corpus" "$seeds/$target" \
+      > "$build/$target.log" 2>&1; then
+    echo "$target: FINDING, see $build/$target.log and $build/artifacts/"
+    tail -40 "$build/$target.log"
+    status=1
+  fi
+  grep -E '^stat::number_of_executed_units|^Done ' "$build/$target.log" || true
+done
+exit $status
