@@ -7,6 +7,8 @@
 // 1000 steps up to the limit (so at most 1001 rows).
 #pragma once
 
+#include <cmath>
+
 namespace velkor {
 
 struct Range {
@@ -25,6 +27,10 @@ constexpr bool rangeAccepted(const Range& r, double minimumLimit) {
 }
 
 // Calls row(x) for every value of the range, the first (0.0) always; returns the count.
+// Where the raised end limit + 0.999 step overflows to infinity (a limit near the
+// largest double), the running value reaches infinity too, which is never beyond
+// the end: the range stops at the last finite value instead of running on, and
+// no accepted range ever gives more than its 1001 values.
 template <class Row>
 int forEachInRange(const Range& r, Row&& row) {
   const double last = r.limit + 0.999 * r.step;
@@ -34,7 +40,7 @@ int forEachInRange(const Range& r, Row&& row) {
     row(x);
     ++count;
     x = x + r.step;
-  } while (x <= last);
+  } while (x <= last && std::isfinite(x) && count <= kMaxStepsInRange);
   return count;
 }
 

@@ -38,6 +38,16 @@ TEST(RangeTest, AcceptsOnlyRangesThatEndWithinAThousandStepsAndCountsTheirRows) 
   }
 }
 
+TEST(RangeTest, ARangeEndingBeyondTheLargestDoubleStopsAfterItsRows) {
+  // 1e308 + 0.999e308 overflows to infinity; the values would reach infinity
+  // as well and the table would never end.
+  double largest = 0.0;
+  EXPECT_EQ(forEachInRange(Range{1e308, 1e308}, [&](double x) { largest = x; }), 2);
+  EXPECT_EQ(largest, 1e308);
+  EXPECT_EQ(forEachInRange(Range{1.7e308, 1e306}, [](double) {}), 171);
+  EXPECT_EQ(forEachInRange(Range{1.79e308, 1.79e306}, [](double) {}), 101);
+}
+
 TEST(RangeTest, ValuesGrowByRepeatedAdditionFromZero) {
   std::vector<double> seen;
   forEachInRange(Range{10.0, 3.0}, [&](double x) { seen.push_back(x); });
