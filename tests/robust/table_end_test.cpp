@@ -3,10 +3,8 @@
 // infinity after a step or two, and infinity is never beyond infinity: the table
 // would grow until the disk is full. A range can hold at most 1001 rows, so the
 // command must end, having written at most that many.
-//
-// Disabled while the table commands still loop on such a range; remove the
-// DISABLED_ prefix once they end. A file size limit turns the endless table into
-// a failure of this program instead of a full disk.
+// A file size limit turns an endless table into a failure of this test instead
+// of a full disk.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -36,7 +34,7 @@ std::size_t lineCount(const fs::path& p) {
   return n;
 }
 
-TEST(TableEnd, DISABLED_ARangeEndingBeyondTheLargestDoubleEnds) {
+TEST(TableEnd, ARangeEndingBeyondTheLargestDoubleEnds) {
   const rlim_t maxFile = 64u << 20;
   rlimit limit{maxFile, maxFile};
   setrlimit(RLIMIT_FSIZE, &limit);
