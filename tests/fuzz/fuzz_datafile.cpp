@@ -3,7 +3,8 @@
 // again, answering every question by the text of the prompt in front of it, the
 // way a person at the console would. The first byte chooses the setting: the
 // family (bits 0-1), a cell-edge EoS (bit 2), thermal calculations (bit 3) and
-// the fourth order (bit 4).
+// the fourth order (bit 4). One answer that keeps the program busy for more
+// than a minute is a finding.
 #include <cstdint>
 #include <istream>
 #include <ostream>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "answer_clock.h"
 #include "sandbox.h"
 #include "shell/loop/command_loop.h"
 #include "shell/prompt.h"
@@ -51,7 +53,8 @@ struct Setting {
 // prompt it has just written. After a fixed number of answers the input ends.
 class ScriptedUser : public std::streambuf {
  public:
-  ScriptedUser(const TailBuffer& screen, const Setting& setting) : screen_(screen), setting_(setting) {
+  ScriptedUser(const TailBuffer& screen, const Setting& setting, AnswerClock& clock)
+      : screen_(screen), setting_(setting), clock_(clock) {
     if (setting.thermal) commands_.push_back("TEMP");
     for (const char* c : {"INPUT", "READ", "LIST", "FIT", "LIST", "EXIT"}) commands_.push_back(c);
   }
@@ -60,6 +63,7 @@ class ScriptedUser : public std::streambuf {
   int underflow() override {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     if (answers_++ == kMaxAnswers) return traits_type::eof();
+    clock_.lineTaken();
     line_ = answer(screen_.tail());
     line_ += '\n';
     setg(line_.data(), line_.data(), line_.data() + line_.size());
@@ -106,6 +110,7 @@ class ScriptedUser : public std::streambuf {
   static constexpr int kMaxAnswers = 400;
   const TailBuffer& screen_;
   Setting setting_;
+  AnswerClock& clock_;
   std::vector<std::string> commands_;
   std::size_t next_ = 0;
   int answers_ = 0;
@@ -133,12 +138,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
   }
   TailBuffer screen;
-  ScriptedUser user(screen, setting);
+  AnswerClock& clock = AnswerClock::instance(std::chrono::seconds(60));
+  ScriptedUser user(screen, setting, clock);
   std::ostream out(&screen);
   std::istream in(&user);
   NullBuffer discard;
   std::ostream err(&discard);
+  clock.sessionStarts();
   const int status = velkor::runSession(in, out, err);
+  clock.sessionEnds();
   if (status != 0 && status != 1) __builtin_trap();
   return 0;
 }

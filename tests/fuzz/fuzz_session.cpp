@@ -2,11 +2,12 @@
 // a scratch folder that holds the data files of the console transcripts, so
 // that READ, FIT and the table commands are reached; every '/' is replaced
 // before the session sees it, so the file names typed stay inside the folder.
+// One answer that keeps the program busy for more than a minute is a finding.
 #include <cstdint>
 #include <istream>
 #include <ostream>
-#include <sstream>
 
+#include "answer_clock.h"
 #include "sandbox.h"
 #include "shell/loop/command_loop.h"
 
@@ -15,6 +16,10 @@
 #endif
 
 namespace {
+
+// With the sanitizers the program runs about three times slower than built for
+// use: a minute here is some 20 s there, beyond the 15 s an answer may take.
+constexpr std::chrono::seconds kAnswerLimit{60};
 
 velkor::fuzz::Sandbox& sandbox() {
   static velkor::fuzz::Sandbox box;
@@ -29,11 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace velkor::fuzz;
   Sandbox& box = sandbox();
   box.reset();
-  std::istringstream in(confined(data, size));
+  AnswerClock& clock = AnswerClock::instance(kAnswerLimit);
+  TimedLines lines(confined(data, size), clock);
+  std::istream in(&lines);
   NullBuffer discard;
   std::ostream out(&discard);
   std::ostream err(&discard);
+  clock.sessionStarts();
   const int status = velkor::runSession(in, out, err);
+  clock.sessionEnds();
   if (status != 0 && status != 1) __builtin_trap();
   return 0;
 }

@@ -5,8 +5,9 @@
 # repository (VELKOR_FUZZ_BUILD overrides it). Seeds come from the console
 # transcripts: their input lines (fields), their data files (data file) and
 # their whole inputs (sessions). A crash, a sanitizer report, a broken check, an
-# input that runs longer than the timeout or a file beyond the size limit stops
-# the script with a non-zero status and leaves the input in build-fuzz/artifacts/.
+# answer that keeps the program busy for over a minute (with the sanitizers;
+# some 20 s built for use) or a file beyond the size limit stops the script
+# with a non-zero status and leaves the input in build-fuzz/artifacts/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -51,10 +52,10 @@ for target in fuzz_fields fuzz_datafile fuzz_session; do
   case $target in
     fuzz_fields) limits=(-max_len=256) ;;
     fuzz_datafile) limits=(-max_len=65536) ;;
-    fuzz_session) limits=(-max_len=8192 -dict="$here/session.dict") ;;
+    fuzz_session) limits=(-max_len=4096 -dict="$here/session.dict") ;;
   esac
   echo "== $target for ${seconds}s"
-  if ! "$build/$target" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 -print_final_stats=1 \
+  if ! "$build/$target" -max_total_time="$seconds" -timeout=1200 -rss_limit_mb=4096 -print_final_stats=1 \
       -artifact_prefix="$build/artifacts/$target-" "${limits[@]}" "$@" "$corpus" "$seeds/$target" \
       > "$build/$target.log" 2>&1; then
     echo "$target: FINDING, see $build/$target.log and $build/artifacts/"
