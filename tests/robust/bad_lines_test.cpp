@@ -61,6 +61,7 @@ const std::vector<BadLine>& badLines() {
       {"infinity", "-Infinity"},
       {"beyond a double", "1E999"},
       {"below a double", "1E-999,-1E-320"},
+      {"largest pair", "1E308,1E308"},
       {"tab", "\t"},
       {"tabs around a digit", "\t7\t,\t"},
       {"carriage return", "\r"},
