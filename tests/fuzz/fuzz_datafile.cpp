@@ -5,6 +5,7 @@
 // family (bits 0-1), a cell-edge EoS (bit 2), thermal calculations (bit 3) and
 // the fourth order (bit 4). One answer that keeps the program busy for more
 // than a minute is a finding.
+#include <algorithm>
 #include <cstdint>
 #include <istream>
 #include <ostream>
@@ -23,12 +24,20 @@ namespace {
 // The console output, of which only the end is kept: enough to see the prompt.
 class TailBuffer : public std::streambuf {
  public:
-  std::string_view tail() const { return tail_; }
+  // How much has been written so far, to mark a point in the output.
+  std::size_t written() const { return written_; }
+  // What was written after the mark (its last part when it is long).
+  std::string_view since(std::size_t mark) const {
+    const std::size_t n = std::min(written_ - mark, tail_.size());
+    return std::string_view(tail_).substr(tail_.size() - n);
+  }
 
  protected:
   int overflow(int c) override {
-    if (c != traits_type::eof()) keep(std::string_view(reinterpret_cast<const char*>(&c), 1));
-    return c == traits_type::eof() ? 0 : c;
+    if (c == traits_type::eof()) return 0;
+    const char ch = traits_type::to_char_type(c);
+    keep(std::string_view(&ch, 1));
+    return c;
   }
   std::streamsize xsputn(const char* s, std::streamsize n) override {
     keep(std::string_view(s, static_cast<std::size_t>(n)));
@@ -37,11 +46,13 @@ class TailBuffer : public std::streambuf {
 
  private:
   void keep(std::string_view s) {
+    written_ += s.size();
     tail_.append(s.size() > kKept ? s.substr(s.size() - kKept) : s);
     if (tail_.size() > 2 * kKept) tail_.erase(0, tail_.size() - kKept);
   }
   static constexpr std::size_t kKept = 160;
   std::string tail_;
+  std::size_t written_ = 0;
 };
 
 struct Setting {
@@ -64,7 +75,10 @@ class ScriptedUser : public std::streambuf {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     if (answers_++ == kMaxAnswers) return traits_type::eof();
     clock_.lineTaken();
-    line_ = answer(screen_.tail());
+    // The question is what was written since the last answer; the typed line
+    // end is not part of the output, so prompts may follow each other on a line.
+    line_ = answer(screen_.since(mark_));
+    mark_ = screen_.written();
     line_ += '\n';
     setg(line_.data(), line_.data(), line_.data() + line_.size());
     return traits_type::to_int_type(*gptr());
@@ -115,6 +129,7 @@ class ScriptedUser : public std::streambuf {
   std::size_t next_ = 0;
   int answers_ = 0;
   int dataFileAsked_ = 0;
+  std::size_t mark_ = 0;
   std::string line_;
 };
 
