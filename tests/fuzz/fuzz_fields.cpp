@@ -24,12 +24,12 @@ namespace velkor {
 namespace {
 
 // A broken promise stops the run with the condition and its line.
-#define check(...)                                                                 \
-  do {                                                                                   \
-    if (!(__VA_ARGS__)) {                                                                \
+#define FUZZ_CHECK(...)                                                                 \
+  do {                                                                                  \
+    if (!(__VA_ARGS__)) {                                                               \
       std::fprintf(stderr, "fuzz_fields.cpp:%d: check failed: %s\n", __LINE__, #__VA_ARGS__); \
-      std::abort();                                                                      \
-    }                                                                                    \
+      std::abort();                                                                     \
+    }                                                                                   \
   } while (false)
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -87,10 +87,7 @@ bool wellFormedReal(std::string_view field, int decimals, long& magnitude, bool&
     }
     if (negative) exponent = -exponent;
   }
-  if (!point) {
-    exponent -= decimals;
-    // Without a point every digit stands before it; recount as integer digits.
-  }
+  if (!point) exponent -= decimals;  // the last d digits are decimals
   if (nonzero) magnitude = (integerDigits > 0 ? integerDigits - 1 : -1 - leadingZerosAfterPoint) + exponent;
   return true;
 }
@@ -101,16 +98,16 @@ void checkRealField(std::string_view field, int decimals) {
   const bool valid = wellFormedReal(field, decimals, magnitude, empty);
   const auto value = parseRealField(field, decimals);
   if (!valid) {
-    check(!value.has_value());
+    FUZZ_CHECK(!value.has_value());
     return;
   }
   if (empty) {
-    check(value.has_value() && *value == 0.0);
+    FUZZ_CHECK(value.has_value() && *value == 0.0);
     return;
   }
-  if (magnitude <= 307) check(value.has_value());
-  if (magnitude >= 309) check(!value.has_value());
-  if (value) check(std::isfinite(*value));
+  if (magnitude <= 307) FUZZ_CHECK(value.has_value());
+  if (magnitude >= 309) FUZZ_CHECK(!value.has_value());
+  if (value) FUZZ_CHECK(std::isfinite(*value));
 }
 
 void checkIntegerField(std::string_view field) {
@@ -123,11 +120,11 @@ void checkIntegerField(std::string_view field) {
   bool digits = i < s.size();
   for (std::size_t k = i; k < s.size(); ++k) digits = digits && isDigit(s[k]);
   if (s.empty()) {
-    check(value.has_value() && *value == 0);
+    FUZZ_CHECK(value.has_value() && *value == 0);
   } else if (!digits) {
-    check(!value.has_value());
+    FUZZ_CHECK(!value.has_value());
   } else {
-    check(value.has_value() && *value == std::strtol(s.c_str(), nullptr, 10));
+    FUZZ_CHECK(value.has_value() && *value == std::strtol(s.c_str(), nullptr, 10));
   }
 }
 
@@ -138,20 +135,20 @@ void checkWritten(double x) {
   for (const auto& [w, d] : kWidths) {
     std::string text;
     fixedField(text, x, w, d);
-    check(text.size() == static_cast<std::size_t>(w));
+    FUZZ_CHECK(text.size() == static_cast<std::size_t>(w));
     if (!std::isfinite(x) || text.find('*') != std::string::npos) continue;
     const auto back = parseRealField(text, d);
-    check(back.has_value());
+    FUZZ_CHECK(back.has_value());
     const double half = 0.5 * std::pow(10.0, -d);
-    check(std::fabs(*back - x) <= half * (1 + 1e-9) + std::fabs(x) * 1e-15);
-    if (text.find('-') != std::string::npos) check(*back < 0.0);
+    FUZZ_CHECK(std::fabs(*back - x) <= half * (1 + 1e-9) + std::fabs(x) * 1e-15);
+    if (text.find('-') != std::string::npos) FUZZ_CHECK(*back < 0.0);
   }
   const long n = std::isfinite(x) && std::fabs(x) < 1e15 ? static_cast<long>(x) : 0;
   for (int w : {1, 2, 3, 4, 5}) {
     std::string text;
     integerField(text, n, w);
-    check(text.size() == static_cast<std::size_t>(w));
-    if (text.find('*') == std::string::npos) check(parseIntegerField(text) == n);
+    FUZZ_CHECK(text.size() == static_cast<std::size_t>(w));
+    if (text.find('*') == std::string::npos) FUZZ_CHECK(parseIntegerField(text) == n);
   }
 }
 
@@ -164,7 +161,7 @@ std::string_view firstField(std::string_view line, std::size_t w) {
 
 // The lengths of the lines of a formatted text; the text must end with a line end.
 std::vector<std::size_t> lineLengths(std::string_view text) {
-  check(!text.empty() && text.back() == '\n');
+  FUZZ_CHECK(!text.empty() && text.back() == '\n');
   std::vector<std::size_t> lengths;
   std::size_t start = 0;
   for (std::size_t k = 0; k < text.size(); ++k) {
@@ -215,21 +212,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Everything read, written back.
   if (f) {
-    check(!pairRead || pair[0] == *f);
+    FUZZ_CHECK(!pairRead || pair[0] == *f);
     checkWritten(*f);
   }
   if (pairRead) checkWritten(pair[1]);
   if (i) checkWritten(static_cast<double>(*i));
   if (sixRead) {
     for (double v : six) checkWritten(v);
-    check(lineLengths(formatted(kListRow, six[0], six[2], six[3], six[5], six[1], six[4])) == Lengths{72});
-    check(lineLengths(formatted(kThermalRow, six[0], six[1], six[2], six[3], six[4], six[5], six[0], six[1])) ==
+    FUZZ_CHECK(lineLengths(formatted(kListRow, six[0], six[2], six[3], six[5], six[1], six[4])) == Lengths{72});
+    FUZZ_CHECK(lineLengths(formatted(kThermalRow, six[0], six[1], six[2], six[3], six[4], six[5], six[0], six[1])) ==
           Lengths{72});
-    check(lineLengths(formatted(kFfRow, six[0], six[1])) == Lengths{19});
+    FUZZ_CHECK(lineLengths(formatted(kFfRow, six[0], six[1])) == Lengths{19});
   }
-  check(lineLengths(formatted(kCount, a11.view(), i.value_or(-1))) == Lengths{0, 36});
-  check(lineLengths(formatted(kNames, a6.view(), a1.view(), a30.view(), a11.view(), a6.view(), a6.view())) ==
+  FUZZ_CHECK(lineLengths(formatted(kCount, a11.view(), i.value_or(-1))) == Lengths{0, 36});
+  FUZZ_CHECK(lineLengths(formatted(kNames, a6.view(), a1.view(), a30.view(), a11.view(), a6.view(), a6.view())) ==
         Lengths{kHeading, 52, 19});
-  check(lineLengths(formatted(kEcho, a11.view(), a30.view())) == Lengths{0, 60, 35});
+  FUZZ_CHECK(lineLengths(formatted(kEcho, a11.view(), a30.view())) == Lengths{0, 60, 35});
   return 0;
 }
