@@ -3,8 +3,9 @@
 // The volume search is the cost that multiplies. A pressure above the highest
 // one the EoS reaches (Birch-Murnaghan with K' = 1 peaks near 45 at V0 = 100,
 // K0 = 160) has no root: the search walks down to the maximum, then reverses at
-// every step because the residual grows either way, until its 10001 iterations
-// are spent. Every command that starts from such a pressure pays that price per
+// every step because the residual grows either way. Its steps then repeat, and
+// the search ends as soon as a state comes back (with V0(T), the result the
+// 10001 iterations would give); a search that never repeats spends them all. Every command that starts from such a pressure pays that price per
 // volume: VDP up to 2^15 volumes (16 refinements), PVCAL 1001 rows of a volume
 // and its uncertainties, FFCAL 1001 volumes, ESD and VCAL a handful per answer.
 // Thermal mode adds V0(T) and K0(T) to every pressure. Each case below is one

@@ -1,7 +1,9 @@
 // Volume from pressure. Murnaghan inverts in closed form; the other families
 // are solved by a stepping search: steps of 0.01 V0 from 0.95 V0, reversed when
 // the residual grows and shortened to a secant estimate when it changes sign.
-// A search that does not reach the tolerance within 10001 steps returns V0(T).
+// A search that does not reach the tolerance within 10001 steps returns V0(T);
+// one whose steps come back to an earlier state returns it at once, which is
+// the same result.
 #include <cmath>
 
 #include "eos/eos.h"
@@ -13,12 +15,29 @@ namespace {
 
 constexpr int kMaxSteps = 10000;  // the step count may exceed this once
 
+// The state the next step depends on: the volume, the step and the residual
+// there. One step is a pure function of it, so a search whose state comes back
+// bit for bit has entered a cycle of steps that all failed the tolerance test,
+// and it can only run on until its step count is spent.
+struct SearchState {
+  double v, h, c;
+  bool operator==(const SearchState& o) const { return v == o.v && h == o.h && c == o.c; }
+};
+
 double steppingSearch(const Isotherm& e, double p) {
   const double v0 = e.r.v0;
   double v = 0.95 * v0;
   double h = 0.01 * v0;
   double c = p - pressureOn(e, v);
   int i = 0;
+  // Brent's cycle detection: the state is saved at step counts that are powers
+  // of two and every later state compared with it. A search aimed at a pressure
+  // the EoS never reaches settles into a short cycle around the pressure
+  // maximum; detecting it returns V0(T), as running out of steps would, without
+  // spending the remaining steps. A converging search never repeats a state.
+  SearchState saved{v, h, c};
+  int savedAt = 0;
+  int power = 1;
   while (true) {
     if (i > kMaxSteps) return v0;
     v = v + h;
@@ -34,6 +53,13 @@ double steppingSearch(const Isotherm& e, double p) {
     c = r;
     // Written as a negation so that a residual that is not a number ends the search.
     if (!(std::fabs(r) > 1e-5 * std::fabs(p))) return v;
+    const SearchState now{v, h, c};
+    if (now == saved) return v0;
+    if (i - savedAt == power) {
+      saved = now;
+      savedAt = i;
+      power = power * 2;
+    }
   }
 }
 

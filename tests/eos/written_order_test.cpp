@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "eos/eos.h"
 #include "eos_states.h"
@@ -187,6 +188,29 @@ TEST(WrittenOrder, VolumeFromPressure) {
     for (const double p : {-7.3, 0.0, 3.1, 41.7, 230.9})
       EXPECT_EQ(volumeAt(s, p, kT), volumeWritten(s, p, kT)) << c.family << "/" << c.order << " P " << p;
   }
+}
+
+// Searches that never reach their pressure (beyond the maximum of an EoS with
+// a small K', or below its minimum) end early once their steps repeat; their
+// result must be the one the full count of steps gives, V0(T), and every other
+// search must end exactly where the full search ends.
+TEST(WrittenOrder, VolumeFromPressureBeyondTheReachOfTheEos) {
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> kp(0.3, 3.0), pressure(-80.0, 300.0), t(250.0, 900.0);
+  int unreached = 0;
+  for (const Case& c : kCases) {
+    if (c.family == kMurnaghan) continue;
+    RunState s = stateOf(c);
+    for (int k = 0; k < 60; ++k) {
+      s.params[kKp] = kp(rng);
+      const double p = pressure(rng), temperature = t(rng);
+      const double expected = volumeWritten(s, p, temperature);
+      EXPECT_EQ(volumeAt(s, p, temperature), expected) << c.family << "/" << c.order << " K' " << s.params[kKp]
+                                                        << " P " << p;
+      if (expected == referenceWritten(s, temperature).v0 && p != 0.0) ++unreached;
+    }
+  }
+  EXPECT_GT(unreached, 50);  // the cases above include many unreachable pressures
 }
 
 TEST(WrittenOrder, BulkModulusAndItsDerivatives) {
