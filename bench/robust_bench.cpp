@@ -1,20 +1,28 @@
 // The longest single answers: how long one typed line can keep a command busy.
 //
-// The volume search is the cost that multiplies. A pressure above the highest
-// one the EoS reaches (Birch-Murnaghan with K' = 1 peaks near 45 at V0 = 100,
-// K0 = 160) has no root: the search walks down to the maximum, then reverses at
-// every step because the residual grows either way. Its steps then repeat, and
-// the search ends as soon as a state comes back (with V0(T), the result the
-// 10001 iterations would give); a search that never repeats spends them all. Every command that starts from such a pressure pays that price per
-// volume: VDP up to 2^15 volumes (16 refinements), PVCAL 1001 rows of a volume
-// and its uncertainties, FFCAL 1001 volumes, ESD and VCAL a handful per answer.
-// Thermal mode adds V0(T) and K0(T) to every pressure. Each case below is one
-// command run through its handler on one worst answer; its files (names of at most 30 characters) go to
-// the current folder. Murnaghan (closed form) and Vinet (no maximum) are not
-// worst cases and are left out. A data file of very long lines shows that READ
-// costs what the bytes cost, whatever the line lengths.
+// The volume search is the cost that multiplies: one search takes up to 10001
+// steps, and a command pays it per volume: VDP up to 2^15 volumes (16
+// refinements), PVCAL 1001 rows of a volume and its uncertainties (about 16
+// searches a row), FFCAL 1001 volumes, ESD and VCAL a handful per answer.
+// Thermal mode adds V0(T) and K0(T) to every pressure. Two kinds of pressure
+// defeat the search:
+// - Beyond the highest pressure the EoS reaches (Birch-Murnaghan with K' = 1
+//   peaks near 45 at V0 = 100, K0 = 160) there is no root: the search walks to
+//   the maximum and then steps back and forth around it. Its states repeat, so
+//   it ends as soon as one comes back, with V0(T) as the step bound would give.
+// - Below the rounding noise of a stiff EoS (K0 = 1e11: the residual cannot get
+//   under 1e-5 |P| for P of 0.1 and less) the search closes in on the root and
+//   then wanders around it without repeating a state, spending all its steps.
+// In VDP thermal mode is the worst: the failed searches give V0(T) while zero
+// pressure counts with V0, so the integrand has a step and all 16 refinements
+// are made. Each case below is one command run through its handler on one worst
+// answer; its files (names of at most 30 characters) go to the current folder.
+// Murnaghan (closed form) is never a worst case. A data file of very long lines
+// shows that READ costs what its bytes cost, whatever the line lengths.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -31,12 +39,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // Parameters as a kept fit leaves them: loaded, with a valid matrix.
-RunState peakedState(int family, int order, bool thermal) {
+RunState fittedState(int family, int order, bool thermal, double k0, double kp) {
   RunState s;
   s.eosType = family;
   s.eosOrder = order;
   s.thermalMode = thermal ? 1 : 0;
-  s.params = {100.0, 160.0, 1.0, -0.05, 3e-5, 1e-8, -0.02};
+  s.params = {100.0, k0, kp, -0.05, 3e-5, 1e-8, -0.02};
   if (order < 4) applyImpliedKpp(s);
   s.paramsLoaded = 1;
   s.covarianceValid = 1;
@@ -46,6 +54,11 @@ RunState peakedState(int family, int order, bool thermal) {
   s.covariance[kK0][kKp] = s.covariance[kKp][kK0] = -0.15;
   return s;
 }
+
+// Birch-Murnaghan, K' = 1: the pressure peaks near 45.
+RunState peakedState(int family, int order, bool thermal) { return fittedState(family, order, thermal, 160.0, 1.0); }
+// K0 = 1e11: small pressures lie below the rounding noise.
+RunState stiffState(int family, bool thermal) { return fittedState(family, 3, thermal, 1e11, 4.0); }
 
 // Runs one handler on the given answers, once per iteration, in wall time.
 template <class Handler>
@@ -63,27 +76,45 @@ void runCommand(benchmark::State& state, RunState&& s, const std::string& answer
   if (!table.empty()) fs::remove(table);
 }
 
-void volumeSearchToItsLimit(benchmark::State& state) {
+void volumeSearchBeyondTheMaximum(benchmark::State& state) {
   const RunState s = peakedState(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
                                  state.range(2) != 0);
-  const double p = 900.0;
-  for (auto _ : state) benchmark::DoNotOptimize(volumeAt(s, p, 400.0));
+  for (auto _ : state) benchmark::DoNotOptimize(volumeAt(s, 900.0, 400.0));
 }
-BENCHMARK(volumeSearchToItsLimit)
+BENCHMARK(volumeSearchBeyondTheMaximum)
     ->ArgNames({"family", "order", "thermal"})
     ->Args({kBirchMurnaghan, 3, 0})
     ->Args({kBirchMurnaghan, 3, 1})
     ->Args({kBirchMurnaghan, 4, 0})
-    ->Args({kNaturalStrain, 3, 0})
-    ->Args({kNaturalStrain, 4, 1})
     ->Unit(benchmark::kMicrosecond);
 
-// VDP: the volumes below the maximum are found and those above it fall back to
-// V0(T), so the integrand has a step and the integral never converges: all 16
-// refinements are made. Thermal mode at T = 400, P = 900 (the fallback V0(T)
-// differs from the V0 taken at zero pressure); otherwise P = 150 (from P = 300
-// on every search fails, the integrand is V0 throughout and three refinements
-// suffice).
+// Below the noise the searches that spend all their steps are scattered among
+// those that converge; the pressure timed is the slowest of 141 from 1e-8 to 0.1.
+void volumeSearchBelowTheNoise(benchmark::State& state) {
+  const RunState s = stiffState(static_cast<int>(state.range(0)), state.range(1) != 0);
+  double slowest = 0.0, longest = 0.0;
+  for (int k = 0; k <= 140; ++k) {
+    const double p = std::pow(10.0, -8.0 + 0.05 * k);
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(volumeAt(s, p, 400.0));
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (took.count() > longest) {
+      longest = took.count();
+      slowest = p;
+    }
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(volumeAt(s, slowest, 400.0));
+  state.counters["pressure"] = slowest;
+}
+BENCHMARK(volumeSearchBelowTheNoise)
+    ->ArgNames({"family", "thermal"})
+    ->Args({kBirchMurnaghan, 0})
+    ->Args({kBirchMurnaghan, 1})
+    ->Args({kVinet, 1})
+    ->Args({kNaturalStrain, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// VDP beyond the maximum: P = 150, or P = 900 at T = 400 in thermal mode.
 void vdpBeyondTheMaximum(benchmark::State& state) {
   const bool thermal = state.range(0) != 0;
   runCommand(state, peakedState(kBirchMurnaghan, 3, thermal), thermal ? "N\n900,400\n0\n" : "N\n150\n0\n",
@@ -92,7 +123,21 @@ void vdpBeyondTheMaximum(benchmark::State& state) {
 BENCHMARK(vdpBeyondTheMaximum)->ArgName("thermal")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(
     benchmark::kSecond);
 
-// PVCAL: 1001 rows up to 999 with uncertainties, all but the first 45 beyond the maximum.
+// VDP below the noise: P = 0.05 at T = 400, every family that searches.
+void vdpBelowTheNoise(benchmark::State& state) {
+  runCommand(state, stiffState(static_cast<int>(state.range(0)), true), "N\n0.05,400\n0\n", runVdp);
+}
+BENCHMARK(vdpBelowTheNoise)
+    ->ArgName("family")
+    ->Arg(kBirchMurnaghan)
+    ->Arg(kVinet)
+    ->Arg(kNaturalStrain)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+// PVCAL: 1001 rows with uncertainties, up to 999 beyond the maximum (all but the
+// first 45), or up to 0.1 below the noise.
 void pvTableBeyondTheMaximum(benchmark::State& state) {
   const bool thermal = state.range(0) != 0;
   const fs::path table = "vrb_pv.csv";
@@ -102,24 +147,40 @@ void pvTableBeyondTheMaximum(benchmark::State& state) {
 BENCHMARK(pvTableBeyondTheMaximum)->ArgName("thermal")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(
     benchmark::kSecond);
 
-// FFCAL, pressure branch: 1001 volumes up to 999.
-void ffTableBeyondTheMaximum(benchmark::State& state) {
+void pvTableBelowTheNoise(benchmark::State& state) {
+  const bool thermal = state.range(0) != 0;
+  const fs::path table = "vrb_pv.csv";
+  runCommand(state, stiffState(kBirchMurnaghan, thermal),
+             "N\n" + table.string() + "\n0.1,0.0001\n" + (thermal ? "400\n" : ""), runPvcal, table);
+}
+BENCHMARK(pvTableBelowTheNoise)->ArgName("thermal")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(
+    benchmark::kSecond);
+
+// FFCAL, pressure branch: 1001 volumes, up to 999 beyond the maximum or up to
+// 0.1 below the noise (argument 1).
+void ffTable(benchmark::State& state) {
   const fs::path table = "vrb_ff.csv";
-  runCommand(state, peakedState(kBirchMurnaghan, 3, false), "N\n" + table.string() + "\np\n999,0.999\n", runFfcal,
-             table);
+  const bool noise = state.range(0) != 0;
+  runCommand(state, noise ? stiffState(kBirchMurnaghan, false) : peakedState(kBirchMurnaghan, 3, false),
+             "N\n" + table.string() + (noise ? "\np\n0.1,0.0001\n" : "\np\n999,0.999\n"), runFfcal, table);
 }
-BENCHMARK(ffTableBeyondTheMaximum)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(ffTable)->ArgName("belowTheNoise")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(
+    benchmark::kSecond);
 
-// ESD and VCAL: one pressure beyond the maximum.
-void esdBeyondTheMaximum(benchmark::State& state) {
-  runCommand(state, peakedState(kBirchMurnaghan, 3, false), "900\nx\n", runEsd);
+// ESD and VCAL: one pressure, beyond the maximum or below the noise (argument 1).
+void esdOnePressure(benchmark::State& state) {
+  const bool noise = state.range(0) != 0;
+  runCommand(state, noise ? stiffState(kBirchMurnaghan, false) : peakedState(kBirchMurnaghan, 3, false),
+             noise ? "0.001\nx\n" : "900\nx\n", runEsd);
 }
-BENCHMARK(esdBeyondTheMaximum)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(esdOnePressure)->ArgName("belowTheNoise")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void vcalBeyondTheMaximum(benchmark::State& state) {
-  runCommand(state, peakedState(kBirchMurnaghan, 3, false), "N\n900\n-1\n", runVcal);
+void vcalOnePressure(benchmark::State& state) {
+  const bool noise = state.range(0) != 0;
+  runCommand(state, noise ? stiffState(kBirchMurnaghan, false) : peakedState(kBirchMurnaghan, 3, false),
+             noise ? "N\n0.001\n-1\n" : "N\n900\n-1\n", runVcal);
 }
-BENCHMARK(vcalBeyondTheMaximum)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(vcalOnePressure)->ArgName("belowTheNoise")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // READ: 500 data lines of a megabyte each after a comment line of a megabyte.
 void readMegabyteLines(benchmark::State& state) {
