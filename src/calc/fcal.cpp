@@ -7,6 +7,7 @@
 // The command refuses a current Murnaghan EoS, which defines no strain.
 #include "calc/calc.h"
 #include "eos/eos.h"
+#include "eos/family.h"
 #include "params/params.h"
 #include "shell/ask.h"
 
@@ -88,7 +89,7 @@ void eosMode(RunState& s, Console& c) {
 }  // namespace
 
 void runFcal(RunState& s, Console& c) {
-  if (s.eosType == kMurnaghan) return;
+  if (!familyOf(s.eosType).hasStrain) return;
   for (;;) {
     const char mode = askLetter(c, kAskMode, kTag);
     if (mode == 'X' || mode == 'x') return;

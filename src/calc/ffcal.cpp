@@ -9,6 +9,7 @@
 #include "calc/range.h"
 #include "calc/table_file.h"
 #include "eos/eos.h"
+#include "eos/family.h"
 #include "params/params.h"
 #include "shell/ask.h"
 
@@ -41,7 +42,7 @@ void writePoint(const RunState& s, std::ostream& out, double f) { emit(out, kPoi
 void runFfcal(RunState& s, Console& c) {
   enterParameters(s, c);
   if (!requireParameters(s, c)) return;
-  if (s.eosType == kMurnaghan) return;
+  if (!familyOf(s.eosType).hasStrain) return;
   NewFile file;
   const FileNameAnswer name = createTableFile(c, kTag, file);
   std::ostream& out = file.stream();

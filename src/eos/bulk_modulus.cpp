@@ -2,10 +2,9 @@
 // has them in closed form, Birch-Murnaghan has K and K'; the rest are central
 // differences with the relative volume step 1e-4, divided by the computed
 // difference of the two volumes or pressures (not by 2 delta).
-#include "eos/birch_murnaghan.h"
 #include "eos/eos.h"
 #include "eos/evaluate.h"
-#include "eos/murnaghan.h"
+#include "eos/family.h"
 
 namespace velkor {
 namespace {
@@ -23,33 +22,21 @@ Bracket bracketAround(double v) {
 }  // namespace
 
 double bulkModulusOn(const Isotherm& e, double v) {
-  switch (e.family) {
-    case kBirchMurnaghan: return birchMurnaghanBulkModulus(v, e.r, e.order);
-    case kVinet:
-    case kNaturalStrain: {
-      const Bracket b = bracketAround(v);
-      return (pressureOn(e, b.minus) - pressureOn(e, b.plus)) * v / (b.plus - b.minus);
-    }
-    default: return murnaghanBulkModulus(v, e.r);
-  }
+  if (const auto closed = familyOf(e.family).bulkModulus) return closed(v, e.r, e.order);
+  const Bracket b = bracketAround(v);
+  return (pressureOn(e, b.minus) - pressureOn(e, b.plus)) * v / (b.plus - b.minus);
 }
 
 double bulkModulusPrimeOn(const Isotherm& e, double v) {
-  switch (e.family) {
-    case kBirchMurnaghan: return birchMurnaghanBulkModulusPrime(v, e.r, e.order);
-    case kVinet:
-    case kNaturalStrain: {
-      const Bracket b = bracketAround(v);
-      const double kMinus = bulkModulusOn(e, b.minus);
-      const double kPlus = bulkModulusOn(e, b.plus);
-      return (kMinus - kPlus) / (pressureOn(e, b.minus) - pressureOn(e, b.plus));
-    }
-    default: return e.r.kp;
-  }
+  if (const auto closed = familyOf(e.family).bulkModulusPrime) return closed(v, e.r, e.order);
+  const Bracket b = bracketAround(v);
+  const double kMinus = bulkModulusOn(e, b.minus);
+  const double kPlus = bulkModulusOn(e, b.plus);
+  return (kMinus - kPlus) / (pressureOn(e, b.minus) - pressureOn(e, b.plus));
 }
 
 double bulkModulusSecondOn(const Isotherm& e, double v) {
-  if (e.family == kMurnaghan) return 0.0;
+  if (const auto closed = familyOf(e.family).bulkModulusSecond) return closed(v, e.r, e.order);
   const Bracket b = bracketAround(v);
   const double kpMinus = bulkModulusPrimeOn(e, b.minus);
   const double kpPlus = bulkModulusPrimeOn(e, b.plus);

@@ -3,31 +3,15 @@
 // thermal mode the chain rule through V0(T) = V0 exp(alpha0 dT + alpha1 dT2/2)
 // and K0(T) = K0 + dK/dT dT adds the thermal parameters. The refined flag of K''
 // (not the order) decides whether the fourth-order terms are differentiated.
-#include "eos/birch_murnaghan.h"
 #include "eos/eos.h"
 #include "eos/evaluate.h"
-#include "eos/murnaghan.h"
-#include "eos/natural_strain.h"
-#include "eos/vinet.h"
+#include "eos/family.h"
 
 namespace velkor {
-namespace {
-
-Partials familyPartials(const EosModel& m, const Reference& r, double v) {
-  const bool kppRefined = m.kppRefined == 1;
-  switch (m.family) {
-    case kBirchMurnaghan: return birchMurnaghanPartials(v, r, kppRefined);
-    case kVinet: return vinetPartials(v, r);
-    case kNaturalStrain: return naturalStrainPartials(v, r, kppRefined);
-    default: return murnaghanPartials(v, r);
-  }
-}
-
-}  // namespace
 
 std::array<double, kParamCount> pressureDerivatives(const EosModel& m, double v, double t) {
   const Reference r = referenceAt(m, t);
-  const Partials h = familyPartials(m, r, v);
+  const Partials h = familyOf(m.family).partials(v, r, m.kppRefined == 1);
   if (m.thermal != 1) return {h.v0, h.k0, h.kp, h.kpp, 0.0, 0.0, 0.0};
   const double dT = t - m.tref;
   const double dT2 = t * t - m.tref * m.tref;

@@ -2,12 +2,9 @@
 // implied by a truncated EoS.
 #include <cmath>
 
-#include "eos/birch_murnaghan.h"
 #include "eos/eos.h"
 #include "eos/evaluate.h"
-#include "eos/murnaghan.h"
-#include "eos/natural_strain.h"
-#include "eos/vinet.h"
+#include "eos/family.h"
 
 namespace velkor {
 
@@ -29,14 +26,7 @@ Reference referenceAt(const EosModel& m, double t) {
 
 Isotherm isothermAt(const EosModel& m, double t) { return {m.family, m.order, referenceAt(m, t)}; }
 
-double pressureOn(const Isotherm& e, double v) {
-  switch (e.family) {
-    case kBirchMurnaghan: return birchMurnaghanPressure(v, e.r, e.order);
-    case kVinet: return vinetPressure(v, e.r);
-    case kNaturalStrain: return naturalStrainPressure(v, e.r, e.order);
-    default: return murnaghanPressure(v, e.r);
-  }
-}
+double pressureOn(const Isotherm& e, double v) { return familyOf(e.family).pressure(v, e.r, e.order); }
 
 double volumeZeroAt(const RunState& s, double t) { return volumeZeroAt(modelOf(s), t); }
 
@@ -45,18 +35,10 @@ double pressureAt(const RunState& s, double v, double t) { return pressureOn(iso
 void applyImpliedKpp(RunState& s) {
   EosParams& p = s.params;
   const bool truncated = s.eosOrder == 2 || s.eosOrder == 3;
-  if (!truncated) return;
-  switch (s.eosType) {
-    case kBirchMurnaghan:
-      if (s.eosOrder == 2) p[kKp] = 4.0;
-      p[kKpp] = birchMurnaghanImpliedKpp(p[kKp], p[kK0]);
-      break;
-    case kNaturalStrain:
-      if (s.eosOrder == 2) p[kKp] = 2.0;
-      p[kKpp] = naturalStrainImpliedKpp(p[kKp], p[kK0]);
-      break;
-    default: break;
-  }
+  const Family& family = familyOf(s.eosType);
+  if (!truncated || family.impliedKpp == nullptr) return;
+  if (s.eosOrder == 2) p[kKp] = family.orderTwoKp;
+  p[kKpp] = family.impliedKpp(p[kKp], p[kK0]);
 }
 
 }  // namespace velkor

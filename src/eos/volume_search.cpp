@@ -8,7 +8,7 @@
 
 #include "eos/eos.h"
 #include "eos/evaluate.h"
-#include "eos/murnaghan.h"
+#include "eos/family.h"
 
 namespace velkor {
 namespace {
@@ -66,7 +66,7 @@ double steppingSearch(const Isotherm& e, double p) {
 }  // namespace
 
 double volumeOn(const Isotherm& e, double p) {
-  if (e.family == kMurnaghan) return murnaghanVolume(p, e.r);
+  if (const auto closed = familyOf(e.family).volume) return closed(p, e.r);
   return steppingSearch(e, p);
 }
 

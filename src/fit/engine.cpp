@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "eos/eos.h"
+#include "eos/family.h"
 
 namespace velkor {
 
@@ -92,7 +93,7 @@ FitOutcome refineParameters(RunState& s) {
   FitOutcome o;
   // A truncated Birch-Murnaghan or Natural Strain EoS implies K' (order 2) or
   // K'' (orders 3, 4): the tables show it, held fixed.
-  if (s.eosType == kBirchMurnaghan || s.eosType == kNaturalStrain) s.shown[std::min(s.eosOrder, 3)] = 1;
+  if (familyOf(s.eosType).hasOrder) s.shown[parametersOfOrder(s.eosType, s.eosOrder).listed - 1] = 1;
   std::array<double, kParamCount> q{};
   for (int i = 0; i < kParamCount; ++i) {
     if (s.refined[i] == 1) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "eos/eos.h"
+#include "eos/family.h"
 #include "fit/engine.h"
 #include "fit/fit.h"
 #include "fit/item_list.h"
@@ -48,7 +49,7 @@ constexpr Layout kAskFurther{"/TR50,' FURTHER CALCULATIONS (Y/N)? ',$"};
 void askRefinedParameters(RunState& s, Console& c) {
   s.refined.fill(0);
   s.shown.fill(0);
-  for (int i = 0; i < s.eosOrder && i <= kKpp; ++i) s.shown[i] = 1;
+  for (int i = 0; i < parametersOfOrder(s.eosType, s.eosOrder).values; ++i) s.shown[i] = 1;
   if (s.thermalMode == 1) s.shown[kAlpha0] = s.shown[kAlpha1] = s.shown[kDKdT] = 1;
   c.write(kSetRefined, kFitTag);
   for (int i = 0; i < kParamCount; ++i) {
@@ -82,9 +83,7 @@ void logWeighting(RunState& s, Console& c) {
 // and the implied one of a truncated EoS (at most four), then the thermal ones.
 // In linear mode V0 is listed as the cell edge; the stored V0 stays as it is.
 void logInitialValues(RunState& s) {
-  int listed = s.eosOrder;
-  if (s.eosType == kBirchMurnaghan || s.eosType == kNaturalStrain) ++listed;
-  if (listed > 4) listed = 4;
+  const int listed = parametersOfOrder(s.eosType, s.eosOrder).listed;
   ItemList items;
   auto add = [&](int i) {
     const double value = s.params[i] * s.paramScale[i];

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "eos/eos.h"
+#include "eos/family.h"
 #include "params/display_values.h"
 #include "params/params.h"
 #include "shell/ask.h"
@@ -43,8 +44,6 @@ constexpr double kThermalNoChange = 0.0001;
 
 enum class Step { ShowAndAsk, Validate, Kind, Family, Order, Values, Ended };
 
-bool hasOrder(int eosType) { return eosType == kBirchMurnaghan || eosType == kNaturalStrain; }
-
 // A not-a-number fails the comparison and so the check.
 bool parametersValid(const RunState& s) {
   return s.params[kV0] >= kValidityLimit && s.params[kK0] >= kValidityLimit;
@@ -54,8 +53,8 @@ bool parametersValid(const RunState& s) {
 // stored before it stay stored.
 bool typeValues(RunState& s, Console& c, const EosParams& shown) {
   c.write(kValuesHeading, kEntryTag);
-  const int order = s.eosOrder < 4 ? s.eosOrder : 4;
-  for (int i = 0; i < order; ++i) {
+  const int values = parametersOfOrder(s.eosType, s.eosOrder).values;
+  for (int i = 0; i < values; ++i) {
     const auto typed = askRealOnce(c, kAskValue, kEntryTag, s.paramLabel[i], shown[i]);
     if (!typed) {
       c.write(kValueError);
@@ -126,7 +125,7 @@ void enterParameters(RunState& s, Console& c) {
         } else if (family <= 4) {
           s.eosType = static_cast<int>(family);
           s.eosOrder = 3;
-          step = hasOrder(s.eosType) ? Step::Order : Step::Values;
+          step = familyOf(s.eosType).hasOrder ? Step::Order : Step::Values;
         }
         break;  // above 4: the same question again
       }

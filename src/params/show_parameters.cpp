@@ -2,6 +2,7 @@
 // of the parameters that take part in the current EoS. A truncated
 // Birch-Murnaghan or Natural Strain EoS also lists the pressure derivatives its
 // truncation implies, marked as such.
+#include "eos/family.h"
 #include "params/display_values.h"
 #include "params/params.h"
 
@@ -15,22 +16,18 @@ constexpr Layout kValuesHeading{"/TR10,'PARAMETER VALUES ARE:'"};
 constexpr Layout kValueLine{"TR10,'VALUE OF ',A5,F12.5"};
 constexpr Layout kImpliedLine{"TR10,'VALUE OF ',A5,F12.5,' [IMPLIED VALUE]'"};
 constexpr Layout kNoParameters{"/TR11,'***No EoS parameters are loaded - use INPUT'"};
-
-bool hasOrder(int eosType) { return eosType == kBirchMurnaghan || eosType == kNaturalStrain; }
 }  // namespace
 
 void showParameters(const RunState& s, Console& c) {
   if (s.paramsLoaded != 1) return;
   const EosParams shown = displayValues(s);
   c.write(kFamilyLine, s.currentFamilyName());
-  if (hasOrder(s.eosType)) c.write(kOrderLine, s.eosOrder);
+  if (familyOf(s.eosType).hasOrder) c.write(kOrderLine, s.eosOrder);
   if (s.linearMode == 1) c.write(kLinearLine);
   c.write(kValuesHeading);
-  const int order = s.eosOrder < 4 ? s.eosOrder : 4;
-  for (int i = 0; i < order; ++i) c.write(kValueLine, s.paramLabel[i], shown[i]);
-  if (hasOrder(s.eosType)) {
-    for (int i = order; i <= kKpp; ++i) c.write(kImpliedLine, s.paramLabel[i], shown[i]);
-  }
+  const OrderParameters used = parametersOfOrder(s.eosType, s.eosOrder);
+  for (int i = 0; i < used.values; ++i) c.write(kValueLine, s.paramLabel[i], shown[i]);
+  for (int i = used.values; i < used.implied; ++i) c.write(kImpliedLine, s.paramLabel[i], shown[i]);
   if (s.thermalMode == 1) {
     for (int i = kAlpha0; i <= kDKdT; ++i) c.write(kValueLine, s.paramLabel[i], shown[i]);
   }
