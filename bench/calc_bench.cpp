@@ -11,6 +11,7 @@
 #include "calc/calc.h"
 #include "calc/volume_integral.h"
 #include "eos/eos.h"
+#include "shell/loop/command_loop.h"
 
 namespace velkor {
 namespace {
@@ -56,7 +57,7 @@ void pvTable(benchmark::State& state) {
     std::ostringstream out;
     Console c(in, out);
     state.ResumeTiming();
-    runPvcal(s, c);
+    runCommand(commandOf(runPvcal), s, c);
   }
   std::remove(name.c_str());
 }

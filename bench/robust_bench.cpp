@@ -32,6 +32,7 @@
 #include "calc/calc.h"
 #include "data/data.h"
 #include "eos/eos.h"
+#include "shell/loop/command_loop.h"
 
 namespace velkor {
 namespace {
@@ -60,9 +61,10 @@ RunState peakedState(int family, int order, bool thermal) { return fittedState(f
 // K0 = 1e11: small pressures lie below the rounding noise.
 RunState stiffState(int family, bool thermal) { return fittedState(family, 3, thermal, 1e11, 4.0); }
 
-// Runs one handler on the given answers, once per iteration, in wall time.
+// Runs one command on the given answers, as the command loop runs it (the
+// parameter entry first where the table marks it), once per iteration, in wall time.
 template <class Handler>
-void runCommand(benchmark::State& state, RunState&& s, const std::string& answers, Handler handler,
+void runOnce(benchmark::State& state, RunState&& s, const std::string& answers, Handler handler,
                 const fs::path& table = {}) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -71,7 +73,7 @@ void runCommand(benchmark::State& state, RunState&& s, const std::string& answer
     std::ostringstream out;
     Console c(in, out);
     state.ResumeTiming();
-    handler(s, c);
+    runCommand(commandOf(handler), s, c);
   }
   if (!table.empty()) fs::remove(table);
 }
@@ -117,7 +119,7 @@ BENCHMARK(volumeSearchBelowTheNoise)
 // VDP beyond the maximum: P = 150, or P = 900 at T = 400 in thermal mode.
 void vdpBeyondTheMaximum(benchmark::State& state) {
   const bool thermal = state.range(0) != 0;
-  runCommand(state, peakedState(kBirchMurnaghan, 3, thermal), thermal ? "N\n900,400\n0\n" : "N\n150\n0\n",
+  runOnce(state, peakedState(kBirchMurnaghan, 3, thermal), thermal ? "N\n900,400\n0\n" : "N\n150\n0\n",
              runVdp);
 }
 BENCHMARK(vdpBeyondTheMaximum)->ArgName("thermal")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(
@@ -125,7 +127,7 @@ BENCHMARK(vdpBeyondTheMaximum)->ArgName("thermal")->Arg(0)->Arg(1)->Iterations(1
 
 // VDP below the noise: P = 0.05 at T = 400, every family that searches.
 void vdpBelowTheNoise(benchmark::State& state) {
-  runCommand(state, stiffState(static_cast<int>(state.range(0)), true), "N\n0.05,400\n0\n", runVdp);
+  runOnce(state, stiffState(static_cast<int>(state.range(0)), true), "N\n0.05,400\n0\n", runVdp);
 }
 BENCHMARK(vdpBelowTheNoise)
     ->ArgName("family")
@@ -141,7 +143,7 @@ BENCHMARK(vdpBelowTheNoise)
 void pvTableBeyondTheMaximum(benchmark::State& state) {
   const bool thermal = state.range(0) != 0;
   const fs::path table = "vrb_pv.csv";
-  runCommand(state, peakedState(kBirchMurnaghan, 3, thermal),
+  runOnce(state, peakedState(kBirchMurnaghan, 3, thermal),
              "N\n" + table.string() + "\n999,0.999\n" + (thermal ? "400\n" : ""), runPvcal, table);
 }
 BENCHMARK(pvTableBeyondTheMaximum)->ArgName("thermal")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(
@@ -150,7 +152,7 @@ BENCHMARK(pvTableBeyondTheMaximum)->ArgName("thermal")->Arg(0)->Arg(1)->Iteratio
 void pvTableBelowTheNoise(benchmark::State& state) {
   const bool thermal = state.range(0) != 0;
   const fs::path table = "vrb_pv.csv";
-  runCommand(state, stiffState(kBirchMurnaghan, thermal),
+  runOnce(state, stiffState(kBirchMurnaghan, thermal),
              "N\n" + table.string() + "\n0.1,0.0001\n" + (thermal ? "400\n" : ""), runPvcal, table);
 }
 BENCHMARK(pvTableBelowTheNoise)->ArgName("thermal")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(
@@ -161,7 +163,7 @@ BENCHMARK(pvTableBelowTheNoise)->ArgName("thermal")->Arg(0)->Arg(1)->Iterations(
 void ffTable(benchmark::State& state) {
   const fs::path table = "vrb_ff.csv";
   const bool noise = state.range(0) != 0;
-  runCommand(state, noise ? stiffState(kBirchMurnaghan, false) : peakedState(kBirchMurnaghan, 3, false),
+  runOnce(state, noise ? stiffState(kBirchMurnaghan, false) : peakedState(kBirchMurnaghan, 3, false),
              "N\n" + table.string() + (noise ? "\np\n0.1,0.0001\n" : "\np\n999,0.999\n"), runFfcal, table);
 }
 BENCHMARK(ffTable)->ArgName("belowTheNoise")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(
@@ -170,14 +172,14 @@ BENCHMARK(ffTable)->ArgName("belowTheNoise")->Arg(0)->Arg(1)->Iterations(1)->Use
 // ESD and VCAL: one pressure, beyond the maximum or below the noise (argument 1).
 void esdOnePressure(benchmark::State& state) {
   const bool noise = state.range(0) != 0;
-  runCommand(state, noise ? stiffState(kBirchMurnaghan, false) : peakedState(kBirchMurnaghan, 3, false),
+  runOnce(state, noise ? stiffState(kBirchMurnaghan, false) : peakedState(kBirchMurnaghan, 3, false),
              noise ? "0.001\nx\n" : "900\nx\n", runEsd);
 }
 BENCHMARK(esdOnePressure)->ArgName("belowTheNoise")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void vcalOnePressure(benchmark::State& state) {
   const bool noise = state.range(0) != 0;
-  runCommand(state, noise ? stiffState(kBirchMurnaghan, false) : peakedState(kBirchMurnaghan, 3, false),
+  runOnce(state, noise ? stiffState(kBirchMurnaghan, false) : peakedState(kBirchMurnaghan, 3, false),
              noise ? "N\n0.001\n-1\n" : "N\n900\n-1\n", runVcal);
 }
 BENCHMARK(vcalOnePressure)->ArgName("belowTheNoise")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -191,7 +193,7 @@ void readMegabyteLines(benchmark::State& state) {
     out << "TITLE" << tail << "\nFORMAT PRESS VOLUME\n";
     for (int k = 0; k < 500; ++k) out << "    1.0000   99.0000" << tail << "\n";
   }
-  runCommand(state, RunState(), file.string() + "\n", runRead);
+  runOnce(state, RunState(), file.string() + "\n", runRead);
   fs::remove(file);
 }
 BENCHMARK(readMegabyteLines)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

@@ -57,12 +57,8 @@ void runEsd(RunState& s, Console& c) {
   writeRows(c, {l[kV0], l[kK0], l[kKp], l[kKpp]}, {s.params[kV0], s.params[kK0], s.params[kKp], s.params[kKpp]},
             s.covariance);
   for (;;) {
-    const FixedText<11> answer = askText<11>(c, kAskPressure, kTag);
-    const char first = answer.chars[0];
-    if (first == 'x' || first == 'X') return;
-    FieldReader reader(answer.view());
-    const auto p = reader.real(kRealWidth, 0);
-    if (!p) continue;  // not a number: the prompt again
+    const auto p = askRealOrExit(c, kAskPressure, kTag);
+    if (!p) return;
     const PressureState st = stateAtPressure(s, *p, s.Tref);
     const Matrix7 m = derivedQuantityCovariance(s, *p, s.Tref);
     const auto& d = kDerivedLabel;

@@ -6,6 +6,7 @@
 // No edge conversion is made: in linear mode the values are cubes of edges.
 // The command refuses a current Murnaghan EoS, which defines no strain.
 #include "calc/calc.h"
+#include "calc/point_questions.h"
 #include "eos/eos.h"
 #include "eos/family.h"
 #include "params/params.h"
@@ -16,12 +17,9 @@ namespace velkor {
 namespace {
 constexpr std::string_view kTag = "   FFCAL>  ";
 constexpr Layout kAskMode{"/A11,' USE EOS OR INPUT P & V (EOS, PV, X)? ',$"};
-constexpr Layout kAskFamily{"/A11,' INPUT EOS TYPE: 1=MURN 2=BIRCH-MURN, 3=VINET, ','4=NATURAL STRAIN :',$"};
 constexpr Layout kAskV0{"/A11,'INPUT Vo :',$"};
 constexpr Layout kAskPressureAndVolume{"/A11,' INPUT P AND V (0,0 TO EXIT):',$"};
-constexpr Layout kAskFrom{"/A11,' CALCULATION FROM P OR V (X TO eXit)? ',$"};
 constexpr Layout kAskVolume{"/A11,' INPUT VOLUME (<cr> TO EXIT) :',$"};
-constexpr Layout kAskPressure{"/A11,' INPUT PRESSURE (<cr> TO EXIT) :',$"};
 constexpr Layout kAtPressure{"/TR11,'AT P = ',F8.4,' VOL = ',F10.5,' V/Vo = ',F8.5/TR11,'   f = ',F8.6,' F = ',F8.3"};
 constexpr Layout kAtVolume{"/TR11,'AT V = ',F10.5,' V/Vo = ',F8.5/TR11,'   f = ',F8.6,' F = ',F8.3"};
 
@@ -38,17 +36,8 @@ StrainPoint strainPoint(int family, double p, double v, double v0) {
   return {x, f, normalizedPressure(family, f, p)};
 }
 
-// The family of the PV mode: 1 to 4, or 0 when the user leaves (0 or less).
-int askFamily(Console& c) {
-  for (;;) {
-    const long family = askInteger(c, kAskFamily, kTag);
-    if (family <= 0) return 0;
-    if (family <= 4) return static_cast<int>(family);
-  }
-}
-
 void pvMode(Console& c) {
-  const int family = askFamily(c);
+  const int family = askFamily(c, kTag);
   if (family == 0) return;
   for (;;) {  // the V0 prompt; an unreadable pair comes back here
     const double v0 = askReal(c, kAskV0, kTag);
@@ -65,23 +54,22 @@ void pvMode(Console& c) {
 }
 
 void eosMode(RunState& s, Console& c) {
-  enterParameters(s, c);
-  if (!requireParameters(s, c)) return;
+  if (!parametersReady(s, c)) return;
   for (;;) {
-    const char choice = askLetter(c, kAskFrom, kTag);
-    if (choice == 'V' || choice == 'v') {
+    const char choice = askChoice(c, "VPX", kAskFromPOrV, kTag);
+    if (choice == 'V') {
       const auto v = askRealOrBlank(c, kAskVolume, kTag);
       if (!v) return;
       const double p = pressureAt(s, *v, s.Tref);
       const StrainPoint q = strainPoint(s.eosType, p, *v, s.params[kV0]);
       c.write(kAtVolume, *v, q.x, q.f, q.F);
-    } else if (choice == 'P' || choice == 'p') {
-      const auto p = askRealOrBlank(c, kAskPressure, kTag);
+    } else if (choice == 'P') {
+      const auto p = askRealOrBlank(c, kAskPressureOrBlank, kTag);
       if (!p) return;
       const double v = volumeAt(s, *p, s.Tref);
       const StrainPoint q = strainPoint(s.eosType, *p, v, s.params[kV0]);
       c.write(kAtPressure, *p, v, q.x, q.f, q.F);
-    } else if (choice == 'X' || choice == 'x') {
+    } else {
       return;
     }
   }
@@ -90,17 +78,15 @@ void eosMode(RunState& s, Console& c) {
 
 void runFcal(RunState& s, Console& c) {
   if (!familyOf(s.eosType).hasStrain) return;
-  for (;;) {
-    const char mode = askLetter(c, kAskMode, kTag);
-    if (mode == 'X' || mode == 'x') return;
-    if (mode == 'E' || mode == 'e') {
+  switch (askChoice(c, "XEP", kAskMode, kTag)) {
+    case 'E':
       eosMode(s, c);
-      return;
-    }
-    if (mode == 'P' || mode == 'p') {
+      break;
+    case 'P':
       pvMode(c);
-      return;
-    }
+      break;
+    default:
+      break;
   }
 }
 

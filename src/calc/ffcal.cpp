@@ -10,7 +10,6 @@
 #include "calc/table_file.h"
 #include "eos/eos.h"
 #include "eos/family.h"
-#include "params/params.h"
 #include "shell/ask.h"
 
 namespace velkor {
@@ -25,39 +24,26 @@ constexpr Layout kPoint{"F9.7,',',F9.3"};
 constexpr double kSmallestStrain = 0.00001;
 constexpr double kSmallestPressure = 0.0001;
 
-enum class Branch { Strain, Pressure, Leave };
-
-Branch askBranch(Console& c) {
-  for (;;) {
-    const char choice = askLetter(c, kAskLimitBy, kTag);
-    if (choice == 'x' || choice == 'X') return Branch::Leave;
-    if (choice == 'p' || choice == 'P') return Branch::Pressure;
-    if (choice == 'F' || choice == 'f') return Branch::Strain;
-  }
-}
-
 void writePoint(const RunState& s, std::ostream& out, double f) { emit(out, kPoint, f, normalizedPressureModel(s, f)); }
 }  // namespace
 
 void runFfcal(RunState& s, Console& c) {
-  enterParameters(s, c);
-  if (!requireParameters(s, c)) return;
   if (!familyOf(s.eosType).hasStrain) return;
   NewFile file;
   const FileNameAnswer name = createTableFile(c, kTag, file);
   std::ostream& out = file.stream();
   int rows = 0;
-  switch (askBranch(c)) {
-    case Branch::Leave:
+  switch (askChoice(c, "XPF", kAskLimitBy, kTag)) {
+    case 'X':
       return;
-    case Branch::Strain: {
+    case 'F': {
       const auto [maximum, step] = askReals<2>(c, kAskStrainRange, kTag);
       const Range range{maximum, step};
       if (!rangeAccepted(range, kSmallestStrain)) return;
       rows = forEachInRange(range, [&](double f) { writePoint(s, out, f); });
       break;
     }
-    case Branch::Pressure: {
+    default: {  // 'P'
       const auto [limit, step] = askReals<2>(c, kAskPressureRange, kTag);
       const Range range{limit, step};
       if (!rangeAccepted(range, kSmallestPressure)) return;

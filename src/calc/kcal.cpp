@@ -5,23 +5,20 @@
 #include <cmath>
 
 #include "calc/calc.h"
+#include "calc/point_questions.h"
 #include "eos/eos.h"
-#include "params/params.h"
 #include "shell/ask.h"
 
 namespace velkor {
 
 namespace {
 constexpr std::string_view kTag = "    KCAL>  ";
-constexpr Layout kAskFrom{"/A11,' CALCULATION FROM P OR V (X TO eXit)? ',$"};
-constexpr Layout kAskVolume{"/A11,' INPUT ',A9,' (<cr> TO EXIT) :',$"};
-constexpr Layout kAskPressure{"/A11,' INPUT PRESSURE (<cr> TO EXIT) :',$"};
 constexpr Layout kAtVolume{"/TR11,'AT V = ',F10.5,' K = ',F8.3,' KP = ',F8.3"};
 constexpr Layout kAtPressure{"/TR11,'AT P = ',F8.4,' VOL = ',F10.5,' K = ',F8.3,' KP = ',F8.3"};
 
 // One point at a typed volume; false when the user leaves.
 bool atVolume(const RunState& s, Console& c, std::string_view label, double t) {
-  const auto typed = askRealOrBlank(c, kAskVolume, kTag, label);
+  const auto typed = askRealOrBlank(c, kAskVolumeOrBlank, kTag, label);
   if (!typed) return false;
   const double a = *typed;
   // In linear mode the typed value is an edge; the volume (its cube) is shown.
@@ -32,7 +29,7 @@ bool atVolume(const RunState& s, Console& c, std::string_view label, double t) {
 
 // One point at a typed pressure; false when the user leaves.
 bool atPressure(const RunState& s, Console& c, double t) {
-  const auto typed = askRealOrBlank(c, kAskPressure, kTag);
+  const auto typed = askRealOrBlank(c, kAskPressureOrBlank, kTag);
   if (!typed) return false;
   const double p = *typed;
   double v = volumeAt(s, p, t);
@@ -46,17 +43,17 @@ bool atPressure(const RunState& s, Console& c, double t) {
 
 void runKcal(RunState& s, Console& c) {
   const double t = s.Tref;
-  enterParameters(s, c);
-  if (!requireParameters(s, c)) return;
-  const std::string_view label = s.linearMode == 1 ? "CELL EDGE" : "VOLUME   ";
+  const std::string_view label = volumeLabel(s);
   for (;;) {
-    const char choice = askLetter(c, kAskFrom, kTag);
-    if (choice == 'V' || choice == 'v') {
-      if (!atVolume(s, c, label, t)) return;
-    } else if (choice == 'P' || choice == 'p') {
-      if (!atPressure(s, c, t)) return;
-    } else if (choice == 'X' || choice == 'x') {
-      return;
+    switch (askChoice(c, "VPX", kAskFromPOrV, kTag)) {
+      case 'V':
+        if (!atVolume(s, c, label, t)) return;
+        break;
+      case 'P':
+        if (!atPressure(s, c, t)) return;
+        break;
+      default:
+        return;
     }
   }
 }

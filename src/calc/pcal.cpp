@@ -3,15 +3,14 @@
 // uncertainty when a kept fit has left a valid variance-covariance matrix.
 // A value below 0.001 (an empty line too) ends the command.
 #include "calc/calc.h"
+#include "calc/point_questions.h"
 #include "eos/eos.h"
-#include "params/params.h"
 #include "shell/ask.h"
 
 namespace velkor {
 
 namespace {
 constexpr std::string_view kTag = "GETPRESS>  ";
-constexpr Layout kAskValue{"/A11,' INPUT ',A9,' (<cr> TO EXIT) :',$"};
 constexpr Layout kAskValueAndTemperature{"/A11,' INPUT ',A9,' AND TEMPERATURE (<cr> TO EXIT) :',$"};
 constexpr Layout kPressure{"/TR10,'   PRESSURE AT ',A9,'= ',F10.5,' IS ',F7.3/"};
 constexpr Layout kPressureAtTemperature{"/TR10,'   PRESSURE AT ',A9,'= ',F10.5,'AND T = ',F6.1,' IS ',F7.3/"};
@@ -21,20 +20,11 @@ constexpr double kSmallestValue = 0.001;
 }  // namespace
 
 void runPcal(RunState& s, Console& c) {
-  enterParameters(s, c);
-  if (!requireParameters(s, c)) return;
-  const std::string_view label = s.linearMode == 1 ? "CELL EDGE" : "VOLUME   ";
+  const std::string_view label = volumeLabel(s);
   const bool thermal = s.thermalMode != 0;
   for (;;) {
-    double value = 0.0;
-    double t = s.Tref;
-    if (thermal) {
-      const auto answer = askReals<2>(c, kAskValueAndTemperature, kTag, label);
-      value = answer[0];
-      t = answer[1];
-    } else {
-      value = askReal(c, kAskValue, kTag, label);
-    }
+    const auto [value, t] =
+        askValueAtTemperature(c, thermal, s.Tref, kAskVolumeOrBlank, kAskValueAndTemperature, kTag, label);
     if (value < kSmallestValue) return;
     // The user types an edge in linear mode; the EoS works on its cube.
     const double v = s.linearMode == 1 ? value * value * value : value;

@@ -13,7 +13,6 @@
 #include "calc/range.h"
 #include "calc/table_file.h"
 #include "eos/eos.h"
-#include "params/params.h"
 #include "shell/ask.h"
 
 namespace velkor {
@@ -63,8 +62,6 @@ void writeRow(RunState& s, std::ostream& out, double p, double t) {
 }  // namespace
 
 void runPvcal(RunState& s, Console& c) {
-  enterParameters(s, c);
-  if (!requireParameters(s, c)) return;
   NewFile file;
   const FileNameAnswer name = createTableFile(c, kTag, file);
   const auto [limit, step] = askReals<2>(c, kAskRange, kTag);

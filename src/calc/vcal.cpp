@@ -6,7 +6,6 @@
 
 #include "calc/calc.h"
 #include "eos/eos.h"
-#include "params/params.h"
 #include "shell/ask.h"
 
 namespace velkor {
@@ -19,19 +18,9 @@ constexpr Layout kVolume{"/TR14,A6,' IS ',F10.5,'   ESD = ',F10.5/"};
 }  // namespace
 
 void runVcal(RunState& s, Console& c) {
-  enterParameters(s, c);
-  if (!requireParameters(s, c)) return;
   const bool thermal = s.thermalMode != 0;
   for (;;) {
-    double p = 0.0;
-    double t = s.Tref;
-    if (thermal) {
-      const auto answer = askReals<2>(c, kAskPressureAndTemperature, kTag);
-      p = answer[0];
-      t = answer[1];
-    } else {
-      p = askReal(c, kAskPressure, kTag);
-    }
+    const auto [p, t] = askValueAtTemperature(c, thermal, s.Tref, kAskPressure, kAskPressureAndTemperature, kTag);
     if (p < 0.0) return;
     ValueSigma v{volumeAt(s, p, t), 0.0};
     if (s.covarianceValid == 1) v.sigma = std::sqrt(derivedQuantityCovariance(s, p, t)[0][0]);

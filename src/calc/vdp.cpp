@@ -27,18 +27,10 @@ void runVdp(RunState& s, Console& c) {
     c.write(kNotLinear);
     return;
   }
-  enterParameters(s, c);
-  if (!requireParameters(s, c)) return;
+  if (!parametersReady(s, c)) return;
   for (;;) {
-    double p = 0.0;
-    double t = s.Tref;
-    if (s.thermalMode == 1) {
-      const auto answer = askReals<2>(c, kAskPressureAndTemperature, kTag);
-      p = answer[0];
-      t = answer[1];
-    } else {
-      p = askReal(c, kAskPressure, kTag);
-    }
+    const auto [p, t] =
+        askValueAtTemperature(c, s.thermalMode == 1, s.Tref, kAskPressure, kAskPressureAndTemperature, kTag);
     if (p < kSmallestPressure) return;
     const double murnaghan = murnaghanIntegral(s.params[kV0], s.params[kK0], s.params[kKp], p);
     const VolumeIntegral integral = integrateVolume(s, p, t);

@@ -103,8 +103,7 @@ void logInitialValues(RunState& s) {
 // One fit from the parameter entry to the update question. False when no
 // parameters are loaded after the entry: FIT then returns to the prompt.
 bool runPass(RunState& s, Console& c) {
-  enterParameters(s, c);
-  if (!requireParameters(s, c)) return false;
+  if (!parametersReady(s, c)) return false;
   const EosParams saved = s.params;
   askRefinedParameters(s, c);
   writeLog(s, kLogFamily, s.currentFamilyName());

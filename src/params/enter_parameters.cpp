@@ -28,7 +28,6 @@ constexpr std::string_view kEntryTag = "INPUT-EOS> ";
 
 constexpr Layout kAskChange{"TR10,'***Do you want to change these values or the ','EOS type <Y/N>?',$"};
 constexpr Layout kAskKind{"/A11,' INPUT 0 FOR P-V, 1 FOR P-a EOS:',$"};
-constexpr Layout kAskFamily{"/A11,' INPUT EOS TYPE: 1=MURN 2=BIRCH-MURN, 3=VINET, ','4=NATURAL STRAIN :',$"};
 constexpr Layout kAskOrder{"/A11,'INPUT ORDER OF EOS (2,3, OR 4):',$"};
 constexpr Layout kValuesHeading{"/A11,'INPUT EOS PARAMETERS, <CR> FOR NO CHANGE:'"};
 // The tag is cut to its first ten characters, so the prompt loses its final blank.
@@ -77,6 +76,15 @@ bool typeValues(RunState& s, Console& c, const EosParams& shown) {
 
 }  // namespace
 
+int askFamily(Console& c, std::string_view tag) {
+  constexpr Layout kAskFamily{"/A11,' INPUT EOS TYPE: 1=MURN 2=BIRCH-MURN, 3=VINET, ','4=NATURAL STRAIN :',$"};
+  for (;;) {
+    const long family = askInteger(c, kAskFamily, tag);
+    if (family <= 0) return 0;
+    if (family <= 4) return static_cast<int>(family);
+  }
+}
+
 void enterParameters(RunState& s, Console& c) {
   EosParams shown = displayValues(s);
   Step step = Step::Kind;
@@ -119,15 +127,15 @@ void enterParameters(RunState& s, Console& c) {
         step = Step::Family;
         break;
       case Step::Family: {
-        const long family = askInteger(c, kAskFamily, kEntryTag);
-        if (family <= 0) {
+        const int family = askFamily(c, kEntryTag);
+        if (family == 0) {
           step = Step::Ended;
-        } else if (family <= 4) {
-          s.eosType = static_cast<int>(family);
+        } else {
+          s.eosType = family;
           s.eosOrder = 3;
           step = familyOf(s.eosType).hasOrder ? Step::Order : Step::Values;
         }
-        break;  // above 4: the same question again
+        break;
       }
       case Step::Order: {
         const long order = askInteger(c, kAskOrder, kEntryTag);

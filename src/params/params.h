@@ -11,9 +11,15 @@ namespace velkor {
 void enterParameters(RunState& s, Console& c);
 // Lists family, order and display values; prints nothing when no parameters are loaded.
 void showParameters(const RunState& s, Console& c);
-// After enterParameters in a command that needs parameters: true when they are
-// loaded, otherwise writes the no-parameters notice and returns false.
-bool requireParameters(const RunState& s, Console& c);
+// The parameter entry that opens every command evaluating or fitting the EoS:
+// enterParameters, then true when parameters are loaded; otherwise the
+// no-parameters notice is written and the command goes back to the prompt.
+bool parametersReady(RunState& s, Console& c);
+
+// The family question of the parameter entry and of FCAL's PV mode, with the
+// dialogue's tag: 1 to 4, or 0 when the user leaves (0 or less); a larger code
+// is asked again.
+int askFamily(Console& c, std::string_view tag);
 
 void runInput(RunState& s, Console& c);
 void runParam(RunState& s, Console& c);

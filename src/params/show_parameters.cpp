@@ -33,7 +33,8 @@ void showParameters(const RunState& s, Console& c) {
   }
 }
 
-bool requireParameters(const RunState& s, Console& c) {
+bool parametersReady(RunState& s, Console& c) {
+  enterParameters(s, c);
   if (s.paramsLoaded == 1) return true;
   c.write(kNoParameters);
   return false;

@@ -93,6 +93,46 @@ bool askYesOrNo(Console& c, const Layout& prompt, const Args&... args) {
   }
 }
 
+// A choice among letters: the answer's first character, in either case, must
+// be one of `letters` (upper-case); anything else, an empty line included, asks
+// again. Returns the upper-case letter chosen.
+template <class... Args>
+char askChoice(Console& c, std::string_view letters, const Layout& prompt, const Args&... args) {
+  for (;;) {
+    char first = askLetter(c, prompt, args...);
+    if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
+    if (letters.find(first) != std::string_view::npos) return first;
+  }
+}
+
+// A real, or nullopt when the answer starts with X or x (the way out of a
+// loop). The value is read from the first 11 characters; a number that cannot
+// be read asks again.
+template <class... Args>
+std::optional<double> askRealOrExit(Console& c, const Layout& prompt, const Args&... args) {
+  for (;;) {
+    const std::string_view line = askLine(c, prompt, args...);
+    FieldReader reader(line);
+    const FixedText<11> answer = reader.text<11>();
+    if (answer.chars[0] == 'x' || answer.chars[0] == 'X') return std::nullopt;
+    if (const auto value = FieldReader(answer.view()).real(kRealWidth, 0)) return value;
+  }
+}
+
+// A value at a temperature: with thermal calculations on, the value and the
+// temperature on one line (2F10.0, `withTemperature`); otherwise the value alone
+// (`alone`) at the reference temperature `tref`.
+struct ValueAtTemperature {
+  double value, t;
+};
+template <class... Args>
+ValueAtTemperature askValueAtTemperature(Console& c, bool thermal, double tref, const Layout& alone,
+                                         const Layout& withTemperature, const Args&... args) {
+  if (!thermal) return {askReal(c, alone, args...), tref};
+  const auto answer = askReals<2>(c, withTemperature, args...);
+  return {answer[0], answer[1]};
+}
+
 // An Aw answer of exactly W characters.
 template <std::size_t W, class... Args>
 FixedText<W> askText(Console& c, const Layout& prompt, const Args&... args) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shell/console.h"
+#include "shell/loop/command_loop.h"
 #include "shell/run_state.h"
 #include "support/session.h"
 
@@ -19,13 +20,14 @@ namespace velkor::testing {
 
 using Command = void (*)(RunState&, Console&);
 
-// Runs one command on the given answers and returns everything it wrote.
+// Runs one command on the given answers, as the command loop runs it (the
+// parameter entry first where the table marks it), and returns everything it wrote.
 inline std::string runCommand(Command command, RunState& s, const std::string& answers) {
   std::istringstream in(answers);
   std::ostringstream out;
   Console c(in, out);
   try {
-    command(s, c);
+    velkor::runCommand(commandOf(command), s, c);
   } catch (const EndOfInput&) {
     ADD_FAILURE() << "the command asked for more than the answers given";
   }

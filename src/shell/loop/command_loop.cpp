@@ -44,13 +44,44 @@ char upper(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - '
 
 }  // namespace
 
+// FIT, VDP and FCAL run the parameter entry themselves: FIT once per pass after
+// its data and log checks, VDP after refusing linear mode, FCAL in its EoS mode.
+constexpr bool kNeedsParameters = true;
 const std::array<Command, 20> kCommands{{
-    {"HELP  ", showHelp},  {"EXIT  ", exitRun},    {"READ  ", runRead},    {"INPUT ", runInput},
-    {"LOG   ", runLog},    {"FIT   ", runFit},     {"PCAL  ", runPcal},    {"VCAL  ", runVcal},
-    {"PVCAL ", runPvcal},  {"FFCAL ", runFfcal},   {"FFCON ", callFfconv}, {"CONF  ", callConlev},
-    {"ESD   ", runEsd},    {"ERROR ", callKerror}, {"VDP   ", runVdp},     {"PARAM ", runParam},
-    {"LIST  ", runList},   {"KCAL  ", runKcal},    {"FCAL  ", runFcal},    {"TEMP  ", runTemp},
+    {"HELP  ", showHelp},
+    {"EXIT  ", exitRun},
+    {"READ  ", runRead},
+    {"INPUT ", runInput},
+    {"LOG   ", runLog},
+    {"FIT   ", runFit},
+    {"PCAL  ", runPcal, kNeedsParameters},
+    {"VCAL  ", runVcal, kNeedsParameters},
+    {"PVCAL ", runPvcal, kNeedsParameters},
+    {"FFCAL ", runFfcal, kNeedsParameters},
+    {"FFCON ", callFfconv},
+    {"CONF  ", callConlev},
+    {"ESD   ", runEsd},
+    {"ERROR ", callKerror},
+    {"VDP   ", runVdp},
+    {"PARAM ", runParam},
+    {"LIST  ", runList},
+    {"KCAL  ", runKcal, kNeedsParameters},
+    {"FCAL  ", runFcal},
+    {"TEMP  ", runTemp},
 }};
+
+void runCommand(const Command& command, RunState& s, Console& c) {
+  if (command.needsParameters && !parametersReady(s, c)) return;
+  command.run(s, c);
+}
+
+const Command& commandOf(void (*run)(RunState&, Console&)) {
+  for (const Command& command : kCommands) {
+    if (command.run == run) return command;
+  }
+  static const Command kUnlisted{"      ", nullptr};
+  return kUnlisted;
+}
 
 int runSession(std::istream& in, std::ostream& out, std::ostream& err) {
   RunState state;
@@ -71,7 +102,7 @@ int runSession(std::istream& in, std::ostream& out, std::ostream& err) {
         console.write(kUnrecognised);
         continue;
       }
-      found->run(state, console);
+      runCommand(*found, state, console);
     }
   } catch (const ExitRequested&) {
     out.flush();

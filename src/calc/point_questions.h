@@ -1,0 +1,20 @@
+// The questions that KCAL, FCAL and PCAL share: from P or from V, and a volume
+// (or cell edge) or a pressure where an empty line leaves. One literal each.
+#pragma once
+
+#include <string_view>
+
+#include "shell/layout.h"
+#include "shell/run_state.h"
+
+namespace velkor {
+
+inline constexpr Layout kAskFromPOrV{"/A11,' CALCULATION FROM P OR V (X TO eXit)? ',$"};
+// The item is the quantity's label, 9 characters (volumeLabel).
+inline constexpr Layout kAskVolumeOrBlank{"/A11,' INPUT ',A9,' (<cr> TO EXIT) :',$"};
+inline constexpr Layout kAskPressureOrBlank{"/A11,' INPUT PRESSURE (<cr> TO EXIT) :',$"};
+
+// What the user types for a volume: a cell edge in linear mode.
+inline std::string_view volumeLabel(const RunState& s) { return s.linearMode == 1 ? "CELL EDGE" : "VOLUME   "; }
+
+}  // namespace velkor
