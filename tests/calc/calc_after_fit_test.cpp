@@ -11,7 +11,8 @@
 #include <string>
 
 #include "calc/calc.h"
-#include "calc_support.h"
+#include "support/scratch_folder.h"
+#include "support/session.h"
 #include "data/data.h"
 #include "fit/fit.h"
 #include "shell/format.h"

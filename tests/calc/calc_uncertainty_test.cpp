@@ -6,7 +6,8 @@
 #include <string>
 
 #include "calc/calc.h"
-#include "calc_support.h"
+#include "support/scratch_folder.h"
+#include "support/session.h"
 #include "eos/eos.h"
 #include "shell/format.h"
 

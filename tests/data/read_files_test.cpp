@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/data.h"
+#include "support/scratch_folder.h"
 #include "support/session.h"
 
 namespace velkor {
@@ -20,18 +21,8 @@ namespace fs = std::filesystem;
 using testing::countOf;
 using testing::runInMemory;
 
-class ReadFiles : public ::testing::Test {
+class ReadFiles : public testing::ScratchFolder {
  protected:
-  void SetUp() override {
-    home_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("velkor_read_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(home_);
-    fs::remove_all(dir_);
-  }
   static void writeFile(const std::string& name, const std::string& text) {
     std::ofstream(name, std::ios::binary) << text;
   }
@@ -49,8 +40,6 @@ class ReadFiles : public ::testing::Test {
     runRead(s, console);
     return out.str();
   }
-
-  fs::path home_, dir_;
 };
 
 TEST_F(ReadFiles, FiveHundredPointsLoadAndListInTwentyFivePages) {
@@ -163,6 +152,28 @@ TEST_F(ReadFiles, ASecondFileShowsZeroInTheColumnsItLacks) {
   EXPECT_EQ(s.data.point[0].read, (std::array<double, 6>{1.0, 0.0, 100.0, 0.0, 0.0, 0.0}));
   EXPECT_EQ(s.data.point[0].temperature, s.Tref);  // isothermal data stand at Tref
   EXPECT_EQ(s.data.fileName, "plain.dat" + std::string(21, ' '));
+}
+
+// Data whose temperatures all lie within 1 K of Tref (298 here) are isothermal
+// at Tref; one temperature further away makes them P-V-T data, for which READ
+// asks for the reference temperature. Both edges of the band, from both sides.
+TEST_F(ReadFiles, TheIsothermalBandIsOneKelvinAroundTref) {
+  struct BandCase {
+    const char* field;   // temperature of the second point as written; the first is at 298
+    double temperature;  // its value
+    bool pvt;
+  };
+  const BandCase cases[] = {{"299.0", 299.0, false}, {"297.0", 297.0, false},  {"298.5", 298.5, false},
+                            {"299.5", 299.5, true},  {"296.5", 296.5, true},   {"299.0625", 299.0625, true}};
+  for (const BandCase& c : cases) {
+    RunState s;
+    writeFile("band.dat", std::string("FORMAT PRESS TEMP VOLUME\n    1.0,298.0,100.0\n    2.0,") + c.field + ",99.0\n");
+    const std::string out = read(s, "band.dat\n298\n");
+    EXPECT_EQ(s.dataLoaded, 1) << c.field;
+    EXPECT_EQ(countOf(out, "  P-V-T DATA: INPUT T(REF)"), c.pvt ? 1u : 0u) << c.field;
+    EXPECT_EQ(s.thermalMode, c.pvt ? 1 : 0) << c.field;
+    EXPECT_EQ(s.data.point[1].temperature, c.pvt ? c.temperature : 298.0) << c.field;
+  }
 }
 
 }  // namespace

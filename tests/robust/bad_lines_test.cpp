@@ -1,7 +1,8 @@
 // Bad lines at every question of one console transcript. Each bad line in turn
 // is put in front of each line of NAME.in, so that it reaches the question that
 // line answers (the command prompt, numeric prompts, yes/no and letter choices,
-// file names, pauses); the rest of the input follows. Each session runs in
+// file names, pauses); the rest of the input follows. The bad lines are the
+// table of tests/support/bad_lines.h. Each session runs in
 // memory in a fresh folder holding NAME.dir/ and must end with status 0, or
 // with status 1 and the end-of-input message: never a crash, never a hang. A
 // watchdog names the case and stops the program when one session runs longer
@@ -23,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/bad_lines.h"
+#include "support/scratch_folder.h"
 #include "support/session.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -34,44 +37,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct BadLine {
-  const char* what;
-  std::string text;
-};
-
-const std::vector<BadLine>& badLines() {
-  static const std::vector<BadLine> lines = {
-      {"control and high bytes", "\x01\x02\x1b[2J\x7f\x80\xfe\xff"},
-      {"UTF-8 text", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac"},
-      {"NUL", std::string(1, '\0')},
-      {"NUL inside a number", std::string("1\0" "5", 3)},
-      {"a megabyte of letters", std::string(1u << 20, 'Q')},
-      {"a megabyte of digits", std::string(1u << 20, '9')},
-      {"lone comma", ","},
-      {"commas", ",,,,,,,,,,,,"},
-      {"plus", "+"},
-      {"minus", "-"},
-      {"two signs", "+-1"},
-      {"point", "."},
-      {"exponent without digits", "1E"},
-      {"exponent sign without digits", "2.5d-"},
-      {"exponent alone", "E5"},
-      {"sign inside", "1.0+3"},
-      {"NaN", "NaN"},
-      {"infinity", "-Infinity"},
-      {"beyond a double", "1E999"},
-      {"below a double", "1E-999,-1E-320"},
-      {"largest pair", "1E308,1E308"},
-      {"tab", "\t"},
-      {"tabs around a digit", "\t7\t,\t"},
-      {"carriage return", "\r"},
-      {"carriage returns", "y\r\r"},
-      {"blanks", "                                        "},
-      {"minus zero", "-0,-0"},
-      {"folder names", ".."},
-  };
-  return lines;
-}
+using testing::BadLine;
+using testing::badLines;
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -140,10 +107,8 @@ TEST(BadLines, NoCrashNoHangAtAnyQuestion) {
   const std::string input = readFile(transcriptCase.string() + ".in");
   const fs::path fixtures = transcriptCase.string() + ".dir";
   const std::vector<std::string> lines = splitLines(input);
-  const fs::path folder = fs::temp_directory_path() / ("velkor-bad-lines-" + std::to_string(getpid()));
-  fs::create_directories(folder);
-  const fs::path home = fs::current_path();
-  fs::current_path(folder);
+  const testing::ScratchDir scratch("bad_lines");
+  const fs::path& folder = scratch.path();
   const std::string name = transcriptCase.filename().string();
   int failures = 0;
   for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -163,8 +128,6 @@ TEST(BadLines, NoCrashNoHangAtAnyQuestion) {
       if (!ended && ++failures > 20) break;
     }
   }
-  fs::current_path(home);
-  fs::remove_all(folder);
   std::printf("%s: %lu sessions\n", name.c_str(), sessionsStarted.load());
 }
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/scratch_folder.h"
 #include "support/session.h"
 
 namespace velkor {
@@ -38,11 +39,7 @@ TEST(TableEnd, ARangeEndingBeyondTheLargestDoubleEnds) {
   const rlim_t maxFile = 64u << 20;
   rlimit limit{maxFile, maxFile};
   setrlimit(RLIMIT_FSIZE, &limit);
-  const fs::path home = fs::current_path();
-  const fs::path folder = fs::temp_directory_path() / "velkor-table-end";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  fs::current_path(folder);
+  const testing::ScratchDir folder("table_end");
   for (const EndCase& e : kEndCases) {
     fs::remove("t.csv");
     const std::string input = std::string(e.command) + "\n0\n2\n3\n100\n160\n4\nn\nt.csv\n" + e.branch +
@@ -51,8 +48,6 @@ TEST(TableEnd, ARangeEndingBeyondTheLargestDoubleEnds) {
     EXPECT_EQ(r.status, 0) << e.command << ' ' << e.branch;
     EXPECT_LE(lineCount("t.csv"), static_cast<std::size_t>(1001 + e.headingLines)) << e.command << ' ' << e.branch;
   }
-  fs::current_path(home);
-  fs::remove_all(folder);
 }
 
 }  // namespace

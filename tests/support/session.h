@@ -1,10 +1,19 @@
-// Test support: a whole VELKOR session driven in memory, and small text helpers.
+// Test support: a whole VELKOR session driven in memory, one command run as the
+// command loop runs it, and small text helpers (lines of an output, the text of
+// a file such as a log or a table).
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "shell/console.h"
 #include "shell/loop/command_loop.h"
+#include "shell/run_state.h"
 
 namespace velkor::testing {
 
@@ -21,10 +30,47 @@ inline SessionResult runInMemory(const std::string& input) {
   return {status, out.str(), err.str()};
 }
 
+using Handler = void (*)(RunState&, Console&);
+
+// Runs one command on the given answers, as the command loop runs it (the
+// parameter entry first where the table marks it), and returns everything it wrote.
+inline std::string runCommand(Handler command, RunState& s, const std::string& answers) {
+  std::istringstream in(answers);
+  std::ostringstream out;
+  Console c(in, out);
+  try {
+    velkor::runCommand(commandOf(command), s, c);
+  } catch (const EndOfInput&) {
+    ADD_FAILURE() << "the command asked for more than the answers given";
+  }
+  return out.str();
+}
+
 inline std::size_t countOf(const std::string& text, const std::string& what) {
   std::size_t n = 0;
   for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
   return n;
+}
+
+inline std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+inline bool hasLine(const std::string& text, const std::string& line) {
+  for (const std::string& l : linesOf(text))
+    if (l == line) return true;
+  return false;
+}
+
+// The whole text of a file (a log, a table), byte for byte.
+inline std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace velkor::testing

@@ -2,7 +2,8 @@
 // the formatter; nothing that already exists under a name is ever opened.
 #include <unistd.h>
 
-#include "calc_support.h"
+#include "support/scratch_folder.h"
+#include "support/session.h"
 #include "shell/format.h"
 #include "shell/new_file.h"
 
