@@ -266,7 +266,20 @@ def case_formats(tool, velkor, work):
     check(len(table) == 2 + 8 + 2 + 4, 'Markdown: %d table lines' % len(table))
     check(len({re.sub(r'\\\|', '', line).count('|') for line in table[:10]}) == 1,
           'Markdown rows of unequal width')
-    text = run_tool(tool, velkor, data).split('\n')
+    printed = run_tool(tool, velkor, data)
+    text = printed.split('\n')
+    # The README shows this run; its block must be what the tool prints.
+    with open(os.path.join(ROOT, 'README.md')) as f:
+        readme = f.read().split('\n')
+    command = '    tools/velkor-compare --velkor build/velkor examples/pv/pv.dat'
+    shown = []
+    if command in readme:
+        for line in readme[readme.index(command) + 2:]:
+            if line and not line.startswith('    '):
+                break
+            shown.append(line[4:])
+    check('\n'.join(shown).strip('\n') == printed.strip('\n'),
+          'the README example differs from the output:\n' + printed)
     check(text[0] == 'pv.dat: 16 data, P-V data; weights from sigma(P), sigma(V)',
           'text heading: %r' % text[0])
     check(text[-2].startswith('Lowest order the tests support at 95 %: '), 'text verdict line')
