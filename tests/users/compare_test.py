@@ -32,6 +32,7 @@ import shutil
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True       # the tool and compare_data are imported from the source tree
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
