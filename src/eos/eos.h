@@ -29,6 +29,8 @@ double volumeZeroAt(const RunState& s, double t);
 double pressureAt(const RunState& s, double v, double t);
 void applyImpliedKpp(RunState& s);
 
+// The volume at pressure p; not-a-number where the EoS reaches no such pressure
+// (the search gives up), V0(T) at p = 0.
 double volumeAt(const RunState& s, double p, double t);
 
 double bulkModulusAt(const RunState& s, double v, double t);

@@ -1,10 +1,12 @@
 // Volume from pressure. Murnaghan inverts in closed form; the other families
 // are solved by a stepping search: steps of 0.01 V0 from 0.95 V0, reversed when
 // the residual grows and shortened to a secant estimate when it changes sign.
-// A search that does not reach the tolerance within 10001 steps returns V0(T);
-// one whose steps come back to an earlier state returns it at once, which is
-// the same result.
+// A search that does not reach the tolerance within 10001 steps has found no
+// volume and returns not-a-number, so that no caller can take it for a result;
+// one whose steps come back to an earlier state gives up at once with the same
+// answer. At P exactly 0 the answer is V0(T) itself.
 #include <cmath>
+#include <limits>
 
 #include "eos/eos.h"
 #include "eos/evaluate.h"
@@ -14,6 +16,14 @@ namespace velkor {
 namespace {
 
 constexpr int kMaxSteps = 10000;  // the step count may exceed this once
+
+// The one way a search gives up. At zero pressure the volume is V0(T) by
+// definition, even when rounding noise keeps the residual from reaching exactly
+// 0; any other pressure the search cannot reach has no volume on this EoS.
+double noVolumeFound(double p, double v0) {
+  if (p == 0.0) return v0;
+  return std::numeric_limits<double>::quiet_NaN();
+}
 
 // The state the next step depends on: the volume, the step and the residual
 // there. One step is a pure function of it, so a search whose state comes back
@@ -33,13 +43,13 @@ double steppingSearch(const Isotherm& e, double p) {
   // Brent's cycle detection: the state is saved at step counts that are powers
   // of two and every later state compared with it. A search aimed at a pressure
   // the EoS never reaches settles into a short cycle around the pressure
-  // maximum; detecting it returns V0(T), as running out of steps would, without
+  // maximum; detecting it gives up as running out of steps would, without
   // spending the remaining steps. A converging search never repeats a state.
   SearchState saved{v, h, c};
   int savedAt = 0;
   int power = 1;
   while (true) {
-    if (i > kMaxSteps) return v0;
+    if (i > kMaxSteps) return noVolumeFound(p, v0);
     v = v + h;
     const double r = p - pressureOn(e, v);
     i = i + 1;
@@ -54,7 +64,7 @@ double steppingSearch(const Isotherm& e, double p) {
     // Written as a negation so that a residual that is not a number ends the search.
     if (!(std::fabs(r) > 1e-5 * std::fabs(p))) return v;
     const SearchState now{v, h, c};
-    if (now == saved) return v0;
+    if (now == saved) return noVolumeFound(p, v0);
     if (i - savedAt == power) {
       saved = now;
       savedAt = i;

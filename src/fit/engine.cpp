@@ -5,6 +5,7 @@
 
 #include "eos/eos.h"
 #include "eos/family.h"
+#include "fit/divergence.h"
 
 namespace velkor {
 
@@ -112,6 +113,7 @@ FitOutcome refineParameters(RunState& s) {
 
   o.end = FitEnd::kNotConverged;
   for (int cycle = 1; cycle <= kMaxCycles; ++cycle) {
+    const EosParams beforeShifts = s.params;
     NormalEquations eq;
     if (const DatumStop stop = accumulate(s, o, cycle, eq); stop.datum != 0) {
       o.end = FitEnd::kSigmaError;
@@ -165,6 +167,11 @@ FitOutcome refineParameters(RunState& s) {
     o.cycles = cycle;
     o.inverse = eq.a;
     o.fitScale = scale;
+    if (parametersDiverged(s.params)) {
+      s.params = beforeShifts;  // K' and K'' of a truncated EoS come back with them
+      o.end = FitEnd::kDiverged;
+      return o;
+    }
     if (sumRatios < kConvergenceLimit) {
       o.end = FitEnd::kConverged;
       break;

@@ -43,6 +43,7 @@ enum class FitEnd {
   kSigmaError,    // a sigma or an effective variance too small: no report
   kCholeskiError,
   kTooFewData,    // N not greater than n: stopped before cycle 1
+  kDiverged,      // V0 or K0 not positive or a parameter not finite after the last cycle's shifts
 };
 
 struct FitOutcome {
@@ -65,7 +66,8 @@ struct FitOutcome {
 // Runs the whole refinement on the run state's data with its fit settings
 // (refined, shown, sigmaInWeights). After an error stop params hold the values
 // of the last completed cycle (the starting values when it stops in cycle 1)
-// and covariance is left as it was.
+// and covariance is left as it was. A diverged cycle keeps its table (cycles
+// counts it) but its parameters are set back to those before its shifts.
 FitOutcome refineParameters(RunState& s);
 
 // The fit statistics over the pcalc and weight of the last cycle.

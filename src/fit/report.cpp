@@ -25,6 +25,9 @@ constexpr Layout kSigmaError{
     "' ***** LEAST-SQUARES CANNOT BE EXECUTED'"};
 constexpr Layout kTooFewData{
     "/' ***** TOO FEW DATA FOR THE NUMBER OF REFINED PARAMETERS'/' ***** LEAST-SQUARES CANNOT BE EXECUTED'"};
+constexpr Layout kDiverged{
+    "/' ***** REFINEMENT DIVERGED IN CYCLE ',I2,': V0 OR K0 NOT POSITIVE OR NOT A NUMBER'/"
+    "' ***** TRY OTHER STARTING VALUES'"};
 constexpr Layout kNegativeSquareRoot{"TR1,'NEGATIVE SQUARE ROOT'"};
 constexpr Layout kZeroDiagonal{"TR1,'ZERO DIAGONAL ELEMENT'"};
 constexpr Layout kCholeskiError{"' ****ERROR FROM SUBROUTINE CHOLESKI '"};
@@ -71,6 +74,9 @@ void writeErrorStop(RunState& s, Console& c, const FitOutcome& o) {
       break;
     case FitEnd::kTooFewData:
       writeConsoleThenLog(c, s, kTooFewData);
+      break;
+    case FitEnd::kDiverged:
+      writeConsoleThenLog(c, s, kDiverged, o.cycles);  // after the diverged cycle's table
       break;
     default:
       break;

@@ -39,6 +39,9 @@ constexpr Layout kCovarianceRowOfSeven{"TR4,A5,':',6F10.5/F10.5"};
 constexpr std::string_view kRescaledTitle = "RESCALED       ";
 constexpr std::string_view kNotRescaledTitle = "NOT RESCALED   ";
 
+// dV/da of the cell edge a: (a 3) a.
+double edgeToVolumeFactor(double a0) { return (a0 * 3.0) * a0; }
+
 void writeResidualRow(RunState& s, Console& c, const DataPoint& p) {
   const double volume = s.linearMode == 1 ? linearVolumeConvert(p.volume, 0.0, -1).value : p.volume;
   const double delta = p.pressure - p.pcalc;
@@ -96,10 +99,17 @@ void writeMatrices(RunState& s, Console& c, const FitOutcome& o, double scale, b
   const Matrix7& a = o.inverse;
   writeMatrix(s, c, o, kCorrelationHeading, kCorrelationRow, kCorrelationRowOfSeven, {},
               [&a](int i, int j) { return 100.0 * a[i][j] / std::sqrt(a[i][i]) / std::sqrt(a[j][j]); });
-  // In display units: alpha0 x1e5, alpha1 x1e8 on both sides.
+  // In display units: alpha0 x1e5, alpha1 x1e8 on both sides. In linear mode
+  // the V0 row and column are those of the edge "ao": since dV = 3 a0^2 da, each
+  // of their elements is divided by d = 3 a0^2 (the diagonal element by d twice),
+  // with a0 the edge of the final table. The stored matrix stays in volume units.
+  const double d = s.linearMode == 1 ? edgeToVolumeFactor(o.last().rows[kV0].value) : 1.0;
   writeMatrix(s, c, o, kCovarianceHeading, kCovarianceRow, kCovarianceRowOfSeven,
               rescaled ? kRescaledTitle : kNotRescaledTitle, [&](int i, int j) {
-                return scale * a[i][j] * s.paramScale[o.packed[i]] * s.paramScale[o.packed[j]];
+                double x = scale * a[i][j] * s.paramScale[o.packed[i]] * s.paramScale[o.packed[j]];
+                if (s.linearMode == 1 && o.packed[i] == kV0) x = x / d;
+                if (s.linearMode == 1 && o.packed[j] == kV0) x = x / d;
+                return x;
               });
 }
 

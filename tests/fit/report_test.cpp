@@ -77,6 +77,44 @@ TEST(Report, MatricesOfSevenParameters) {
   EXPECT_EQ(out.str(), expected);
 }
 
+// Cell-edge fit: the stored matrix is in volume units, the printed one shows
+// the row and column of "ao" in edge units. With a0 = 2, d = (2 3) 2 = 12:
+// var(ao) = 1.44 / 12 / 12 = 0.01 (the square of its ESD 0.1), cov(ao, Ko) =
+// 0.6 / 12 = 0.05, var(Ko) = 4 untouched; the correlation, 100 0.6 / 1.2 / 2 =
+// 25 %, is the same in either unit.
+TEST(Report, CellEdgeMatrixInEdgeUnits) {
+  auto s = std::make_unique<RunState>();
+  s->linearMode = 1;
+  s->paramLabel[kV0] = "ao   ";
+  FitOutcome o;
+  o.n = 2;
+  o.packed[0] = kV0;
+  o.packed[1] = kK0;
+  o.cycles = 2;
+  o.tables[1].rows[kV0] = {2.0, 0.0, 0.1, 0.0, false};
+  o.inverse[0][0] = 1.44;
+  o.inverse[0][1] = o.inverse[1][0] = 0.6;
+  o.inverse[1][1] = 4.0;
+  std::istringstream in;
+  std::ostringstream out;
+  Console c(in, out);
+  writeMatrices(*s, c, o, 1.0, false);
+  const std::string expected =
+      "\n"
+      "\n"
+      "   CORRELATION COEFFICIENTS (IN %)\n"
+      "  VARIABLE     ao        Ko        \n"
+      "    ao   :    100.00     25.00\n"
+      "    Ko   :     25.00    100.00\n"
+      "\n"
+      "\n"
+      "   VARIANCE-COVARIANCE MATRIX NOT RESCALED   \n"
+      "  VARIABLE     ao        Ko        \n"
+      "    ao   :   0.01000   0.05000\n"
+      "    Ko   :   0.05000   4.00000\n";
+  EXPECT_EQ(out.str(), expected);
+}
+
 // One refined parameter in thermal mode, two data: the cycle table goes to the
 // log with TOO LARGE in place of a huge ESD, the final table to the console with
 // the number (asterisks here); a weight of 1e9 prints in millions; overflowing

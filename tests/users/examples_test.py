@@ -121,6 +121,47 @@ def check_fit(example, case, table, console):
     check(chi2 and 0.25 < float(chi2[-1]) < 3.0, 'weighted chi-squared %r' % chi2)
 
 
+def printed_matrix(console, title):
+    """label -> list of the values of its row, from the last matrix under title."""
+    lines = console.split('\n')
+    starts = [i for i, line in enumerate(lines) if title in line]
+    check(starts, 'no %s on the console' % title)
+    rows = {}
+    if not starts:
+        return rows
+    for line in lines[starts[-1] + 2:]:
+        label, colon, values = line.partition(':')
+        if not colon:
+            break
+        rows[label.strip()] = [float(x) for x in values.split()]
+    return rows
+
+
+def check_matrices(table, console):
+    """The printed variance-covariance matrix is that of the final table's
+    parameters in display units (cell edge for "ao"): its diagonal is the
+    squared ESDs, its other elements correlation x ESD x ESD, each to the
+    digits printed (ESD F10.5, covariance F10.5, correlation F10.2 per cent)."""
+    covariance = printed_matrix(console, 'VARIANCE-COVARIANCE MATRIX')
+    correlation = printed_matrix(console, 'CORRELATION COEFFICIENTS')
+    labels = list(covariance)
+    check(labels and labels == list(correlation), 'matrix labels %r, %r' % (labels, list(correlation)))
+    for i, a in enumerate(labels):
+        for j, b in enumerate(labels):
+            if a not in table or b not in table or j >= len(covariance[a]):
+                check(False, 'matrix element %s, %s missing' % (a, b))
+                continue
+            ea, eb = table[a][2], table[b][2]
+            rounding = 0.5e-5 * (ea + eb) + 0.3e-10
+            if i == j:
+                expected, tolerance = ea * ea, 0.5e-5 + rounding
+            else:
+                r = correlation[a][j] / 100.0
+                expected = r * ea * eb
+                tolerance = 0.5e-5 + abs(r) * rounding + 0.5e-4 * ea * eb
+            close(covariance[a][j], expected, tolerance, 'variance-covariance %s, %s' % (a, b))
+
+
 def slope(fit, f):
     """|dF/df| of the model at f."""
     h = 1e-6
@@ -202,6 +243,7 @@ def main():
     table = final_table(console)
     if table:
         check_fit(example, case, table, console)
+        check_matrices(table, console)
         fit = fitted_params(example, table)
         check_pvk(example, case, fit, table, work)
         check_ff(example, case, fit, work)
