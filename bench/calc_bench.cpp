@@ -11,7 +11,7 @@
 #include "calc/calc.h"
 #include "calc/volume_integral.h"
 #include "eos/eos.h"
-#include "shell/loop/command_loop.h"
+#include "app/command_loop.h"
 
 namespace velkor {
 namespace {

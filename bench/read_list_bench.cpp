@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "shell/loop/command_loop.h"
+#include "app/command_loop.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "calc/calc.h"
 #include "data/data.h"
 #include "eos/eos.h"
-#include "shell/loop/command_loop.h"
+#include "app/command_loop.h"
 
 namespace velkor {
 namespace {

@@ -2,8 +2,8 @@
 // written to table files.
 #pragma once
 
-#include "shell/console.h"
-#include "shell/run_state.h"
+#include "console/console.h"
+#include "state/run_state.h"
 
 namespace velkor {
 

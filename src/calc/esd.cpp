@@ -9,7 +9,7 @@
 
 #include "calc/calc.h"
 #include "eos/eos.h"
-#include "shell/ask.h"
+#include "console/ask.h"
 
 namespace velkor {
 

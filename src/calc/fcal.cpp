@@ -10,7 +10,7 @@
 #include "eos/eos.h"
 #include "eos/family.h"
 #include "params/params.h"
-#include "shell/ask.h"
+#include "console/ask.h"
 
 namespace velkor {
 

@@ -7,10 +7,10 @@
 // refused.
 #include "calc/calc.h"
 #include "calc/range.h"
-#include "calc/table_file.h"
+#include "console/table_file.h"
 #include "eos/eos.h"
 #include "eos/family.h"
-#include "shell/ask.h"
+#include "console/ask.h"
 
 namespace velkor {
 

@@ -7,7 +7,7 @@
 #include "calc/calc.h"
 #include "calc/point_questions.h"
 #include "eos/eos.h"
-#include "shell/ask.h"
+#include "console/ask.h"
 
 namespace velkor {
 

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "shell/layout.h"
-#include "shell/run_state.h"
+#include "text/layout.h"
+#include "state/run_state.h"
 
 namespace velkor {
 

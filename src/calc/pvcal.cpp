@@ -11,9 +11,9 @@
 
 #include "calc/calc.h"
 #include "calc/range.h"
-#include "calc/table_file.h"
+#include "console/table_file.h"
 #include "eos/eos.h"
-#include "shell/ask.h"
+#include "console/ask.h"
 
 namespace velkor {
 

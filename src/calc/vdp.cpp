@@ -6,7 +6,7 @@
 #include "calc/calc.h"
 #include "calc/volume_integral.h"
 #include "params/params.h"
-#include "shell/ask.h"
+#include "console/ask.h"
 
 namespace velkor {
 

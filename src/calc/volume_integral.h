@@ -13,7 +13,7 @@
 
 #include <functional>
 
-#include "shell/run_state.h"
+#include "state/run_state.h"
 
 namespace velkor {
 

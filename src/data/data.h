@@ -1,8 +1,8 @@
 // Data sets: the data file reader (READ) and the paged data listing (LIST).
 #pragma once
 
-#include "shell/console.h"
-#include "shell/run_state.h"
+#include "console/console.h"
+#include "state/run_state.h"
 
 namespace velkor {
 

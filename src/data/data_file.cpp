@@ -1,7 +1,7 @@
 #include "data/data_file.h"
 
-#include "shell/input.h"
-#include "shell/run_state.h"
+#include "text/input.h"
+#include "state/run_state.h"
 
 namespace velkor {
 

@@ -6,7 +6,7 @@
 
 #include "data/data.h"
 #include "eos/eos.h"
-#include "shell/ask.h"
+#include "console/ask.h"
 
 namespace velkor {
 

@@ -12,8 +12,8 @@
 #include "data/data.h"
 #include "data/data_file.h"
 #include "eos/eos.h"
-#include "shell/ask.h"
-#include "shell/file_name.h"
+#include "console/ask.h"
+#include "console/file_name.h"
 
 namespace velkor {
 

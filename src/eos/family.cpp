@@ -6,7 +6,7 @@
 #include "eos/murnaghan.h"
 #include "eos/natural_strain.h"
 #include "eos/vinet.h"
-#include "shell/run_state.h"
+#include "state/run_state.h"
 
 namespace velkor {
 namespace {

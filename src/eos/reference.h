@@ -6,7 +6,7 @@
 // here too, each the double nearest the fraction.
 #pragma once
 
-#include "shell/run_state.h"
+#include "state/run_state.h"
 
 namespace velkor {
 

@@ -5,7 +5,7 @@
 // nothing; its caller reports a failure in the routine's own words.
 #pragma once
 
-#include "shell/run_state.h"
+#include "state/run_state.h"
 
 namespace velkor {
 

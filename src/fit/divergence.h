@@ -3,7 +3,7 @@
 // parameter, after which every further cycle and every ESD is meaningless.
 #pragma once
 
-#include "shell/run_state.h"
+#include "state/run_state.h"
 
 namespace velkor {
 

@@ -11,7 +11,7 @@
 #include <array>
 
 #include "fit/choleski.h"
-#include "shell/run_state.h"
+#include "state/run_state.h"
 
 namespace velkor {
 

@@ -1,8 +1,8 @@
 // The least-squares fit dialogue (FIT).
 #pragma once
 
-#include "shell/console.h"
-#include "shell/run_state.h"
+#include "console/console.h"
+#include "state/run_state.h"
 
 namespace velkor {
 

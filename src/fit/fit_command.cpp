@@ -11,8 +11,8 @@
 #include "fit/item_list.h"
 #include "fit/report.h"
 #include "params/params.h"
-#include "shell/ask.h"
-#include "shell/shell_commands.h"
+#include "console/ask.h"
+#include "console/log_file.h"
 
 namespace velkor {
 
@@ -136,7 +136,7 @@ void runFit(RunState& s, Console& c) {
   c.write(kDataCount, kFitTag, s.data.count, s.data.fileName);
   if (s.logOpen == 0) {
     c.write(kMustOpenLog, kFitTag);
-    runLog(s, c);
+    openLogFile(s, c);
   }
   writeLog(s, kLogHeading, s.data.fileName);
   do {

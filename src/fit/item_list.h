@@ -6,9 +6,9 @@
 #include <span>
 #include <utility>
 
-#include "shell/console.h"
-#include "shell/format.h"
-#include "shell/run_state.h"
+#include "console/console.h"
+#include "text/format.h"
+#include "state/run_state.h"
 
 namespace velkor {
 

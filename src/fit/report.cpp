@@ -2,7 +2,7 @@
 
 #include "eos/eos.h"
 #include "fit/report_tables.h"
-#include "shell/ask.h"
+#include "console/ask.h"
 
 namespace velkor {
 

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "fit/engine.h"
-#include "shell/console.h"
-#include "shell/run_state.h"
+#include "console/console.h"
+#include "state/run_state.h"
 
 namespace velkor {
 

@@ -4,7 +4,7 @@
 
 #include "eos/eos.h"
 #include "fit/item_list.h"
-#include "shell/ask.h"
+#include "console/ask.h"
 
 namespace velkor {
 

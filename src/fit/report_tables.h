@@ -4,9 +4,9 @@
 #pragma once
 
 #include "fit/engine.h"
-#include "shell/console.h"
-#include "shell/layout.h"
-#include "shell/run_state.h"
+#include "console/console.h"
+#include "text/layout.h"
+#include "state/run_state.h"
 
 namespace velkor {
 

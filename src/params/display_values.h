@@ -4,7 +4,7 @@
 // shown and typed as the edge a0 itself.
 #pragma once
 
-#include "shell/run_state.h"
+#include "state/run_state.h"
 
 namespace velkor {
 

@@ -18,7 +18,7 @@
 #include "eos/family.h"
 #include "params/display_values.h"
 #include "params/params.h"
-#include "shell/ask.h"
+#include "console/ask.h"
 
 namespace velkor {
 

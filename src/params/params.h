@@ -2,8 +2,8 @@
 // evaluates or fits the EoS) and the parameter listing (PARAM).
 #pragma once
 
-#include "shell/console.h"
-#include "shell/run_state.h"
+#include "console/console.h"
+#include "state/run_state.h"
 
 namespace velkor {
 

@@ -15,7 +15,7 @@
 #include "support/session.h"
 #include "data/data.h"
 #include "fit/fit.h"
-#include "shell/format.h"
+#include "text/format.h"
 
 namespace velkor {
 namespace {

@@ -9,7 +9,7 @@
 #include "support/scratch_folder.h"
 #include "support/session.h"
 #include "eos/eos.h"
-#include "shell/format.h"
+#include "text/format.h"
 
 namespace velkor {
 namespace {

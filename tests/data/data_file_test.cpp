@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/data_file.h"
-#include "shell/run_state.h"
+#include "state/run_state.h"
 
 namespace velkor {
 namespace {

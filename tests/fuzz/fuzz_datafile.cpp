@@ -15,8 +15,8 @@
 
 #include "answer_clock.h"
 #include "sandbox.h"
-#include "shell/loop/command_loop.h"
-#include "shell/prompt.h"
+#include "app/command_loop.h"
+#include "app/prompt.h"
 
 namespace velkor::fuzz {
 namespace {

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/format.h"
-#include "shell/input.h"
+#include "text/format.h"
+#include "text/input.h"
 
 namespace velkor {
 namespace {

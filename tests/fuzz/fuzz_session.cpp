@@ -9,7 +9,7 @@
 
 #include "answer_clock.h"
 #include "sandbox.h"
-#include "shell/loop/command_loop.h"
+#include "app/command_loop.h"
 
 #ifndef VELKOR_TRANSCRIPTS
 #error "VELKOR_TRANSCRIPTS must name the folder of the console transcripts"

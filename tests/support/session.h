@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/console.h"
-#include "shell/loop/command_loop.h"
-#include "shell/run_state.h"
+#include "console/console.h"
+#include "app/command_loop.h"
+#include "state/run_state.h"
 
 namespace velkor::testing {
 

@@ -1,4 +1,4 @@
-#include "shell/file_name.h"
+#include "console/file_name.h"
 
 namespace velkor {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/input.h"
+#include "text/input.h"
 
 namespace velkor {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/layout.h"
+#include "text/layout.h"
 
 namespace velkor {
 

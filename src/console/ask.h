@@ -9,8 +9,8 @@
 #include <optional>
 #include <string_view>
 
-#include "shell/console.h"
-#include "shell/input.h"
+#include "console/console.h"
+#include "text/input.h"
 
 namespace velkor {
 

@@ -1,7 +1,7 @@
-#include "shell/ask.h"
-#include "shell/file_name.h"
-#include "shell/prompt.h"
-#include "shell/shell_commands.h"
+#include "console/log_file.h"
+
+#include "console/ask.h"
+#include "console/file_name.h"
 
 namespace velkor {
 
@@ -10,7 +10,7 @@ constexpr Layout kAskLogName{"/A11,'INPUT FILENAME FOR LOG FILE: ',$"};
 constexpr Layout kLogOpened{"/TR10,'SUCCESSFULLY OPENED LOG FILE ',A30"};
 }  // namespace
 
-void runLog(RunState& s, Console& c) {
+void openLogFile(RunState& s, Console& c) {
   if (s.logFile.is_open()) s.logFile.close();  // everything written so far is complete
   for (;;) {
     const FileNameAnswer answer = askText<30>(c, kAskLogName, kLogTag);

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "shell/input.h"
+#include "text/input.h"
 
 namespace velkor {
 namespace {

@@ -1,12 +1,12 @@
-#include "shell/loop/command_loop.h"
+#include "app/command_loop.h"
 
 #include "calc/calc.h"
 #include "data/data.h"
 #include "fit/fit.h"
 #include "params/params.h"
-#include "shell/ask.h"
-#include "shell/prompt.h"
-#include "shell/shell_commands.h"
+#include "console/ask.h"
+#include "app/prompt.h"
+#include "app/commands.h"
 
 namespace velkor {
 

@@ -1,7 +1,7 @@
 // VELKOR: fitting and evaluating equations of state of solids at the console.
 #include <iostream>
 
-#include "shell/loop/command_loop.h"
+#include "app/command_loop.h"
 
 int main() {
   std::ios::sync_with_stdio(false);

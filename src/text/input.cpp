@@ -1,4 +1,4 @@
-#include "shell/input.h"
+#include "text/input.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "calc/table_file.h"
+#include "console/table_file.h"
 
-#include "shell/ask.h"
+#include "console/ask.h"
 
 namespace velkor {
 

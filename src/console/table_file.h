@@ -6,9 +6,9 @@
 
 #include <string_view>
 
-#include "shell/console.h"
-#include "shell/file_name.h"
-#include "shell/new_file.h"
+#include "console/console.h"
+#include "console/file_name.h"
+#include "console/new_file.h"
 
 namespace velkor {
 

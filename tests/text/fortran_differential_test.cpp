@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/format.h"
-#include "shell/input.h"
+#include "text/format.h"
+#include "text/input.h"
 
 namespace velkor {
 namespace {

@@ -1,6 +1,6 @@
 // Compiled by the layout compile check: a malformed layout literal must stop the
 // build, the same literal well-formed must compile.
-#include "shell/layout.h"
+#include "text/layout.h"
 
 #ifdef VELKOR_MALFORMED
 constexpr velkor::Layout kPrompt{"/A11,' INPUT PRESSURE (-1 TO EXIT): ,$"};  // literal never closed

@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string_view>
 
-#include "shell/console.h"
-#include "shell/run_state.h"
+#include "console/console.h"
+#include "state/run_state.h"
 
 namespace velkor {
 

@@ -4,8 +4,8 @@
 
 #include "support/scratch_folder.h"
 #include "support/session.h"
-#include "shell/format.h"
-#include "shell/new_file.h"
+#include "text/format.h"
+#include "console/new_file.h"
 
 namespace velkor {
 namespace {

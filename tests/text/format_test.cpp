@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "shell/format.h"
+#include "text/format.h"
 
 namespace velkor {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/new_file.h"
+#include "console/new_file.h"
 
 namespace velkor {
 

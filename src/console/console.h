@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/format.h"
-#include "shell/run_state.h"
+#include "text/format.h"
+#include "state/run_state.h"
 
 namespace velkor {
 

@@ -1,8 +1,8 @@
 #include <cmath>
 
-#include "shell/ask.h"
-#include "shell/prompt.h"
-#include "shell/shell_commands.h"
+#include "console/ask.h"
+#include "app/prompt.h"
+#include "app/commands.h"
 
 namespace velkor {
 

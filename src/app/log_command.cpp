@@ -1,0 +1,9 @@
+// LOG: the log file's dialogue, which FIT runs too when no log is open.
+#include "app/commands.h"
+#include "console/log_file.h"
+
+namespace velkor {
+
+void runLog(RunState& s, Console& c) { openLogFile(s, c); }
+
+}  // namespace velkor
