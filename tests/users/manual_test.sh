@@ -44,8 +44,12 @@ else
 fi
 # block FROM TO: the example lines (indented by 11) between the first line
 # matching FROM and the next matching TO, without their indent.
+# Blanks in FROM and TO match the wider gaps of justified text too.
 block() {
-  sed -n "/$1/,/$2/p" "$work/shown" | sed -n 's/^           //p'
+  local from to
+  from=$(sed 's/ \([^*]\)/  *\1/g' <<< "$1")
+  to=$(sed 's/ \([^*]\)/  *\1/g' <<< "$2")
+  sed -n "/$from/,/$to/p" "$work/shown" | sed -n 's/^           //p'
 }
 block '^ *Such a file' '^ *The lines after' > "$work/session"
 if ! cmp -s "$work/session" "$session"; then
