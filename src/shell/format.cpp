@@ -1,7 +1,7 @@
 #include "shell/format.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace velkor {
@@ -41,15 +41,16 @@ void fixedField(std::string& out, double x, int w, int d) {
     }
     return;
   }
-  // Rounded to nearest at d decimals from the exact binary value; a value too
-  // large for any field still fits the buffer (at most 309 integer digits).
+  // Rounded to nearest at d decimals from the exact binary value (an exact tie
+  // to the even digit), in the C locale whatever the user's; a value too large
+  // for any field still fits the buffer (at most 309 integer digits).
   char digits[400];
-  const int len = std::snprintf(digits, sizeof digits, "%.*f", d, std::fabs(x));
-  if (len <= 0 || len >= static_cast<int>(sizeof digits)) {
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, std::fabs(x), std::chars_format::fixed, d);
+  if (ec != std::errc{} || end == digits) {
     stars(out, w);
     return;
   }
-  std::string_view body(digits, static_cast<std::size_t>(len));
+  std::string_view body(digits, static_cast<std::size_t>(end - digits));
   // A value that rounds to zero prints without a minus sign.
   bool allZero = true;
   for (char c : body) {
@@ -81,8 +82,9 @@ void fixedField(std::string& out, double x, int w, int d) {
 
 void integerField(std::string& out, long n, int w) {
   char digits[32];
-  const int len = std::snprintf(digits, sizeof digits, "%ld", n);
-  rightAligned(out, std::string_view(digits, static_cast<std::size_t>(len)), w);
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+  (void)ec;  // 20 digits and a sign always fit
+  rightAligned(out, std::string_view(digits, static_cast<std::size_t>(end - digits)), w);
 }
 
 void alphaField(std::string& out, std::string_view text, int w) {
