@@ -47,11 +47,15 @@ std::array<double, kParamCount> pressureDerivatives(const RunState& s, double v,
 PressureWithDerivatives pressureWithDerivatives(const RunState& s, double v, double t) {
   const EosModel m = modelOf(s);
   const Reference r = referenceAt(m, t);
-  if (m.family == kBirchMurnaghan) {
-    const PressureAndPartials both = birchMurnaghanPressureAndPartials(v, r, m.order, m.kppRefined == 1);
-    return {both.pressure, chainRule(m, r, both.partials, t)};
+  const bool kppRefined = m.kppRefined == 1;
+  PressureAndPartials both;
+  switch (m.family) {
+    case kBirchMurnaghan: both = birchMurnaghanPressureAndPartials(v, r, m.order, kppRefined); break;
+    case kVinet: both = vinetPressureAndPartials(v, r); break;
+    case kNaturalStrain: both = naturalStrainPressureAndPartials(v, r, m.order, kppRefined); break;
+    default: both = murnaghanPressureAndPartials(v, r); break;
   }
-  return {pressureOn({m.family, m.order, r}, v), chainRule(m, r, familyPartials(m, r, v), t)};
+  return {both.pressure, chainRule(m, r, both.partials, t)};
 }
 
 }  // namespace velkor
