@@ -54,7 +54,10 @@ long decimalMagnitude(const char* digits, std::size_t m, long exponent) {
 
 std::optional<double> parseRealField(std::string_view field, int decimals) {
   // Collect the significant characters; blanks and tabs anywhere are ignored.
-  char mantissa[128];
+  // The mantissa as written, then (below) its exponent: the text to convert. A
+  // mantissa of 126 characters or more fails the read.
+  constexpr std::size_t kMantissaRoom = 128;
+  char mantissa[kMantissaRoom + 32];
   std::size_t m = 0;
   bool negative = false;
   bool seenSign = false, seenPoint = false, seenExponent = false;
@@ -71,12 +74,12 @@ std::optional<double> parseRealField(std::string_view field, int decimals) {
         negative = c == '-';
         any = true;
       } else if (isDigit(c)) {
-        if (m + 2 >= sizeof mantissa) return std::nullopt;
+        if (m + 2 >= kMantissaRoom) return std::nullopt;
         mantissa[m++] = c;
         ++digits;
         any = true;
       } else if (c == '.' && !seenPoint) {
-        if (m + 2 >= sizeof mantissa) return std::nullopt;
+        if (m + 2 >= kMantissaRoom) return std::nullopt;
         mantissa[m++] = '.';
         seenPoint = true;
         any = true;
@@ -105,11 +108,9 @@ std::optional<double> parseRealField(std::string_view field, int decimals) {
   if (!seenPoint) exponent -= decimals;  // implied decimals
   // The decimal text with its exponent, converted with correct rounding by the
   // locale-free reader.
-  char text[160];
-  std::size_t n = 0;
-  for (std::size_t k = 0; k < m; ++k) text[n++] = mantissa[k];
-  text[n++] = 'e';
-  const auto [end, ec] = std::to_chars(text + n, text + sizeof text, exponent);
+  char* const text = mantissa;
+  text[m] = 'e';
+  const auto [end, ec] = std::to_chars(text + m + 1, text + sizeof mantissa, exponent);
   if (ec != std::errc{}) return std::nullopt;
   double value = 0.0;
   const auto read = std::from_chars(text, end, value);
