@@ -23,11 +23,9 @@ Partials familyPartials(const EosModel& m, const Reference& r, double v) {
   }
 }
 
-}  // namespace
-
-std::array<double, kParamCount> pressureDerivatives(const EosModel& m, double v, double t) {
-  const Reference r = referenceAt(m, t);
-  const Partials h = familyPartials(m, r, v);
+// The seven dP/dp from the partials at V0(T), K0(T): in thermal mode through
+// the chain rule.
+std::array<double, kParamCount> chainRule(const EosModel& m, const Reference& r, const Partials& h, double t) {
   if (m.thermal != 1) return {h.v0, h.k0, h.kp, h.kpp, 0.0, 0.0, 0.0};
   const double dT = t - m.tref;
   const double dT2 = t * t - m.tref * m.tref;
@@ -35,8 +33,29 @@ std::array<double, kParamCount> pressureDerivatives(const EosModel& m, double v,
           h.v0 * dT * r.v0, h.v0 * (dT2 / 2.0) * r.v0, h.k0 * dT};
 }
 
+}  // namespace
+
+std::array<double, kParamCount> pressureDerivatives(const EosModel& m, double v, double t) {
+  const Reference r = referenceAt(m, t);
+  return chainRule(m, r, familyPartials(m, r, v), t);
+}
+
 std::array<double, kParamCount> pressureDerivatives(const RunState& s, double v, double t) {
   return pressureDerivatives(modelOf(s), v, t);
+}
+
+PressureWithDerivatives pressureWithDerivatives(const RunState& s, double v, double t) {
+  const EosModel m = modelOf(s);
+  const Reference r = referenceAt(m, t);
+  const bool kppRefined = m.kppRefined == 1;
+  PressureAndPartials both;
+  switch (m.family) {
+    case kBirchMurnaghan: both = birchMurnaghanPressureAndPartials(v, r, m.order, kppRefined); break;
+    case kVinet: both = vinetPressureAndPartials(v, r); break;
+    case kNaturalStrain: both = naturalStrainPressureAndPartials(v, r, m.order, kppRefined); break;
+    default: both = murnaghanPressureAndPartials(v, r); break;
+  }
+  return {both.pressure, chainRule(m, r, both.partials, t)};
 }
 
 }  // namespace velkor
