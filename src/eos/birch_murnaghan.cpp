@@ -27,13 +27,55 @@ double bracket(double f, const StrainCoefficients& a) {
 
 }  // namespace
 
-double birchMurnaghanPressure(double v, const Reference& r, int order) {
-  const double x = r.v0 / v;
-  const double y = std::pow(x, kTwoThirds) - 1.0;
+namespace {
+
+// The powers of X = V0/V that the pressure and its partials use, each formed once.
+struct Powers {
+  double twoThirds, fourThirds, fiveThirds, sevenThirds, minusOneThird;
+};
+
+Powers powersOf(double x) {
+  return {std::pow(x, kTwoThirds), std::pow(x, kFourThirds), std::pow(x, kFiveThirds), std::pow(x, kSevenThirds),
+          std::pow(x, -kOneThird)};
+}
+
+double pressureFrom(const Powers& w, const Reference& r, int order) {
+  const double y = w.twoThirds - 1.0;
   const double b3 = order > 2 ? 0.75 * (r.kp - 4.0) : 0.0;
   const double b4 =
       order == 4 ? 0.375 * (r.k0 * r.kpp + (r.kp - 3.0) * (r.kp - 4.0) + kThirtyFiveNinths) : 0.0;
-  return 1.5 * r.k0 * (std::pow(x, kSevenThirds) - std::pow(x, kFiveThirds)) * (1.0 + b3 * y + b4 * (y * y));
+  return 1.5 * r.k0 * (w.sevenThirds - w.fiveThirds) * (1.0 + b3 * y + b4 * (y * y));
+}
+
+Partials partialsFrom(const Powers& w, double v, const Reference& r, bool kppRefined) {
+  const double k = r.k0;
+  const double y = w.twoThirds - 1.0;
+  const double d = w.sevenThirds - w.fiveThirds;
+  const double dPrime = kSevenThirds * w.fourThirds - kFiveThirds * w.twoThirds;
+  // dy/dX = (2/3) X^(-1/3).
+  const double dyPerX = kTwoThirds * w.minusOneThird;
+  const double b3 = 0.75 * (r.kp - 4.0);
+  if (!kppRefined) {
+    return {1.5 * (k / v) * (d * b3 * kTwoThirds * w.minusOneThird + dPrime * (1.0 + b3 * y)),
+            1.5 * d * (1.0 + b3 * y),
+            1.5 * k * d * 0.75 * y,
+            0.0};
+  }
+  const double b4 = 0.375 * (k * r.kpp + (r.kp - 3.0) * (r.kp - 4.0) + kThirtyFiveNinths);
+  const double b = 1.0 + b3 * y + b4 * (y * y);
+  const double e = 1.5 * k * d;
+  return {(dyPerX * e * (2.0 * b4 * y + b3) + 1.5 * k * dPrime * b) / v,
+          e * b / k + 0.375 * e * r.kpp * (y * y),
+          e * (0.75 * y + 0.375 * (2.0 * r.kp - 7.0) * (y * y)),
+          0.375 * e * k * (y * y)};
+}
+
+}  // namespace
+
+double birchMurnaghanPressure(double v, const Reference& r, int order) {
+  const double x = r.v0 / v;
+  const Powers w{std::pow(x, kTwoThirds), 0.0, std::pow(x, kFiveThirds), std::pow(x, kSevenThirds), 0.0};
+  return pressureFrom(w, r, order);
 }
 
 double birchMurnaghanBulkModulus(double v, const Reference& r, int order) {
@@ -51,27 +93,12 @@ double birchMurnaghanBulkModulusPrime(double v, const Reference& r, int order) {
 }
 
 Partials birchMurnaghanPartials(double v, const Reference& r, bool kppRefined) {
-  const double x = r.v0 / v;
-  const double k = r.k0;
-  const double y = std::pow(x, kTwoThirds) - 1.0;
-  const double d = std::pow(x, kSevenThirds) - std::pow(x, kFiveThirds);
-  const double dPrime = kSevenThirds * std::pow(x, kFourThirds) - kFiveThirds * std::pow(x, kTwoThirds);
-  // dy/dX = (2/3) X^(-1/3).
-  const double dyPerX = kTwoThirds * std::pow(x, -kOneThird);
-  const double b3 = 0.75 * (r.kp - 4.0);
-  if (!kppRefined) {
-    return {1.5 * (k / v) * (d * b3 * kTwoThirds * std::pow(x, -kOneThird) + dPrime * (1.0 + b3 * y)),
-            1.5 * d * (1.0 + b3 * y),
-            1.5 * k * d * 0.75 * y,
-            0.0};
-  }
-  const double b4 = 0.375 * (k * r.kpp + (r.kp - 3.0) * (r.kp - 4.0) + kThirtyFiveNinths);
-  const double b = 1.0 + b3 * y + b4 * (y * y);
-  const double e = 1.5 * k * d;
-  return {(dyPerX * e * (2.0 * b4 * y + b3) + 1.5 * k * dPrime * b) / v,
-          e * b / k + 0.375 * e * r.kpp * (y * y),
-          e * (0.75 * y + 0.375 * (2.0 * r.kp - 7.0) * (y * y)),
-          0.375 * e * k * (y * y)};
+  return partialsFrom(powersOf(r.v0 / v), v, r, kppRefined);
+}
+
+PressureAndPartials birchMurnaghanPressureAndPartials(double v, const Reference& r, int order, bool kppRefined) {
+  const Powers w = powersOf(r.v0 / v);
+  return {pressureFrom(w, r, order), partialsFrom(w, v, r, kppRefined)};
 }
 
 double birchMurnaghanImpliedKpp(double kp, double k0) {

@@ -15,6 +15,8 @@ double birchMurnaghanBulkModulus(double v, const Reference& r, int order);
 double birchMurnaghanBulkModulusPrime(double v, const Reference& r, int order);
 // With kppRefined the fourth-order terms are differentiated too.
 Partials birchMurnaghanPartials(double v, const Reference& r, bool kppRefined);
+// Both at once, the powers of V0/V formed once for the two.
+PressureAndPartials birchMurnaghanPressureAndPartials(double v, const Reference& r, int order, bool kppRefined);
 
 // K'' that the truncation at order 3 implies: -((K'-3)(K'-4) + 35/9) / K0.
 double birchMurnaghanImpliedKpp(double kp, double k0);

@@ -8,10 +8,11 @@
 #include "eos/family.h"
 
 namespace velkor {
+namespace {
 
-std::array<double, kParamCount> pressureDerivatives(const EosModel& m, double v, double t) {
-  const Reference r = referenceAt(m, t);
-  const Partials h = familyOf(m.family).partials(v, r, m.kppRefined == 1);
+// The seven dP/dp from the partials at V0(T), K0(T): in thermal mode through
+// the chain rule.
+std::array<double, kParamCount> chainRule(const EosModel& m, const Reference& r, const Partials& h, double t) {
   if (m.thermal != 1) return {h.v0, h.k0, h.kp, h.kpp, 0.0, 0.0, 0.0};
   const double dT = t - m.tref;
   const double dT2 = t * t - m.tref * m.tref;
@@ -19,8 +20,22 @@ std::array<double, kParamCount> pressureDerivatives(const EosModel& m, double v,
           h.v0 * dT * r.v0, h.v0 * (dT2 / 2.0) * r.v0, h.k0 * dT};
 }
 
+}  // namespace
+
+std::array<double, kParamCount> pressureDerivatives(const EosModel& m, double v, double t) {
+  const Reference r = referenceAt(m, t);
+  return chainRule(m, r, familyOf(m.family).partials(v, r, m.kppRefined == 1), t);
+}
+
 std::array<double, kParamCount> pressureDerivatives(const RunState& s, double v, double t) {
   return pressureDerivatives(modelOf(s), v, t);
+}
+
+PressureWithDerivatives pressureWithDerivatives(const RunState& s, double v, double t) {
+  const EosModel m = modelOf(s);
+  const Reference r = referenceAt(m, t);
+  const PressureAndPartials both = familyOf(m.family).pressureAndPartials(v, r, m.order, m.kppRefined == 1);
+  return {both.pressure, chainRule(m, r, both.partials, t)};
 }
 
 }  // namespace velkor

@@ -48,6 +48,14 @@ ValueSigma linearVolumeConvert(double x, double sx, int direction);
 // of K'' (not eosOrder) switches the fourth-order terms on; the thermal entries
 // are 0 with thermal mode off.
 std::array<double, kParamCount> pressureDerivatives(const RunState& s, double v, double t);
+// pressureAt and pressureDerivatives at one (V, T) together, with the same
+// digits, the work the two share done once: what a least-squares cycle needs of
+// each datum.
+struct PressureWithDerivatives {
+  double pressure;
+  std::array<double, kParamCount> derivatives;
+};
+PressureWithDerivatives pressureWithDerivatives(const RunState& s, double v, double t);
 
 // sigma(P) at (V, T) from covariance; meaningful only while covarianceValid is 1.
 double pressureSigma(const RunState& s, double v, double t);

@@ -19,6 +19,8 @@ struct Family {
   bool hasStrain;         // the family defines a finite strain (Murnaghan does not)
   double (*pressure)(double v, const Reference& r, int order);
   Partials (*partials)(double v, const Reference& r, bool kppRefined);
+  // The pressure and its partials in one evaluation, sharing their powers.
+  PressureAndPartials (*pressureAndPartials)(double v, const Reference& r, int order, bool kppRefined);
   double (*strain)(double x);                               // f from x = V/V0
   double (*normalizedPressure)(double f, double p);         // F of a point
   double (*normalizedPressureModel)(double f, const Reference& r, int order);  // F on the EoS

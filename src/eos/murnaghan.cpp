@@ -19,13 +19,26 @@ double murnaghanBulkModulus(double v, const Reference& r) {
   return murnaghanPressure(v, r) * r.kp + r.k0;
 }
 
-Partials murnaghanPartials(double v, const Reference& r) {
-  const double x = r.v0 / v;
-  const double xk = std::pow(x, r.kp);
+namespace {
+
+Partials partialsFrom(double x, double xk, double v, const Reference& r) {
   return {r.k0 * std::pow(x, r.kp - 1.0) / v,
           (xk - 1.0) / r.kp,
           (r.k0 / r.kp) * ((std::log(x) - 1.0 / r.kp) * xk + 1.0 / r.kp),
           0.0};
+}
+
+}  // namespace
+
+Partials murnaghanPartials(double v, const Reference& r) {
+  const double x = r.v0 / v;
+  return partialsFrom(x, std::pow(x, r.kp), v, r);
+}
+
+PressureAndPartials murnaghanPressureAndPartials(double v, const Reference& r) {
+  const double x = r.v0 / v;
+  const double xk = std::pow(x, r.kp);  // X^K' formed once for the pressure and its partials
+  return {(r.k0 / r.kp) * (xk - 1.0), partialsFrom(x, xk, v, r)};
 }
 
 }  // namespace velkor

@@ -13,5 +13,7 @@ double murnaghanVolume(double p, const Reference& r);
 // K = P(V) K' + K0.
 double murnaghanBulkModulus(double v, const Reference& r);
 Partials murnaghanPartials(double v, const Reference& r);
+// Both at once, X^K' formed once for the two.
+PressureAndPartials murnaghanPressureAndPartials(double v, const Reference& r);
 
 }  // namespace velkor

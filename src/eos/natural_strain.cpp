@@ -4,19 +4,17 @@
 
 namespace velkor {
 
-double naturalStrainPressure(double v, const Reference& r, int order) {
-  const double x = r.v0 / v;
-  const double l = std::log(x);
+namespace {
+
+double pressureFrom(double x, double l, const Reference& r, int order) {
   const double c3 = order > 2 ? (r.kp - 2.0) / 2.0 : 0.0;
   const double c4 =
       order == 4 ? (r.k0 * r.kpp + 1.0 + (r.kp - 2.0) + (r.kp - 2.0) * (r.kp - 2.0)) / 6.0 : 0.0;
   return x * r.k0 * (l + c3 * (l * l) + c4 * ((l * l) * l));
 }
 
-Partials naturalStrainPartials(double v, const Reference& r, bool kppRefined) {
-  const double x = r.v0 / v;
+Partials partialsFrom(double x, double l, double v, const Reference& r, bool kppRefined) {
   const double k = r.k0;
-  const double l = std::log(x);
   const double c3 = (r.kp - 2.0) / 2.0;
   const double c4 = (k * r.kpp + 1.0 + (r.kp - 2.0) + (r.kp - 2.0) * (r.kp - 2.0)) / 6.0;
   const double l2 = l * l;
@@ -32,6 +30,24 @@ Partials naturalStrainPartials(double v, const Reference& r, bool kppRefined) {
           x * (l + c3 * l2 + (c4 + k * r.kpp / 6.0) * l3),
           x * k * (l2 / 2.0 + (2.0 * r.kp - 3.0) * l3 / 6.0),
           dKpp};
+}
+
+}  // namespace
+
+double naturalStrainPressure(double v, const Reference& r, int order) {
+  const double x = r.v0 / v;
+  return pressureFrom(x, std::log(x), r, order);
+}
+
+Partials naturalStrainPartials(double v, const Reference& r, bool kppRefined) {
+  const double x = r.v0 / v;
+  return partialsFrom(x, std::log(x), v, r, kppRefined);
+}
+
+PressureAndPartials naturalStrainPressureAndPartials(double v, const Reference& r, int order, bool kppRefined) {
+  const double x = r.v0 / v;
+  const double l = std::log(x);  // the Hencky strain ln(V0/V) formed once for the two
+  return {pressureFrom(x, l, r, order), partialsFrom(x, l, v, r, kppRefined)};
 }
 
 double naturalStrainImpliedKpp(double kp, double k0) {

@@ -47,6 +47,12 @@ struct Partials {
   double v0, k0, kp, kpp;
 };
 
+// The pressure at one volume with its partials, for the least-squares cycles.
+struct PressureAndPartials {
+  double pressure;
+  Partials partials;
+};
+
 // V0(T) = V0 exp(alpha0 dT + alpha1 (T^2 - Tref^2)/2), the integral of the
 // expansion coefficient alpha0 + alpha1 T; V0 itself within 1e-5 K of Tref.
 double volumeZeroAt(const EosModel& m, double t);

@@ -40,7 +40,8 @@ DatumStop accumulate(RunState& s, const FitOutcome& o, int cycle, NormalEquation
   std::array<double, kParamCount> d{};
   for (int k = 0; k < s.data.count; ++k) {
     DataPoint& p = s.data.point[k];
-    p.pcalc = pressureAt(s, p.volume, p.temperature);
+    const PressureWithDerivatives model = pressureWithDerivatives(s, p.volume, p.temperature);
+    p.pcalc = model.pressure;
     if (useT || useV) {
       double variance = 0.0;
       if (useP) variance += p.sigmaP * p.sigmaP;
@@ -62,13 +63,19 @@ DatumStop accumulate(RunState& s, const FitOutcome& o, int cycle, NormalEquation
         p.weight = 1.0 / (p.sigmaP * p.sigmaP);
       }
     }
-    const std::array<double, kParamCount> g = pressureDerivatives(s, p.volume, p.temperature);
-    for (int m = 0; m < n; ++m) d[m] = g[o.packed[m]];
+    for (int m = 0; m < n; ++m) d[m] = model.derivatives[o.packed[m]];
     const double w = p.weight;
+    // The matrix is symmetric: d[j] d[i] w is d[i] d[j] w to the last bit, so
+    // each product below the diagonal is formed once and stored on both sides.
     for (int i = 0; i < n; ++i) {
-      for (int j = 0; j < n; ++j) eq.a[i][j] += d[i] * d[j] * w;
+      for (int j = 0; j <= i; ++j) {
+        const double term = d[i] * d[j] * w;
+        eq.a[i][j] += term;
+        if (j != i) eq.a[j][i] += term;
+      }
     }
-    for (int j = 0; j < n; ++j) eq.b[j] += w * (p.pressure - p.pcalc) * d[j];
+    const double weightedResidual = w * (p.pressure - p.pcalc);
+    for (int j = 0; j < n; ++j) eq.b[j] += weightedResidual * d[j];
   }
   return {};
 }

@@ -1,7 +1,8 @@
 #include "text/format.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 namespace velkor {
@@ -26,6 +27,64 @@ void rightAligned(std::string& out, std::string_view text, int w) {
   out.append(text);
 }
 
+constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
+                                          100000, 1000000, 10000000, 100000000, 1000000000};
+
+struct ExactDigits {
+  std::size_t length;  // 0: not covered
+  bool zero;           // every digit 0
+};
+
+// The digits of a >= 0 rounded to d decimals, as std::to_chars writes them in
+// fixed notation with precision d ("12.340", "0.500", "3" for d = 0), formed
+// by exact integer arithmetic on the binary value: a = m 2^e, and a 10^d = m 10^d
+// 2^e is cut at the binary point and rounded to nearest, an exact tie to even.
+// Covers d up to 9 with a 10^d below 2^63; for the others (a length of 0) the
+// general converter writes the digits.
+ExactDigits exactFixedDigits(char* buffer, double a, int d) {
+  __extension__ typedef unsigned __int128 Wide;
+  if (d < 0 || d > 9) return {0, false};
+  std::uint64_t bits;
+  std::memcpy(&bits, &a, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52);  // the sign bit is clear
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t m = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+  const int e = biased == 0 ? -1074 : biased - 1075;
+  const std::uint64_t scale = kPowersOfTen[d];
+  std::uint64_t q;  // round(a 10^d)
+  if (e >= 0) {
+    if (e > 10) return {0, false};  // 2^63 and beyond
+    const Wide whole = static_cast<Wide>(m << e) * scale;
+    if (whole >> 63 != 0) return {0, false};
+    q = static_cast<std::uint64_t>(whole);
+  } else {
+    const int k = -e;
+    const Wide n = static_cast<Wide>(m) * scale;  // below 2^83
+    if (k >= 84) {
+      q = 0;  // a 10^d < 2^83 2^-84 = 1/2: rounds to zero
+    } else {
+      const Wide quotient = n >> k;
+      if (quotient >> 63 != 0) return {0, false};
+      const Wide remainder = n - (quotient << k);
+      const Wide half = static_cast<Wide>(1) << (k - 1);
+      q = static_cast<std::uint64_t>(quotient);
+      if (remainder > half || (remainder == half && (q & 1) != 0)) ++q;
+    }
+  }
+  const std::uint64_t whole = q / scale;
+  std::uint64_t decimals = q % scale;
+  char* end = std::to_chars(buffer, buffer + 24, whole).ptr;
+  if (d > 0) {
+    *end++ = '.';
+    for (int i = d - 1; i >= 0; --i) {
+      end[i] = static_cast<char>('0' + decimals % 10);
+      decimals /= 10;
+    }
+    end += d;
+  }
+  return {static_cast<std::size_t>(end - buffer), q == 0};
+}
+
 }  // namespace
 
 void fixedField(std::string& out, double x, int w, int d) {
@@ -41,21 +100,23 @@ void fixedField(std::string& out, double x, int w, int d) {
     }
     return;
   }
-  // Rounded to nearest at d decimals from the exact binary value; a value too
-  // large for any field still fits the buffer (at most 309 integer digits).
+  // Rounded to nearest at d decimals from the exact binary value (an exact tie
+  // to the even digit), in the C locale whatever the user's; a value too large
+  // for any field still fits the buffer (at most 309 integer digits).
   char digits[400];
-  const int len = std::snprintf(digits, sizeof digits, "%.*f", d, std::fabs(x));
-  if (len <= 0 || len >= static_cast<int>(sizeof digits)) {
-    stars(out, w);
-    return;
+  ExactDigits exact = exactFixedDigits(digits, std::fabs(x), d);
+  if (exact.length == 0) {
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, std::fabs(x), std::chars_format::fixed, d);
+    if (ec != std::errc{} || end == digits) {
+      stars(out, w);
+      return;
+    }
+    exact.length = static_cast<std::size_t>(end - digits);
+    exact.zero = std::string_view(digits, exact.length).find_first_of("123456789") == std::string_view::npos;
   }
-  std::string_view body(digits, static_cast<std::size_t>(len));
+  std::string_view body(digits, exact.length);
   // A value that rounds to zero prints without a minus sign.
-  bool allZero = true;
-  for (char c : body) {
-    if (c >= '1' && c <= '9') allZero = false;
-  }
-  const bool negative = std::signbit(x) && !allZero;
+  const bool negative = std::signbit(x) && !exact.zero;
   char field[404];
   std::size_t n = 0;
   if (negative) field[n++] = '-';
@@ -81,8 +142,9 @@ void fixedField(std::string& out, double x, int w, int d) {
 
 void integerField(std::string& out, long n, int w) {
   char digits[32];
-  const int len = std::snprintf(digits, sizeof digits, "%ld", n);
-  rightAligned(out, std::string_view(digits, static_cast<std::size_t>(len)), w);
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+  (void)ec;  // 20 digits and a sign always fit
+  rightAligned(out, std::string_view(digits, static_cast<std::size_t>(end - digits)), w);
 }
 
 void alphaField(std::string& out, std::string_view text, int w) {

@@ -1,9 +1,7 @@
 #include "text/input.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace velkor {
 
@@ -33,11 +31,33 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The power of ten of the first significant digit of digits[0, m) (a point
+// among them allowed) times 10^exponent; the mantissa holds a non-zero digit.
+long decimalMagnitude(const char* digits, std::size_t m, long exponent) {
+  long beforePoint = 0;
+  bool pointSeen = false;
+  long firstSignificant = -1;  // position among the digits, from 0
+  long position = 0;
+  for (std::size_t k = 0; k < m; ++k) {
+    if (digits[k] == '.') {
+      pointSeen = true;
+      continue;
+    }
+    if (!pointSeen) ++beforePoint;
+    if (firstSignificant < 0 && digits[k] != '0') firstSignificant = position;
+    ++position;
+  }
+  return beforePoint - firstSignificant - 1 + exponent;
+}
+
 }  // namespace
 
 std::optional<double> parseRealField(std::string_view field, int decimals) {
   // Collect the significant characters; blanks and tabs anywhere are ignored.
-  char mantissa[128];
+  // The mantissa as written, then (below) its exponent: the text to convert. A
+  // mantissa of 126 characters or more fails the read.
+  constexpr std::size_t kMantissaRoom = 128;
+  char mantissa[kMantissaRoom + 32];
   std::size_t m = 0;
   bool negative = false;
   bool seenSign = false, seenPoint = false, seenExponent = false;
@@ -54,12 +74,12 @@ std::optional<double> parseRealField(std::string_view field, int decimals) {
         negative = c == '-';
         any = true;
       } else if (isDigit(c)) {
-        if (m + 2 >= sizeof mantissa) return std::nullopt;
+        if (m + 2 >= kMantissaRoom) return std::nullopt;
         mantissa[m++] = c;
         ++digits;
         any = true;
       } else if (c == '.' && !seenPoint) {
-        if (m + 2 >= sizeof mantissa) return std::nullopt;
+        if (m + 2 >= kMantissaRoom) return std::nullopt;
         mantissa[m++] = '.';
         seenPoint = true;
         any = true;
@@ -86,15 +106,22 @@ std::optional<double> parseRealField(std::string_view field, int decimals) {
   if (seenExponent && exponentDigits == 0) return std::nullopt;
   if (exponentNegative) exponent = -exponent;
   if (!seenPoint) exponent -= decimals;  // implied decimals
-  // Let strtod do the correctly rounded conversion of the decimal text.
-  char text[160];
-  std::size_t n = 0;
-  for (std::size_t k = 0; k < m; ++k) text[n++] = mantissa[k];
-  const int written = std::snprintf(text + n, sizeof text - n, "e%ld", exponent);
-  if (written <= 0) return std::nullopt;
-  errno = 0;
-  char* end = nullptr;
-  double value = std::strtod(text, &end);
+  // The decimal text with its exponent, converted with correct rounding by the
+  // locale-free reader.
+  char* const text = mantissa;
+  text[m] = 'e';
+  const auto [end, ec] = std::to_chars(text + m + 1, text + sizeof mantissa, exponent);
+  if (ec != std::errc{}) return std::nullopt;
+  double value = 0.0;
+  const auto read = std::from_chars(text, end, value);
+  if (read.ec == std::errc::result_out_of_range) {
+    // Out of range either way: a magnitude of at least one overflowed and the
+    // read fails; a smaller one underflowed and reads as zero.
+    if (decimalMagnitude(mantissa, m, exponent) >= 0) return std::nullopt;
+    value = 0.0;
+  } else if (read.ec != std::errc{} || read.ptr != end) {
+    return std::nullopt;
+  }
   if (std::isinf(value)) return std::nullopt;  // overflow is a failed read
   return negative ? -value : value;
 }

@@ -5,7 +5,9 @@
 // one), Murnaghan and Vinet at any order, and order 4 with K'' refined.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "eos/eos.h"
 #include "eos_states.h"
@@ -77,6 +79,38 @@ TEST(PressureDerivatives, ThermalEntriesVanishWithThermalModeOff) {
     EXPECT_EQ(g[kAlpha0], 0.0);
     EXPECT_EQ(g[kAlpha1], 0.0);
     EXPECT_EQ(g[kDKdT], 0.0);
+  }
+}
+
+}  // namespace
+}  // namespace velkor::test
+
+namespace velkor::test {
+namespace {
+
+// The least-squares cycles take pressure and derivatives from one evaluation
+// that forms their shared powers once; its digits must be those of the two
+// separate evaluations, bit for bit, for every family, order, K'' switch and
+// thermal mode.
+TEST(PressureWithDerivatives, IsBitForBitTheSeparateEvaluations) {
+  for (const auto& fo : kFamilyOrders) {
+    for (const int kppRefined : {0, 1}) {
+      for (const int thermal : {0, 1}) {
+        auto s = makeState(fo, thermal, kppRefined);
+        for (const double t : {kTref, kHot}) {
+          for (const double v : {60.0, 85.0, 99.9, 100.0, 112.5, 130.0}) {
+            const PressureWithDerivatives both = pressureWithDerivatives(*s, v, t);
+            const auto g = pressureDerivatives(*s, v, t);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(both.pressure), std::bit_cast<std::uint64_t>(pressureAt(*s, v, t)))
+                << fo.family << "/" << fo.order << " V " << v << " T " << t << " thermal " << thermal;
+            for (int j = 0; j < kParamCount; ++j) {
+              EXPECT_EQ(std::bit_cast<std::uint64_t>(both.derivatives[j]), std::bit_cast<std::uint64_t>(g[j]))
+                  << fo.family << "/" << fo.order << " parameter " << j << " V " << v << " kpp " << kppRefined;
+            }
+          }
+        }
+      }
+    }
   }
 }
 

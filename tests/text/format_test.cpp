@@ -32,6 +32,15 @@ const FixedCase kFixedCases[] = {
     {std::nan(""), 8, 3, "     NaN"},                       {std::nan(""), 3, 1, "NaN"},
     {kInf, 8, 3, "Infinity"},   {kInf, 7, 3, "    Inf"},    {kInf, 2, 1, "**"},
     {-kInf, 9, 3, "-Infinity"}, {-kInf, 8, 3, "    -Inf"},  {-kInf, 3, 1, "***"},
+    // Exact ties and their neighbours, the smallest and the largest scaled values
+    // that the exact integer rounding takes, and the first ones past it.
+    {0.5, 2, 0, "0."},          {1.5, 2, 0, "2."},          {0x1p-10, 12, 9, " 0.000976562"},
+    {0x3p-10, 12, 9, " 0.002929688"},                       {std::nextafter(0.125, 0.0), 6, 2, "  0.12"},
+    {std::nextafter(0.125, 1.0), 6, 2, "  0.13"},           {std::nextafter(0.375, 0.0), 6, 2, "  0.37"},
+    {4.9406564584124654e-324, 12, 9, " 0.000000000"},       {-1e-20, 6, 3, " 0.000"},
+    {0x1p62, 21, 0, " 4611686018427387904."},                {0x1p63, 22, 1, " 9223372036854775808.0"},
+    {9e9, 21, 9, " 9000000000.000000000"},                  {1e10, 22, 9, " 10000000000.000000000"},
+    {123.456789, 15, 10, " 123.4567890000"},
 };
 
 TEST(FixedField, RoundsAlignsAndOverflows) {

@@ -80,38 +80,63 @@ std::int64_t bitsOf(double x) {
   return b;
 }
 
+// The cases of each kind: a few thousand by default; VELKOR_DIFFERENTIAL_CASES=N
+// (a count of Fw.d writes, the other kinds in proportion) makes the long run.
+int scaledCount(int base) {
+  const char* env = std::getenv("VELKOR_DIFFERENTIAL_CASES");
+  if (env == nullptr || *env == '\0') return base;
+  const long total = std::atol(env);
+  return total > 0 ? static_cast<int>(static_cast<double>(base) * static_cast<double>(total) / 4000.0) : base;
+}
+
 std::vector<Case> makeCases() {
   std::mt19937_64 rng(20261222);
   auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   std::vector<Case> cases;
-  for (int k = 0; k < 4000; ++k) {
+  const int writes = scaledCount(4000);
+  for (int k = 0; k < writes; ++k) {
     Case c{1, uniform(1, 20), 0, 0.0, 0, {}};
     c.d = uniform(0, std::min(c.w - 1, 9));
     const double mantissa = std::uniform_real_distribution<double>(0.0, 10.0)(rng);
     double x = mantissa * std::pow(10.0, uniform(-7, 9));
     if (k % 5 == 0) x = std::round(x * 8.0) / 8.0;  // exact binary ties such as 2.5, 0.125
     if (k % 7 == 0) x = std::round(x);
+    if (k % 11 == 0) {
+      // Any finite double: huge, tiny and denormal values too.
+      do {
+        const std::uint64_t bits = rng();
+        std::memcpy(&x, &bits, sizeof x);
+      } while (!std::isfinite(x));
+    }
     if (uniform(0, 1)) x = -x;
     c.x = x;
     cases.push_back(c);
   }
-  for (int k = 0; k < 1000; ++k) {
+  const int integers = scaledCount(1000);
+  for (int k = 0; k < integers; ++k) {
     Case c{2, uniform(1, 8), 0, 0.0, 0, {}};
     c.n = std::uniform_int_distribution<long>(-2000000, 2000000)(rng) / static_cast<long>(std::pow(10, uniform(0, 6)));
     cases.push_back(c);
   }
-  for (int k = 0; k < 500; ++k) {
+  const int texts = scaledCount(500);
+  for (int k = 0; k < texts; ++k) {
     Case c{3, uniform(1, 12), 0, 0.0, 0, {}};
     const int len = uniform(1, 12);
     for (int i = 0; i < len; ++i) c.text.push_back(static_cast<char>('A' + uniform(0, 25)));
     c.d = len;
     cases.push_back(c);
   }
-  for (int k = 0; k < 3000; ++k) {
-    Case c{4, 10, uniform(0, 1) ? 3 : 0, 0.0, 0, {}};
+  // Reads: mostly F10.0 and F10.3, the rest of any width up to 30 and up to 9
+  // decimals, with up to 20 digits and exponents up to 330 either way.
+  const int reads = scaledCount(3000);
+  for (int k = 0; k < reads; ++k) {
+    const bool wide = k % 3 == 0;
+    Case c{4, wide ? uniform(2, 30) : 10, 0, 0.0, 0, {}};
+    c.d = wide ? uniform(0, 9) : (uniform(0, 1) ? 3 : 0);
+    const int maxLength = c.w - 1;
     std::string s;
     if (uniform(0, 2) == 0) s.push_back(uniform(0, 1) ? '-' : '+');
-    const int digits = uniform(1, 6);
+    const int digits = uniform(1, wide ? 20 : 6);
     const int point = uniform(-1, digits);  // -1: no point
     for (int i = 0; i < digits; ++i) {
       if (i == point) s.push_back('.');
@@ -121,18 +146,19 @@ std::vector<Case> makeCases() {
     if (uniform(0, 3) == 0) {
       s.push_back("EeDd"[uniform(0, 3)]);
       if (uniform(0, 1)) s.push_back(uniform(0, 1) ? '-' : '+');
-      s += std::to_string(uniform(0, 30));
+      s += std::to_string(wide && uniform(0, 1) ? uniform(280, 330) : uniform(0, 30));
     }
-    if (s.size() > 9) s.resize(9);
+    if (static_cast<int>(s.size()) > maxLength) s.resize(static_cast<std::size_t>(maxLength));
     if (s.back() == 'E' || s.back() == 'e' || s.back() == 'D' || s.back() == 'd' || s.back() == '+' ||
         s.back() == '-')
       s.pop_back();
-    if (!parseRealField(s, c.d)) continue;  // only inputs valid here are compared
+    if (s.empty() || !parseRealField(s, c.d)) continue;  // only inputs valid here are compared
     // Blanks in front of and inside the number (a comma ending a field is this
     // reader's own rule and is not compared).
-    const int lead = uniform(0, static_cast<int>(10 - s.size()));
+    const int lead = uniform(0, c.w - static_cast<int>(s.size()));
     s.insert(0, static_cast<std::size_t>(lead), ' ');
-    if (s.size() < 10 && uniform(0, 2) == 0) s.insert(static_cast<std::size_t>(uniform(0, static_cast<int>(s.size()))), 1, ' ');
+    if (static_cast<int>(s.size()) < c.w && uniform(0, 2) == 0)
+      s.insert(static_cast<std::size_t>(uniform(0, static_cast<int>(s.size()))), 1, ' ');
     c.text = s;
     cases.push_back(c);
   }
@@ -186,11 +212,12 @@ TEST(FortranDifferential, FieldsAgreeWithGfortran) {
       FieldReader reader(c.text);
       const auto value = reader.real(c.w, c.d);
       ASSERT_TRUE(value) << c.text;
-      EXPECT_EQ(std::to_string(bitsOf(*value)), line) << "'" << c.text << "' F10." << c.d << " read as " << *value;
+      EXPECT_EQ(std::to_string(bitsOf(*value)), line)
+          << "'" << c.text << "' F" << c.w << "." << c.d << " read as " << *value;
     }
     ++compared;
   }
-  EXPECT_GT(compared, 7000);
+  EXPECT_GT(compared, scaledCount(7000));
   EXPECT_GT(negativeZeros, 0);
   std::filesystem::remove_all(dir);
 }

@@ -243,10 +243,6 @@ def case_toofew(tool, velkor, work):
 
 
 def case_diverge(tool, velkor, work):
-    with open(velkor, 'rb') as f:
-        if b'REFINEMENT DIVERGED' not in f.read():
-            print('this velkor has no divergence stop yet')
-            return 77
     os.makedirs(work, exist_ok=True)
     data = os.path.join(work, 'grow.dat')
     compare_data.growing(data)

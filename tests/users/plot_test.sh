@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Renders P-V-K tables and f-F files with the gnuplot scripts of tools/ and
-# checks that gnuplot succeeds without a warning and writes a PNG picture of
-# the intended size.  Skipped when gnuplot is not installed.
-#   plot_test.sh TOOLS OUTDIR pvk:TABLE ff:FILE ...
+# Renders P-V-K tables (with the points of their data file, when one is
+# given) and f-F files (with the axis labels of a family) with the gnuplot
+# scripts of tools/ and checks that gnuplot succeeds without a warning and
+# writes a PNG picture of the intended size.  Skipped when gnuplot is not
+# installed.
+#   plot_test.sh TOOLS OUTDIR pvk:TABLE[:DATA] ff:FILE[:FAMILY] ...
 set -u
 tools=$1
 out=$2
@@ -11,16 +13,15 @@ command -v gnuplot >/dev/null || { echo "gnuplot is not installed: skipped"; exi
 mkdir -p "$out"
 fail=0
 for item in "$@"; do
-  kind=${item%%:*}
-  file=${item#*:}
+  IFS=: read -r kind file extra <<< "$item"
   picture="$out/$(basename "$file" .csv).png"
   case $kind in
-    pvk) script=plot_pvk.gp; size="800 900" ;;
-    ff)  script=plot_ff.gp;  size="800 600" ;;
+    pvk) script=plot_pvk.gp; size="800 900"; args=("$file" "$picture" ${extra:+"$extra"}) ;;
+    ff)  script=plot_ff.gp;  size="800 600"; args=("$file" "$picture" "" ${extra:+"$extra"}) ;;
     *)   echo "unknown kind $kind"; exit 2 ;;
   esac
   rm -f "$picture"
-  if ! gnuplot -c "$tools/$script" "$file" "$picture" 2> "$out/stderr"; then
+  if ! gnuplot -c "$tools/$script" "${args[@]}" 2> "$out/stderr"; then
     echo "gnuplot failed on $file:"; cat "$out/stderr"; fail=1; continue
   fi
   if [ -s "$out/stderr" ]; then echo "gnuplot said, for $file:"; cat "$out/stderr"; fail=1; fi
