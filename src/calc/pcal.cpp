@@ -27,7 +27,7 @@ void runPcal(RunState& s, Console& c) {
         askValueAtTemperature(c, thermal, s.Tref, kAskVolumeOrBlank, kAskValueAndTemperature, kTag, label);
     if (value < kSmallestValue) return;
     // The user types an edge in linear mode; the EoS works on its cube.
-    const double v = s.linearMode == 1 ? value * value * value : value;
+    const double v = s.linearMode == 1 ? volumeOfEdge(value) : value;
     const double p = pressureAt(s, v, t);
     if (thermal) {
       c.write(kPressureAtTemperature, label, value, t, p);

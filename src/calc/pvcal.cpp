@@ -50,7 +50,7 @@ void writeRow(RunState& s, std::ostream& out, double p, double t) {
     sigmaK = std::sqrt(m[1][1]);
     sigmaKp = std::sqrt(m[2][2]);
   }
-  if (s.linearMode == 1) v = linearVolumeConvert(v.value, v.sigma, -1);
+  if (s.linearMode == 1) v = linearVolumeConvert(v.value, v.sigma, LinearConversion::kVolumeToEdge);
   const bool small = v.value < kLargeVolume;
   if (sigmas) {
     emit(out, small ? kRowWithSigmas : kRowWithSigmasLargeVolume, p, v.value, v.sigma, st.k, sigmaK, st.kp,

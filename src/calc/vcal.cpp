@@ -27,7 +27,7 @@ void runVcal(RunState& s, Console& c) {
     std::string_view label = "VOLUME";
     if (s.linearMode == 1) {
       label = "LENGTH";
-      v = linearVolumeConvert(v.value, v.sigma, -1);
+      v = linearVolumeConvert(v.value, v.sigma, LinearConversion::kVolumeToEdge);
     }
     c.write(kVolume, label, v.value, v.sigma);
   }

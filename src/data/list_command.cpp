@@ -40,7 +40,7 @@ void listPoint(const RunState& s, Console& c, const DataPoint& point) {
     return;
   }
   // The model takes volumes: a cell edge read is cubed first.
-  const double v = s.linearMode == 1 ? linearVolumeConvert(x, 0.0, 1).value : x;
+  const double v = s.linearMode == 1 ? volumeOfEdge(x) : x;
   const double pcalc = pressureAt(s, v, t);
   const double dp = p - pcalc;
   if (thermal) {

@@ -118,7 +118,7 @@ void formWorkingValues(RunState& s, bool linear) {
     p.sigmaP = p.read[kColSigmaP];
     p.sigmaT = p.read[kColSigmaT];
     if (linear) {
-      const ValueSigma v = linearVolumeConvert(p.read[kColVolume], p.read[kColSigmaV], 1);
+      const ValueSigma v = linearVolumeConvert(p.read[kColVolume], p.read[kColSigmaV], LinearConversion::kEdgeToVolume);
       p.volume = v.value;
       p.sigmaV = v.sigma;
     } else {

@@ -10,6 +10,7 @@
 
 #include <array>
 
+#include "eos/units.h"
 #include "state/run_state.h"
 
 namespace velkor {
@@ -20,10 +21,6 @@ struct PressureState {
   double v, k, kp, kpp;
 };
 
-// A value with its standard uncertainty.
-struct ValueSigma {
-  double value, sigma;
-};
 
 double volumeZeroAt(const RunState& s, double t);
 double pressureAt(const RunState& s, double v, double t);
@@ -41,8 +38,7 @@ PressureState stateAtPressure(const RunState& s, double p, double t);
 double strainFromCompression(int family, double x);
 double normalizedPressure(int family, double f, double p);
 double normalizedPressureModel(const RunState& s, double f);
-// direction 1: edge to volume; any other value: volume to edge.
-ValueSigma linearVolumeConvert(double x, double sx, int direction);
+// linearVolumeConvert and the display units: eos/units.h.
 
 // dP/d(parameter) for the seven parameters at (V, T), analytic. The refined flag
 // of K'' (not eosOrder) switches the fourth-order terms on; the thermal entries

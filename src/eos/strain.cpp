@@ -20,13 +20,4 @@ double normalizedPressureModel(const RunState& s, double f) {
   return familyOf(s.eosType).normalizedPressureModel(f, r, s.eosOrder);
 }
 
-ValueSigma linearVolumeConvert(double x, double sx, int direction) {
-  if (direction == 1) return {x * x * x, x * 3.0 * x * sx};  // V = a^3, sV = 3 a^2 sa
-  // Volumes at or below 1e-5 (zero and negative ones included) give the edge 0;
-  // a volume that is not a number stays one.
-  if (x <= 1e-5) return {0.0, 0.0};
-  const double y = std::pow(x, kOneThird);
-  return {y, sx / 3.0 / y / y};  // sa = sV / (3 a^2) with the new edge
-}
-
 }  // namespace velkor

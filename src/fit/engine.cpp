@@ -92,9 +92,6 @@ double weightedSumOfSquares(const DataSet& data) {
   return wss;
 }
 
-// The cell edge of a volume-like display value (0 at or below 1e-5).
-double edgeOf(double volume) { return linearVolumeConvert(volume, 0.0, -1).value; }
-
 }  // namespace
 
 FitOutcome refineParameters(RunState& s) {
@@ -147,30 +144,19 @@ FitOutcome refineParameters(RunState& s) {
 
     CycleTable& table = o.tables[cycle - 1];
     table.rescaled = rescaled;
-    const double v0Before = s.params[kV0] * s.paramScale[kV0];
+    for (int i = 0; i < kParamCount; ++i) table.rows[i].before = s.params[i];
     double sumRatios = 0.0;
     for (int m = 0; m < n; ++m) {
       const int i = o.packed[m];
       s.params[i] = q[m];
       ParameterRow& row = table.rows[i];
-      row.shift = x[m] * s.paramScale[i];
-      row.esd = e[m] * s.paramScale[i];
+      row.shift = x[m];
+      row.esd = e[m];
       row.ratio = x[m] / e[m];
-      row.tooLarge = row.esd > kTooLargeEsd;
-      sumRatios += std::fabs(row.ratio);  // always the unconverted ratio
+      sumRatios += std::fabs(row.ratio);
     }
     applyImpliedKpp(s);
-    for (int i = 0; i < kParamCount; ++i) table.rows[i].value = s.params[i] * s.paramScale[i];
-    if (s.linearMode == 1) {
-      // The V0 row shows the zero-pressure cell edge a0, its ESD sV0 / (3 a0^2)
-      // and the change of the edge in this cycle.
-      ParameterRow& row = table.rows[kV0];
-      const ValueSigma edge = linearVolumeConvert(row.value, row.esd, -1);
-      row.shift = edge.value - edgeOf(v0Before);
-      row.value = edge.value;
-      row.esd = edge.sigma;
-      row.ratio = s.refined[kV0] == 1 ? row.shift / row.esd : 0.0;
-    }
+    for (int i = 0; i < kParamCount; ++i) table.rows[i].value = s.params[i];
     o.cycles = cycle;
     o.inverse = eq.a;
     o.fitScale = scale;
@@ -185,10 +171,8 @@ FitOutcome refineParameters(RunState& s) {
     }
   }
 
-  if (s.linearMode == 1) {
-    // The stored V0 becomes the cube of the edge the final table shows.
-    s.params[kV0] = linearVolumeConvert(o.last().rows[kV0].value, 0.0, 1).value / s.paramScale[kV0];
-  }
+  // A cell-edge fit keeps the V0 whose edge the final table shows: the cube of that edge.
+  if (s.linearMode == 1) s.params[kV0] = storedValue(s, kV0, shownEdge(s.params[kV0] * s.paramScale[kV0]));
   for (int i = 0; i < kParamCount; ++i) {
     for (int j = 0; j < kParamCount; ++j) s.covariance[i][j] = 0.0;
   }

@@ -21,15 +21,15 @@ inline constexpr double kConvergenceLimit = 0.00001;
 // A shown ESD above this prints as TOO LARGE in the cycle tables.
 inline constexpr double kTooLargeEsd = 100000.0;
 
-// One parameter row of a parameter table, in display units. In linear mode the
-// V0 row shows the cell edge: its value and ESD are edge quantities and its
-// shift is the change of the edge in the cycle.
+// One parameter row of a cycle, in raw units, as the numerics have it (the
+// report shows it in display units, fit/report_tables.h). Parameters not refined
+// have shift, ESD and ratio 0.
 struct ParameterRow {
-  double value = 0.0;
+  double value = 0.0;   // after the cycle's shift and the implied-value rule
   double shift = 0.0;
   double esd = 0.0;
-  double ratio = 0.0;
-  bool tooLarge = false;  // shown ESD (before any edge conversion) above kTooLargeEsd
+  double ratio = 0.0;   // shift / ESD
+  double before = 0.0;  // the value before the cycle's shift
 };
 
 struct CycleTable {

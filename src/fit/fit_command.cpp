@@ -86,9 +86,8 @@ void logInitialValues(RunState& s) {
   const int listed = parametersOfOrder(s.eosType, s.eosOrder).listed;
   ItemList items;
   auto add = [&](int i) {
-    const double value = s.params[i] * s.paramScale[i];
     items.add(s.paramLabel[i]);
-    items.add(i == kV0 && s.linearMode == 1 ? std::pow(value, 1.0 / 3.0) : value);
+    items.add(displayValue(s, i));
     items.add(RunState::paramDescription[i]);
   };
   for (int i = 0; i < listed; ++i) add(i);

@@ -40,7 +40,7 @@ template <class Write>
 void writeParameterRows(const RunState& s, const CycleTable& table, bool allowTooLarge, Write write) {
   for (int i = 0; i < kParamCount; ++i) {
     if (s.shown[i] != 1) continue;
-    const ParameterRow& r = table.rows[i];
+    const ShownRow r = shownRow(s, table.rows[i], i);
     if (allowTooLarge && r.tooLarge) {
       write(kTooLargeRow, s.paramLabel[i], s.refined[i], r.value, r.shift, r.ratio);
     } else {
@@ -103,10 +103,9 @@ void writeFitReport(RunState& s, Console& c, const FitOutcome& o) {
   writeResidualTable(s, c);
   const FitStatistics st = fitStatistics(s.data, o.n);
   writeStatistics(s, c, o.n, st);
-  if (o.n > 1) {
-    const bool rescaled = st.weightedChiSquared > 1.0 || o.unitWeights;
-    writeMatrices(s, c, o, rescaled ? st.weightedChiSquared : 1.0, rescaled);
-  }
+  // The matrix is scaled as the last cycle's ESDs were: its weighted
+  // chi-squared is the one of these statistics.
+  if (o.n > 1) writeMatrices(s, c, o, o.fitScale, last.rescaled);
 }
 
 }  // namespace velkor

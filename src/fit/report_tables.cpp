@@ -39,11 +39,26 @@ constexpr Layout kCovarianceRowOfSeven{"TR4,A5,':',6F10.5/F10.5"};
 constexpr std::string_view kRescaledTitle = "RESCALED       ";
 constexpr std::string_view kNotRescaledTitle = "NOT RESCALED   ";
 
-// dV/da of the cell edge a: (a 3) a.
-double edgeToVolumeFactor(double a0) { return (a0 * 3.0) * a0; }
+}  // namespace
+
+ShownRow shownRow(const RunState& s, const ParameterRow& row, int i) {
+  const double scale = s.paramScale[i];
+  ShownRow r{row.value * scale, row.shift * scale, row.esd * scale, row.ratio, false};
+  r.tooLarge = r.esd > kTooLargeEsd;
+  if (i == kV0 && s.linearMode == 1) {
+    const ValueSigma edge = linearVolumeConvert(r.value, r.esd, LinearConversion::kVolumeToEdge);
+    r.shift = edge.value - shownEdge(row.before * scale);
+    r.value = edge.value;
+    r.esd = edge.sigma;
+    r.ratio = s.refined[kV0] == 1 ? r.shift / r.esd : 0.0;
+  }
+  return r;
+}
+
+namespace {
 
 void writeResidualRow(RunState& s, Console& c, const DataPoint& p) {
-  const double volume = s.linearMode == 1 ? linearVolumeConvert(p.volume, 0.0, -1).value : p.volume;
+  const double volume = s.linearMode == 1 ? linearVolumeConvert(p.volume, 0.0, LinearConversion::kVolumeToEdge).value : p.volume;
   const double delta = p.pressure - p.pcalc;
   const bool mega = p.weight >= kMegaWeight;
   const double weight = mega ? p.weight / 1000000.0 : p.weight;
@@ -103,7 +118,7 @@ void writeMatrices(RunState& s, Console& c, const FitOutcome& o, double scale, b
   // the V0 row and column are those of the edge "ao": since dV = 3 a0^2 da, each
   // of their elements is divided by d = 3 a0^2 (the diagonal element by d twice),
   // with a0 the edge of the final table. The stored matrix stays in volume units.
-  const double d = s.linearMode == 1 ? edgeToVolumeFactor(o.last().rows[kV0].value) : 1.0;
+  const double d = s.linearMode == 1 ? volumePerEdge(shownRow(s, o.last().rows[kV0], kV0).value) : 1.0;
   writeMatrix(s, c, o, kCovarianceHeading, kCovarianceRow, kCovarianceRowOfSeven,
               rescaled ? kRescaledTitle : kNotRescaledTitle, [&](int i, int j) {
                 double x = scale * a[i][j] * s.paramScale[o.packed[i]] * s.paramScale[o.packed[j]];

@@ -10,6 +10,15 @@
 
 namespace velkor {
 
+// A parameter row as the tables show it: in display units, and in linear mode
+// the V0 row as the zero-pressure cell edge a0, with its ESD sV0 / (3 a0^2), the
+// change of the edge in the cycle as its shift and shift / ESD as its ratio.
+struct ShownRow {
+  double value, shift, esd, ratio;
+  bool tooLarge;  // the ESD in display units (before any edge conversion) above kTooLargeEsd
+};
+ShownRow shownRow(const RunState& s, const ParameterRow& row, int i);
+
 inline constexpr Layout kFitPause{"/TR50,' INPUT <CR> TO CONTINUE',$"};
 inline constexpr int kResidualPage = 20;
 

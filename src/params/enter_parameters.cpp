@@ -16,7 +16,7 @@
 
 #include "eos/eos.h"
 #include "eos/family.h"
-#include "params/display_values.h"
+#include "eos/units.h"
 #include "params/params.h"
 #include "console/ask.h"
 

@@ -10,32 +10,35 @@
 namespace velkor::test {
 namespace {
 
+constexpr LinearConversion kToVolume = LinearConversion::kEdgeToVolume;
+constexpr LinearConversion kToEdge = LinearConversion::kVolumeToEdge;
+
 struct ConvertCase {
   double x, sx;
-  int direction;
+  LinearConversion direction;
   double y, sy;
 };
 
 TEST(LinearVolumeConvert, TurnsEdgesIntoVolumesAndBack) {
   const ConvertCase cases[] = {
-      {2.0, 0.01, 1, 8.0, 0.12},  {8.0, 0.12, -1, 2.0, 0.01},  {27.0, 0.27, 0, 3.0, 0.01},
-      {1e-5, 0.3, -1, 0.0, 0.0},  {0.0, 1.0, -1, 0.0, 0.0},     {-8.0, 1.0, -1, 0.0, 0.0},
-      {-2.0, 0.01, 1, -8.0, 0.12}};
+      {2.0, 0.01, kToVolume, 8.0, 0.12}, {8.0, 0.12, kToEdge, 2.0, 0.01},  {27.0, 0.27, kToEdge, 3.0, 0.01},
+      {1e-5, 0.3, kToEdge, 0.0, 0.0},    {0.0, 1.0, kToEdge, 0.0, 0.0},    {-8.0, 1.0, kToEdge, 0.0, 0.0},
+      {-2.0, 0.01, kToVolume, -8.0, 0.12}};
   for (const auto& c : cases) {
     const ValueSigma r = linearVolumeConvert(c.x, c.sx, c.direction);
-    EXPECT_DOUBLE_EQ(r.value, c.y) << c.x << " direction " << c.direction;
-    EXPECT_DOUBLE_EQ(r.sigma, c.sy) << c.x << " direction " << c.direction;
+    EXPECT_DOUBLE_EQ(r.value, c.y) << c.x << " to volume " << (c.direction == kToVolume);
+    EXPECT_DOUBLE_EQ(r.sigma, c.sy) << c.x << " to volume " << (c.direction == kToVolume);
   }
 }
 
 TEST(LinearVolumeConvert, RoundTripsAndPassesNotANumberThrough) {
   for (double a = 0.5; a < 20.0; a *= 1.7) {
-    const ValueSigma v = linearVolumeConvert(a, 0.001 * a, 1);
-    const ValueSigma back = linearVolumeConvert(v.value, v.sigma, -1);
+    const ValueSigma v = linearVolumeConvert(a, 0.001 * a, kToVolume);
+    const ValueSigma back = linearVolumeConvert(v.value, v.sigma, kToEdge);
     EXPECT_NEAR(back.value, a, 4e-16 * a);
     EXPECT_NEAR(back.sigma, 0.001 * a, 1e-18 * a);
   }
-  EXPECT_TRUE(std::isnan(linearVolumeConvert(std::nan(""), 1.0, -1).value));
+  EXPECT_TRUE(std::isnan(linearVolumeConvert(std::nan(""), 1.0, kToEdge).value));
 }
 
 TEST(NormalizedPressure, DataOnTheEosFollowTheModel) {

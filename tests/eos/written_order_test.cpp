@@ -292,10 +292,10 @@ TEST(WrittenOrder, StrainAndNormalizedPressure) {
 TEST(WrittenOrder, EdgeAndVolume) {
   for (const double a : {0.37, 4.913, 11.3}) {
     const double sa = 0.0037 * a + 1e-4;
-    const ValueSigma v = linearVolumeConvert(a, sa, 1);
+    const ValueSigma v = linearVolumeConvert(a, sa, LinearConversion::kEdgeToVolume);
     EXPECT_EQ(v.value, a * a * a);
     EXPECT_EQ(v.sigma, a * 3.0 * a * sa);
-    const ValueSigma e = linearVolumeConvert(v.value, v.sigma, -1);
+    const ValueSigma e = linearVolumeConvert(v.value, v.sigma, LinearConversion::kVolumeToEdge);
     const double y = std::pow(v.value, 1.0 / 3.0);
     EXPECT_EQ(e.value, y);
     EXPECT_EQ(e.sigma, v.sigma / 3.0 / y / y);

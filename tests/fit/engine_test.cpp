@@ -3,6 +3,7 @@
 // model linear in its one parameter, scales ESDs by the documented rules, and
 // stops on its errors without touching the parameters or the covariance.
 #include "fit/engine.h"
+#include "fit/report_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -233,10 +234,10 @@ TEST(Engine, LinearModeShowsTheCellEdge) {
   s->params[kV0] = 5.1 * 5.1 * 5.1;
   const FitOutcome o = refineParameters(*s);
   ASSERT_EQ(o.end, FitEnd::kConverged);
-  const ParameterRow& first = o.tables[0].rows[kV0];
+  const ShownRow first = shownRow(*s, o.tables[0].rows[kV0], kV0);
   EXPECT_NEAR(first.shift, first.value - 5.1, 1e-12);
   EXPECT_EQ(first.ratio, first.shift / first.esd);
-  const ParameterRow& last = o.last().rows[kV0];
+  const ShownRow last = shownRow(*s, o.last().rows[kV0], kV0);
   EXPECT_NEAR(last.value, 5.0, 1e-4);
   EXPECT_NEAR(last.esd, std::sqrt(s->covariance[kV0][kV0]) / 3.0 / last.value / last.value, 1e-15);
   EXPECT_EQ(s->params[kV0], last.value * last.value * last.value);

@@ -91,7 +91,7 @@ TEST(Report, CellEdgeMatrixInEdgeUnits) {
   o.packed[0] = kV0;
   o.packed[1] = kK0;
   o.cycles = 2;
-  o.tables[1].rows[kV0] = {2.0, 0.0, 0.1, 0.0, false};
+  o.tables[1].rows[kV0] = {8.0, 0.0, 1.2, 0.0, 8.0};  // raw: the volume of the edge 2.0
   o.inverse[0][0] = 1.44;
   o.inverse[0][1] = o.inverse[1][0] = 0.6;
   o.inverse[1][1] = 4.0;
@@ -136,9 +136,9 @@ TEST(Report, CompletedFitWithOneParameter) {
   o.cycles = 1;
   o.end = FitEnd::kConverged;
   o.tables[0].rescaled = true;
-  o.tables[0].rows[kV0] = {100.0, 0.0, 0.0, 0.0, false};
-  o.tables[0].rows[kK0] = {160.5, 10.5, 200000.0, 1.234567e-4, true};
-  o.tables[0].rows[kDKdT] = {-0.02, 0.0, 0.0, 0.0, false};
+  o.tables[0].rows[kV0] = {100.0, 0.0, 0.0, 0.0, 100.0};
+  o.tables[0].rows[kK0] = {160.5, 10.5, 200000.0, 1.234567e-4, 150.0};  // an ESD too large for the cycle table
+  o.tables[0].rows[kDKdT] = {-0.02, 0.0, 0.0, 0.0, -0.02};
 
   std::istringstream in("\n\n");
   std::ostringstream out;
@@ -207,7 +207,7 @@ TEST(Report, NoConvergenceWarnsBeforeTheFinalResults) {
   o.cycles = 1;
   o.end = FitEnd::kNotConverged;
   o.tables[0].rescaled = false;
-  o.tables[0].rows[kK0] = {160.5, 0.5, 2.0, 0.25, false};
+  o.tables[0].rows[kK0] = {160.5, 0.5, 2.0, 0.25, 160.0};
 
   std::istringstream in("\n\n");
   std::ostringstream out;

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "params/display_values.h"
+#include "eos/units.h"
 
 namespace velkor {
 namespace {
