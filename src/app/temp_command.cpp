@@ -15,13 +15,13 @@ constexpr Layout kAskTref{
 
 void runTemp(RunState& s, Console& c) {
   if (!askYes(c, kAskThermal, kMainTag)) {
-    s.thermalMode = 0;
+    s.thermalMode = false;
     return;
   }
   const double t = askReal(c, kAskTref, kMainTag, s.Tref);
   // Values within 0.1 of zero (an empty line among them) keep the old Tref.
   if (std::fabs(t) > 0.1) s.Tref = t;
-  s.thermalMode = 1;
+  s.thermalMode = true;
 }
 
 }  // namespace velkor

@@ -39,15 +39,15 @@ void writeRows(Console& c, const std::array<std::string_view, kRows>& label, con
 
 void runEsd(RunState& s, Console& c) {
   // Each unmet precondition is named by one line and ends the command.
-  if (s.thermalMode == 1) {
+  if (s.thermalMode) {
     c.write(kNotThermal);
     return;
   }
-  if (s.linearMode == 1) {
+  if (s.linearMode) {
     c.write(kNotLinear);
     return;
   }
-  if (s.covarianceValid != 1) {
+  if (!s.covarianceValid) {
     c.write(kNoFit);
     return;
   }

@@ -22,7 +22,7 @@ bool atVolume(const RunState& s, Console& c, std::string_view label, double t) {
   if (!typed) return false;
   const double a = *typed;
   // In linear mode the typed value is an edge; the volume (its cube) is shown.
-  const double v = s.linearMode == 1 ? volumeOfEdge(a) : a;
+  const double v = s.linearMode ? volumeOfEdge(a) : a;
   c.write(kAtVolume, v, bulkModulusAt(s, v, t), bulkModulusPrimeAt(s, v, t));
   return true;
 }
@@ -35,7 +35,7 @@ bool atPressure(const RunState& s, Console& c, double t) {
   double v = volumeAt(s, p, t);
   const double k = bulkModulusAt(s, v, t);
   const double kp = bulkModulusPrimeAt(s, v, t);
-  if (s.linearMode == 1) v = edgeOfVolume(v);  // the edge; K and K' stay those of the volume
+  if (s.linearMode) v = edgeOfVolume(v);  // the edge; K and K' stay those of the volume
   c.write(kAtPressure, p, v, k, kp);
   return true;
 }

@@ -21,20 +21,20 @@ constexpr double kSmallestValue = 0.001;
 
 void runPcal(RunState& s, Console& c) {
   const std::string_view label = volumeLabel(s);
-  const bool thermal = s.thermalMode != 0;
+  const bool thermal = s.thermalMode;
   for (;;) {
     const auto [value, t] =
         askValueAtTemperature(c, thermal, s.Tref, kAskVolumeOrBlank, kAskValueAndTemperature, kTag, label);
     if (value < kSmallestValue) return;
     // The user types an edge in linear mode; the EoS works on its cube.
-    const double v = s.linearMode == 1 ? volumeOfEdge(value) : value;
+    const double v = s.linearMode ? volumeOfEdge(value) : value;
     const double p = pressureAt(s, v, t);
     if (thermal) {
       c.write(kPressureAtTemperature, label, value, t, p);
     } else {
       c.write(kPressure, label, value, p);
     }
-    if (s.covarianceValid == 1) c.write(kUncertainty, pressureSigma(s, v, t));
+    if (s.covarianceValid) c.write(kUncertainty, pressureSigma(s, v, t));
   }
 }
 

@@ -40,7 +40,7 @@ void writeRow(RunState& s, std::ostream& out, double p, double t) {
   const PressureState st = stateAtPressure(s, p, t);
   const double f = strainFromCompression(s.eosType, st.v / s.params[kV0]);
   const double normalized = normalizedPressureModel(s, f);
-  const bool sigmas = s.covarianceValid == 1;
+  const bool sigmas = s.covarianceValid;
   double sigmaK = 0.0;
   double sigmaKp = 0.0;
   ValueSigma v{st.v, 0.0};
@@ -50,7 +50,7 @@ void writeRow(RunState& s, std::ostream& out, double p, double t) {
     sigmaK = std::sqrt(m[1][1]);
     sigmaKp = std::sqrt(m[2][2]);
   }
-  if (s.linearMode == 1) v = linearVolumeConvert(v.value, v.sigma, LinearConversion::kVolumeToEdge);
+  if (s.linearMode) v = linearVolumeConvert(v.value, v.sigma, LinearConversion::kVolumeToEdge);
   const bool small = v.value < kLargeVolume;
   if (sigmas) {
     emit(out, small ? kRowWithSigmas : kRowWithSigmasLargeVolume, p, v.value, v.sigma, st.k, sigmaK, st.kp,
@@ -67,12 +67,12 @@ void runPvcal(RunState& s, Console& c) {
   const auto [limit, step] = askReals<2>(c, kAskRange, kTag);
   const Range range{limit, step};
   if (!rangeAccepted(range, kSmallestLimit)) return;  // the new file stays empty
-  const double t = s.thermalMode == 1 ? askReal(c, kAskTemperature, kTag) : s.Tref;
+  const double t = s.thermalMode ? askReal(c, kAskTemperature, kTag) : s.Tref;
 
   std::ostream& out = file.stream();
-  const std::string_view label = s.linearMode == 1 ? "Length" : "Volume";
+  const std::string_view label = s.linearMode ? "Length" : "Volume";
   emit(out, kFamilyHeading, s.currentFamilyName());
-  if (s.covarianceValid == 1) {
+  if (s.covarianceValid) {
     emit(out, kColumnsWithSigmas, label, label);
   } else {
     emit(out, kColumns, label);

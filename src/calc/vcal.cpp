@@ -18,14 +18,14 @@ constexpr Layout kVolume{"/TR14,A6,' IS ',F10.5,'   ESD = ',F10.5/"};
 }  // namespace
 
 void runVcal(RunState& s, Console& c) {
-  const bool thermal = s.thermalMode != 0;
+  const bool thermal = s.thermalMode;
   for (;;) {
     const auto [p, t] = askValueAtTemperature(c, thermal, s.Tref, kAskPressure, kAskPressureAndTemperature, kTag);
     if (p < 0.0) return;
     ValueSigma v{volumeAt(s, p, t), 0.0};
-    if (s.covarianceValid == 1) v.sigma = std::sqrt(derivedQuantityCovariance(s, p, t)[0][0]);
+    if (s.covarianceValid) v.sigma = std::sqrt(derivedQuantityCovariance(s, p, t)[0][0]);
     std::string_view label = "VOLUME";
-    if (s.linearMode == 1) {
+    if (s.linearMode) {
       label = "LENGTH";
       v = linearVolumeConvert(v.value, v.sigma, LinearConversion::kVolumeToEdge);
     }

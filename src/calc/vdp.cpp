@@ -23,14 +23,14 @@ constexpr double kSmallestPressure = 0.001;
 }  // namespace
 
 void runVdp(RunState& s, Console& c) {
-  if (s.linearMode == 1) {
+  if (s.linearMode) {
     c.write(kNotLinear);
     return;
   }
   if (!parametersReady(s, c)) return;
   for (;;) {
     const auto [p, t] =
-        askValueAtTemperature(c, s.thermalMode == 1, s.Tref, kAskPressure, kAskPressureAndTemperature, kTag);
+        askValueAtTemperature(c, s.thermalMode, s.Tref, kAskPressure, kAskPressureAndTemperature, kTag);
     if (p < kSmallestPressure) return;
     const double murnaghan = murnaghanIntegral(s.params[kV0], s.params[kK0], s.params[kKp], p);
     const VolumeIntegral integral = integrateVolume(s, p, t);

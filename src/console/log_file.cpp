@@ -20,7 +20,7 @@ void openLogFile(RunState& s, Console& c) {
     s.logFile.open(name, std::ios::out | std::ios::trunc);
     if (!s.logFile.is_open()) continue;  // cannot be created: asked again, silently
     c.write(kLogOpened, answer.view());
-    s.logOpen = 1;
+    s.logOpen = true;
     return;
   }
 }

@@ -30,8 +30,8 @@ void listPoint(const RunState& s, Console& c, const DataPoint& point) {
   const auto& r = point.read;
   const double p = r[kColPressure], t = r[kColTemperature], x = r[kColVolume];
   const double sp = r[kColSigmaP], st = r[kColSigmaT], sx = r[kColSigmaV];
-  const bool thermal = s.thermalMode == 1;
-  if (s.paramsLoaded != 1) {
+  const bool thermal = s.thermalMode;
+  if (!s.paramsLoaded) {
     if (thermal) {
       c.write(kThermalRowNoModel, p, t, x, sp, st, sx);
     } else {
@@ -40,7 +40,7 @@ void listPoint(const RunState& s, Console& c, const DataPoint& point) {
     return;
   }
   // The model takes volumes: a cell edge read is cubed first.
-  const double v = s.linearMode == 1 ? volumeOfEdge(x) : x;
+  const double v = s.linearMode ? volumeOfEdge(x) : x;
   const double pcalc = pressureAt(s, v, t);
   const double dp = p - pcalc;
   if (thermal) {
@@ -53,16 +53,16 @@ void listPoint(const RunState& s, Console& c, const DataPoint& point) {
 }  // namespace
 
 void runList(RunState& s, Console& c) {
-  if (s.dataLoaded != 1) {
+  if (!s.dataLoaded) {
     c.write(kNoData);
     return;
   }
   const int count = s.data.count;
   c.write(kCountLine, count);
-  const std::string_view label = s.linearMode == 1 ? "CELL-EDGE" : "VOLUME   ";
+  const std::string_view label = s.linearMode ? "CELL-EDGE" : "VOLUME   ";
   const int pages = (count + kPageSize - 1) / kPageSize;
   for (int page = 1; page <= pages; ++page) {
-    c.write(s.thermalMode == 1 ? kThermalHeading : kHeading, page, label, label);
+    c.write(s.thermalMode ? kThermalHeading : kHeading, page, label, label);
     const int last = std::min(page * kPageSize, count);
     for (int i = (page - 1) * kPageSize; i < last; ++i) listPoint(s, c, s.data.point[static_cast<std::size_t>(i)]);
     if (page < pages) pause(c, kPause);

@@ -137,7 +137,7 @@ void settleTemperatures(RunState& s, Console& c, bool hasTemperatures) {
       pvt = true;
   }
   if (!pvt) {
-    s.thermalMode = 0;
+    s.thermalMode = false;
     for (int i = 0; i < s.data.count; ++i) s.data.point[static_cast<std::size_t>(i)].temperature = s.Tref;
     return;
   }
@@ -145,18 +145,18 @@ void settleTemperatures(RunState& s, Console& c, bool hasTemperatures) {
     DataPoint& p = s.data.point[static_cast<std::size_t>(i)];
     p.temperature = p.read[kColTemperature];
   }
-  if (s.thermalMode == 1) {
+  if (s.thermalMode) {
     c.write(kTrefShown, s.Tref);
   } else {
     s.Tref = askReal(c, kAskTref);
-    s.thermalMode = 1;
+    s.thermalMode = true;
   }
 }
 
 }  // namespace
 
 void runRead(RunState& s, Console& c) {
-  s.dataLoaded = 0;
+  s.dataLoaded = false;
   s.data.fileName = std::string(30, ' ');
   std::ifstream file;
   const std::optional<FileNameAnswer> answer = askDataFile(c, file);
@@ -170,9 +170,9 @@ void runRead(RunState& s, Console& c) {
   }
   c.write(kLayoutEcho, layoutEcho(*keywords));
   const ColumnMap columns = mapColumns(*keywords);
-  s.linearMode = columns.linear ? 1 : 0;
-  s.data.sigmaPresent = {columns.field[kColSigmaP] > 0 ? 1 : 0, columns.field[kColSigmaT] > 0 ? 1 : 0,
-                         columns.field[kColSigmaV] > 0 ? 1 : 0};
+  s.linearMode = columns.linear;
+  s.data.sigmaPresent = {columns.field[kColSigmaP] > 0, columns.field[kColSigmaT] > 0,
+                         columns.field[kColSigmaV] > 0};
 
   const std::optional<int> count = readDataLines(s, c, lines, columns);
   if (!count) return;
@@ -182,7 +182,7 @@ void runRead(RunState& s, Console& c) {
   }
   file.close();
 
-  s.dataLoaded = 1;
+  s.dataLoaded = true;
   s.data.count = *count;
   s.data.fileName = std::string(answer->view());
   c.write(kCountRead, kReadTag, s.data.count);

@@ -13,7 +13,7 @@ namespace {
 // The seven dP/dp from the partials at V0(T), K0(T): in thermal mode through
 // the chain rule.
 std::array<double, kParamCount> chainRule(const EosModel& m, const Reference& r, const Partials& h, double t) {
-  if (m.thermal != 1) return {h.v0, h.k0, h.kp, h.kpp, 0.0, 0.0, 0.0};
+  if (!m.thermal) return {h.v0, h.k0, h.kp, h.kpp, 0.0, 0.0, 0.0};
   const double dT = t - m.tref;
   const double dT2 = t * t - m.tref * m.tref;
   return {h.v0 * r.v0 / m.params[kV0], h.k0, h.kp, h.kpp,
@@ -24,7 +24,7 @@ std::array<double, kParamCount> chainRule(const EosModel& m, const Reference& r,
 
 std::array<double, kParamCount> pressureDerivatives(const EosModel& m, double v, double t) {
   const Reference r = referenceAt(m, t);
-  return chainRule(m, r, familyOf(m.family).partials(v, r, m.kppRefined == 1), t);
+  return chainRule(m, r, familyOf(m.family).partials(v, r, m.kppRefined), t);
 }
 
 std::array<double, kParamCount> pressureDerivatives(const RunState& s, double v, double t) {
@@ -34,7 +34,7 @@ std::array<double, kParamCount> pressureDerivatives(const RunState& s, double v,
 PressureWithDerivatives pressureWithDerivatives(const RunState& s, double v, double t) {
   const EosModel m = modelOf(s);
   const Reference r = referenceAt(m, t);
-  const PressureAndPartials both = familyOf(m.family).pressureAndPartials(v, r, m.order, m.kppRefined == 1);
+  const PressureAndPartials both = familyOf(m.family).pressureAndPartials(v, r, m.order, m.kppRefined);
   return {both.pressure, chainRule(m, r, both.partials, t)};
 }
 

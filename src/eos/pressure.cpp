@@ -9,7 +9,7 @@
 namespace velkor {
 
 EosModel modelOf(const RunState& s) {
-  return {s.params, s.Tref, s.eosType, s.eosOrder, s.thermalMode, s.refined[kKpp]};
+  return {s.params, s.Tref, s.eosType, s.eosOrder, s.thermalMode, s.refined[kKpp] == 1};
 }
 
 double volumeZeroAt(const EosModel& m, double t) {
@@ -20,7 +20,7 @@ double volumeZeroAt(const EosModel& m, double t) {
 
 Reference referenceAt(const EosModel& m, double t) {
   const EosParams& p = m.params;
-  if (m.thermal == 1) return {volumeZeroAt(m, t), (t - m.tref) * p[kDKdT] + p[kK0], p[kKp], p[kKpp]};
+  if (m.thermal) return {volumeZeroAt(m, t), (t - m.tref) * p[kDKdT] + p[kK0], p[kKp], p[kKpp]};
   return {p[kV0], p[kK0], p[kKp], p[kKpp]};
 }
 

@@ -23,8 +23,8 @@ struct EosModel {
   double tref;       // reference temperature of V0 and K0
   int family;        // eosType
   int order;         // eosOrder
-  int thermal;       // thermalMode: 1 means on, anything else off
-  int kppRefined;    // refined flag of K''; switches the fourth-order derivative terms
+  bool thermal;      // thermalMode
+  bool kppRefined;   // K'' refined: switches the fourth-order derivative terms on
 };
 
 EosModel modelOf(const RunState& s);

@@ -17,7 +17,7 @@ ValueSigma linearVolumeConvert(double x, double sx, LinearConversion direction) 
 
 double displayValue(const RunState& s, int i) {
   const double scaled = s.params[i] * s.paramScale[i];
-  if (i == kV0 && s.linearMode == 1) return edgeOfVolume(scaled);
+  if (i == kV0 && s.linearMode) return edgeOfVolume(scaled);
   return scaled;
 }
 
@@ -28,7 +28,7 @@ EosParams displayValues(const RunState& s) {
 }
 
 double storedValue(const RunState& s, int i, double typed) {
-  if (i == kV0 && s.linearMode == 1) return volumeOfEdge(typed) / s.paramScale[i];
+  if (i == kV0 && s.linearMode) return volumeOfEdge(typed) / s.paramScale[i];
   return typed / s.paramScale[i];
 }
 

@@ -33,9 +33,9 @@ struct NormalEquations {
 // carries those sigmas into pressure by a finite difference whose step is the
 // sigma itself. Weights from sigma P alone (or unit weights) are fixed in cycle 1.
 DatumStop accumulate(RunState& s, const FitOutcome& o, int cycle, NormalEquations& eq) {
-  const bool useP = s.sigmaInWeights[kSigP] == 1;
-  const bool useT = s.sigmaInWeights[kSigT] == 1;
-  const bool useV = s.sigmaInWeights[kSigV] == 1;
+  const bool useP = s.sigmaInWeights[kSigP];
+  const bool useT = s.sigmaInWeights[kSigT];
+  const bool useV = s.sigmaInWeights[kSigV];
   const int n = o.n;
   std::array<double, kParamCount> d{};
   for (int k = 0; k < s.data.count; ++k) {
@@ -98,7 +98,7 @@ FitOutcome refineParameters(RunState& s) {
   FitOutcome o;
   // A truncated Birch-Murnaghan or Natural Strain EoS implies K' (order 2) or
   // K'' (orders 3, 4): the tables show it, held fixed.
-  if (familyOf(s.eosType).hasOrder) s.shown[parametersOfOrder(s.eosType, s.eosOrder).listed - 1] = 1;
+  if (familyOf(s.eosType).hasOrder) s.shown[parametersOfOrder(s.eosType, s.eosOrder).listed - 1] = true;
   std::array<double, kParamCount> q{};
   for (int i = 0; i < kParamCount; ++i) {
     if (s.refined[i] == 1) {
@@ -108,7 +108,7 @@ FitOutcome refineParameters(RunState& s) {
     }
   }
   const int n = o.n;
-  o.unitWeights = s.sigmaInWeights[kSigP] != 1 && s.sigmaInWeights[kSigT] != 1 && s.sigmaInWeights[kSigV] != 1;
+  o.unitWeights = !s.sigmaInWeights[kSigP] && !s.sigmaInWeights[kSigT] && !s.sigmaInWeights[kSigV];
   const int count = s.data.count;
   if (count <= n) {  // no degrees of freedom: chi-squared would divide by N - n <= 0
     o.end = FitEnd::kTooFewData;
@@ -172,7 +172,7 @@ FitOutcome refineParameters(RunState& s) {
   }
 
   // A cell-edge fit keeps the V0 whose edge the final table shows: the cube of that edge.
-  if (s.linearMode == 1) s.params[kV0] = storedValue(s, kV0, shownEdge(s.params[kV0] * s.paramScale[kV0]));
+  if (s.linearMode) s.params[kV0] = storedValue(s, kV0, shownEdge(s.params[kV0] * s.paramScale[kV0]));
   for (int i = 0; i < kParamCount; ++i) {
     for (int j = 0; j < kParamCount; ++j) s.covariance[i][j] = 0.0;
   }

@@ -48,12 +48,12 @@ constexpr Layout kAskFurther{"/TR50,' FURTHER CALCULATIONS (Y/N)? ',$"};
 // thermal mode the three thermal ones; each shown one may be refined.
 void askRefinedParameters(RunState& s, Console& c) {
   s.refined.fill(0);
-  s.shown.fill(0);
-  for (int i = 0; i < parametersOfOrder(s.eosType, s.eosOrder).values; ++i) s.shown[i] = 1;
-  if (s.thermalMode == 1) s.shown[kAlpha0] = s.shown[kAlpha1] = s.shown[kDKdT] = 1;
+  s.shown.fill(false);
+  for (int i = 0; i < parametersOfOrder(s.eosType, s.eosOrder).values; ++i) s.shown[i] = true;
+  if (s.thermalMode) s.shown[kAlpha0] = s.shown[kAlpha1] = s.shown[kDKdT] = true;
   c.write(kSetRefined, kFitTag);
   for (int i = 0; i < kParamCount; ++i) {
-    if (s.shown[i] == 1) s.refined[i] = askYesOrNo(c, kAskRefine, s.paramLabel[i]) ? 1 : 0;
+    if (s.shown[i]) s.refined[i] = askYesOrNo(c, kAskRefine, s.paramLabel[i]) ? 1 : 0;
   }
 }
 
@@ -61,19 +61,18 @@ void askRefinedParameters(RunState& s, Console& c) {
 void askWeighting(RunState& s, Console& c) {
   c.write(kSelectWeighting, kFitTag);
   for (int k = kSigP; k <= kSigV; ++k) {
-    s.sigmaInWeights[k] =
-        s.data.sigmaPresent[k] == 1 && askYesOrNo(c, kAskSigma, kSigmaLetter[k]) ? 1 : 0;
+    s.sigmaInWeights[k] = s.data.sigmaPresent[k] && askYesOrNo(c, kAskSigma, kSigmaLetter[k]);
   }
 }
 
 void logWeighting(RunState& s, Console& c) {
-  if (s.sigmaInWeights == std::array<int, 3>{0, 0, 0}) {
+  if (s.sigmaInWeights == std::array<bool, 3>{false, false, false}) {
     writeLog(s, kLogUnitWeights);
     return;
   }
   writeLog(s, kLogWeightsFrom);
   for (int k = kSigP; k <= kSigV; ++k) {
-    if (s.sigmaInWeights[k] == 1) writeLog(s, kLogWeightSigma, kSigmaLetter[k]);
+    if (s.sigmaInWeights[k]) writeLog(s, kLogWeightSigma, kSigmaLetter[k]);
   }
   c.write(kEndWeightLine);
   writeLog(s, kEndWeightLine);  // ends the open log line
@@ -92,7 +91,7 @@ void logInitialValues(RunState& s) {
   };
   for (int i = 0; i < listed; ++i) add(i);
   logItems(s, kLogInitialValues, items);
-  if (s.thermalMode == 1) {
+  if (s.thermalMode) {
     items.clear();
     for (int i = kAlpha0; i <= kDKdT; ++i) add(i);
     logItems(s, kLogThermalValues, items);
@@ -106,7 +105,7 @@ bool runPass(RunState& s, Console& c) {
   const EosParams saved = s.params;
   askRefinedParameters(s, c);
   writeLog(s, kLogFamily, s.currentFamilyName());
-  if (s.linearMode == 1) writeLog(s, kLogLinear);
+  if (s.linearMode) writeLog(s, kLogLinear);
   askWeighting(s, c);
   logWeighting(s, c);
   logInitialValues(s);
@@ -117,10 +116,10 @@ bool runPass(RunState& s, Console& c) {
   // A kept fit makes its covariance valid; after an error stop there is none
   // for these parameters, so it is never marked valid.
   if (askYes(c, kAskUpdate, kFitTag)) {
-    s.covarianceValid = outcome.completed() ? 1 : 0;
+    s.covarianceValid = outcome.completed();
   } else {
     s.params = saved;
-    s.covarianceValid = 0;
+    s.covarianceValid = false;
   }
   return true;
 }
@@ -128,12 +127,12 @@ bool runPass(RunState& s, Console& c) {
 }  // namespace
 
 void runFit(RunState& s, Console& c) {
-  if (s.dataLoaded == 0) {
+  if (!s.dataLoaded) {
     c.write(kNoData, kFitTag);
     return;
   }
   c.write(kDataCount, kFitTag, s.data.count, s.data.fileName);
-  if (s.logOpen == 0) {
+  if (!s.logOpen) {
     c.write(kMustOpenLog, kFitTag);
     openLogFile(s, c);
   }

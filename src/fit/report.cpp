@@ -39,7 +39,7 @@ const Layout& scaleNote(bool rescaled) { return rescaled ? kRescaledNote : kNotR
 template <class Write>
 void writeParameterRows(const RunState& s, const CycleTable& table, bool allowTooLarge, Write write) {
   for (int i = 0; i < kParamCount; ++i) {
-    if (s.shown[i] != 1) continue;
+    if (!s.shown[i]) continue;
     const ShownRow r = shownRow(s, table.rows[i], i);
     if (allowTooLarge && r.tooLarge) {
       write(kTooLargeRow, s.paramLabel[i], s.refined[i], r.value, r.shift, r.ratio);
@@ -96,7 +96,7 @@ void writeFitReport(RunState& s, Console& c, const FitOutcome& o) {
   const CycleTable& last = o.last();
   c.write(kFinalHeading);
   writeParameterRows(s, last, false, [&c](const Layout& l, const auto&... items) { c.write(l, items...); });
-  if (s.thermalMode == 1) writeConsoleThenLog(c, s, kReferenceTemperature, s.Tref);
+  if (s.thermalMode) writeConsoleThenLog(c, s, kReferenceTemperature, s.Tref);
   c.write(scaleNote(last.rescaled));
   pause(c, kFitPause);
 

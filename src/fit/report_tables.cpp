@@ -45,7 +45,7 @@ ShownRow shownRow(const RunState& s, const ParameterRow& row, int i) {
   const double scale = s.paramScale[i];
   ShownRow r{row.value * scale, row.shift * scale, row.esd * scale, row.ratio, false};
   r.tooLarge = r.esd > kTooLargeEsd;
-  if (i == kV0 && s.linearMode == 1) {
+  if (i == kV0 && s.linearMode) {
     const ValueSigma edge = linearVolumeConvert(r.value, r.esd, LinearConversion::kVolumeToEdge);
     r.shift = edge.value - shownEdge(row.before * scale);
     r.value = edge.value;
@@ -58,11 +58,11 @@ ShownRow shownRow(const RunState& s, const ParameterRow& row, int i) {
 namespace {
 
 void writeResidualRow(RunState& s, Console& c, const DataPoint& p) {
-  const double volume = s.linearMode == 1 ? linearVolumeConvert(p.volume, 0.0, LinearConversion::kVolumeToEdge).value : p.volume;
+  const double volume = s.linearMode ? linearVolumeConvert(p.volume, 0.0, LinearConversion::kVolumeToEdge).value : p.volume;
   const double delta = p.pressure - p.pcalc;
   const bool mega = p.weight >= kMegaWeight;
   const double weight = mega ? p.weight / 1000000.0 : p.weight;
-  if (s.thermalMode == 1) {
+  if (s.thermalMode) {
     writeConsoleThenLog(c, s, mega ? kThermalResidualRowMega : kThermalResidualRow, volume, p.temperature,
                         p.pressure, p.pcalc, delta, weight);
   } else {
@@ -91,8 +91,8 @@ void writeMatrix(RunState& s, Console& c, const FitOutcome& o, const Layout& hea
 }  // namespace
 
 void writeResidualTable(RunState& s, Console& c) {
-  const std::string_view column = s.linearMode == 1 ? "Aobs" : "Vobs";
-  const Layout& heading = s.thermalMode == 1 ? kThermalResidualHeading : kResidualHeading;
+  const std::string_view column = s.linearMode ? "Aobs" : "Vobs";
+  const Layout& heading = s.thermalMode ? kThermalResidualHeading : kResidualHeading;
   writeLogThenConsole(c, s, heading, column);
   int onPage = 0;
   for (int k = 0; k < s.data.count; ++k) {
@@ -118,12 +118,12 @@ void writeMatrices(RunState& s, Console& c, const FitOutcome& o, double scale, b
   // the V0 row and column are those of the edge "ao": since dV = 3 a0^2 da, each
   // of their elements is divided by d = 3 a0^2 (the diagonal element by d twice),
   // with a0 the edge of the final table. The stored matrix stays in volume units.
-  const double d = s.linearMode == 1 ? volumePerEdge(shownRow(s, o.last().rows[kV0], kV0).value) : 1.0;
+  const double d = s.linearMode ? volumePerEdge(shownRow(s, o.last().rows[kV0], kV0).value) : 1.0;
   writeMatrix(s, c, o, kCovarianceHeading, kCovarianceRow, kCovarianceRowOfSeven,
               rescaled ? kRescaledTitle : kNotRescaledTitle, [&](int i, int j) {
                 double x = scale * a[i][j] * s.paramScale[o.packed[i]] * s.paramScale[o.packed[j]];
-                if (s.linearMode == 1 && o.packed[i] == kV0) x = x / d;
-                if (s.linearMode == 1 && o.packed[j] == kV0) x = x / d;
+                if (s.linearMode && o.packed[i] == kV0) x = x / d;
+                if (s.linearMode && o.packed[j] == kV0) x = x / d;
                 return x;
               });
 }

@@ -62,7 +62,7 @@ bool typeValues(RunState& s, Console& c, const EosParams& shown) {
     // An empty line reads as exactly 0.0 and keeps the parameter.
     if (*typed != 0.0) s.params[i] = storedValue(s, i, *typed);
   }
-  if (s.thermalMode != 1) return true;
+  if (!s.thermalMode) return true;
   for (int i = kAlpha0; i <= kDKdT; ++i) {
     const auto typed = askRealOnce(c, kAskValue, kEntryTag, s.paramLabel[i], shown[i]);
     if (!typed) {
@@ -88,10 +88,10 @@ int askFamily(Console& c, std::string_view tag) {
 void enterParameters(RunState& s, Console& c) {
   EosParams shown = displayValues(s);
   Step step = Step::Kind;
-  if (s.paramsLoaded == 1) {
+  if (s.paramsLoaded) {
     step = Step::ShowAndAsk;
   } else {
-    s.covarianceValid = 0;
+    s.covarianceValid = false;
   }
   while (step != Step::Ended) {
     switch (step) {
@@ -99,16 +99,16 @@ void enterParameters(RunState& s, Console& c) {
         showParameters(s, c);
         if (askYes(c, kAskChange)) {
           // A fitted covariance belongs to the parameters it was fitted with.
-          s.covarianceValid = 0;
+          s.covarianceValid = false;
           step = Step::Kind;
         } else {
           step = Step::Validate;
         }
         break;
       case Step::Validate:
-        s.paramsLoaded = 0;
+        s.paramsLoaded = false;
         if (parametersValid(s)) {
-          s.paramsLoaded = 1;
+          s.paramsLoaded = true;
           step = Step::Ended;
         } else {
           c.write(kNotValid);
@@ -117,10 +117,10 @@ void enterParameters(RunState& s, Console& c) {
         break;
       case Step::Kind:
         if (askInteger(c, kAskKind, kEntryTag) == 1) {
-          s.linearMode = 1;
+          s.linearMode = true;
           s.paramLabel[kV0] = "ao   ";
         } else {
-          s.linearMode = 0;
+          s.linearMode = false;
           s.paramLabel[kV0] = "Vo   ";
         }
         shown = displayValues(s);

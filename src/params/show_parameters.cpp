@@ -19,29 +19,29 @@ constexpr Layout kNoParameters{"/TR11,'***No EoS parameters are loaded - use INP
 }  // namespace
 
 void showParameters(const RunState& s, Console& c) {
-  if (s.paramsLoaded != 1) return;
+  if (!s.paramsLoaded) return;
   const EosParams shown = displayValues(s);
   c.write(kFamilyLine, s.currentFamilyName());
   if (familyOf(s.eosType).hasOrder) c.write(kOrderLine, s.eosOrder);
-  if (s.linearMode == 1) c.write(kLinearLine);
+  if (s.linearMode) c.write(kLinearLine);
   c.write(kValuesHeading);
   const OrderParameters used = parametersOfOrder(s.eosType, s.eosOrder);
   for (int i = 0; i < used.values; ++i) c.write(kValueLine, s.paramLabel[i], shown[i]);
   for (int i = used.values; i < used.implied; ++i) c.write(kImpliedLine, s.paramLabel[i], shown[i]);
-  if (s.thermalMode == 1) {
+  if (s.thermalMode) {
     for (int i = kAlpha0; i <= kDKdT; ++i) c.write(kValueLine, s.paramLabel[i], shown[i]);
   }
 }
 
 bool parametersReady(RunState& s, Console& c) {
   enterParameters(s, c);
-  if (s.paramsLoaded == 1) return true;
+  if (s.paramsLoaded) return true;
   c.write(kNoParameters);
   return false;
 }
 
 void runParam(RunState& s, Console& c) {
-  if (s.paramsLoaded != 1) {
+  if (!s.paramsLoaded) {
     c.write(kNoParameters);
     return;
   }

@@ -42,7 +42,7 @@ struct DataPoint {
 struct DataSet {
   int count = 0;                           // points of the last successful read
   std::string fileName = std::string(30, ' ');  // name as typed, 30 characters, blank-padded
-  std::array<int, 3> sigmaPresent{};       // header names a sigma column for P, T, V
+  std::array<bool, 3> sigmaPresent{};      // header names a sigma column for P, T, V
   std::array<DataPoint, kMaxPoints> point{};
 };
 
@@ -53,15 +53,15 @@ struct RunState {
   EosParams paramScale{1.0, 1.0, 1.0, 1.0, 100000.0, 100000000.0, 1.0};
   int eosType = kBirchMurnaghan;      // family code 1..4
   int eosOrder = 3;                   // truncation order 2..4 (3 for Murnaghan and Vinet)
-  int linearMode = 0;                 // 1: cell-edge EoS and data (V0 holds a0 cubed)
-  int thermalMode = 0;                // 1: temperature-dependent calculations on
-  int paramsLoaded = 0;               // 1: a valid parameter set was accepted
-  int dataLoaded = 0;                 // 1: data holds a set read without error
-  int covarianceValid = 0;            // 1: covariance belongs to the current parameters
+  bool linearMode = false;            // cell-edge EoS and data (V0 holds a0 cubed)
+  bool thermalMode = false;           // temperature-dependent calculations on
+  bool paramsLoaded = false;          // a valid parameter set was accepted
+  bool dataLoaded = false;            // data holds a set read without error
+  bool covarianceValid = false;       // covariance belongs to the current parameters
   Matrix7 covariance{};               // var-covar of params from the last completed fit, raw units
-  std::array<int, kParamCount> refined{};  // parameters refined in the fit
-  std::array<int, kParamCount> shown{};    // parameters with a row in the fit tables
-  std::array<int, 3> sigmaInWeights{};     // sigma P, T, V used in the weights
+  std::array<int, kParamCount> refined{};  // 1: refined in the fit (the tables print it, 0 or 1)
+  std::array<bool, kParamCount> shown{};   // parameters with a row in the fit tables
+  std::array<bool, 3> sigmaInWeights{};    // sigma P, T, V used in the weights
 
   std::array<std::string, kParamCount> paramLabel{"Vo   ", "Ko   ", "Kp   ", "Kpp  ",
                                                   "Alph0", "Alph1", "dK/dT"};
@@ -79,7 +79,7 @@ struct RunState {
 
   DataSet data;                       // the loaded data set
 
-  int logOpen = 0;                    // 1 once a log file has been opened; never reset
+  bool logOpen = false;               // once a log file has been opened; never reset
   std::ofstream logFile;              // the log file, written through line by line
 
   // Family name of the current eosType (blank for a code outside 1..4).

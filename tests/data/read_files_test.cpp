@@ -125,7 +125,7 @@ TEST_F(ReadFiles, LongLinesAndWindowsLineEndsRead) {
   EXPECT_EQ(s.data.count, 2);
   EXPECT_EQ(s.data.point[0].read[kColSigmaV], 0.01);
   EXPECT_EQ(s.data.point[1].volume, 99.0);
-  EXPECT_EQ(s.data.sigmaPresent, (std::array<int, 3>{0, 0, 1}));
+  EXPECT_EQ(s.data.sigmaPresent, (std::array<bool, 3>{false, false, true}));
 }
 
 TEST_F(ReadFiles, OnlyRegularFilesOpen) {
