@@ -109,7 +109,7 @@ int runSession(std::istream& in, std::ostream& out, std::ostream& err) {
     return 0;
   } catch (const EndOfInput&) {
     out.flush();
-    if (state.logFile.is_open()) state.logFile.close();
+    console.closeLog();
     err << "VELKOR: end of console input\n";
     err.flush();
     return 1;

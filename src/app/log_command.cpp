@@ -4,6 +4,9 @@
 
 namespace velkor {
 
-void runLog(RunState& s, Console& c) { openLogFile(s, c); }
+void runLog(RunState& s, Console& c) {
+  openLogFile(c);
+  s.logOpen = true;
+}
 
 }  // namespace velkor

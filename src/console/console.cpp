@@ -9,10 +9,36 @@ std::string_view Console::readLine() {
   return line_;
 }
 
-void Console::writeItems(const Layout& layout, std::span<const Item> items) {
+void Console::writeItems(To to, const Layout& layout, std::span<const Item> items) {
+  if (to == To::kLog && !log_.is_open()) return;
   buffer_.clear();
   formatLayout(buffer_, layout, items);
-  out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  switch (to) {
+    case To::kConsole: toConsole(); break;
+    case To::kLog: toLog(); break;
+    case To::kConsoleThenLog: toConsole(); toLog(); break;
+    case To::kLogThenConsole: toLog(); toConsole(); break;
+  }
+}
+
+// The two places where bytes leave the program.
+void Console::toConsole() { out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size())); }
+
+void Console::toLog() {
+  if (!log_.is_open()) return;
+  log_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  log_.flush();
+}
+
+bool Console::openLog(const std::string& name) {
+  closeLog();
+  log_.clear();
+  log_.open(name, std::ios::out | std::ios::trunc);
+  return log_.is_open();
+}
+
+void Console::closeLog() {
+  if (log_.is_open()) log_.close();
 }
 
 }  // namespace velkor

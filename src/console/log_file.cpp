@@ -10,17 +10,14 @@ constexpr Layout kAskLogName{"/A11,'INPUT FILENAME FOR LOG FILE: ',$"};
 constexpr Layout kLogOpened{"/TR10,'SUCCESSFULLY OPENED LOG FILE ',A30"};
 }  // namespace
 
-void openLogFile(RunState& s, Console& c) {
-  if (s.logFile.is_open()) s.logFile.close();  // everything written so far is complete
+void openLogFile(Console& c) {
+  c.closeLog();  // everything written so far is complete
   for (;;) {
     const FileNameAnswer answer = askText<30>(c, kAskLogName, kLogTag);
     const std::string name = fileNameToOpen(answer);
     if (name.empty()) continue;  // a blank name is asked again, silently
-    s.logFile.clear();
-    s.logFile.open(name, std::ios::out | std::ios::trunc);
-    if (!s.logFile.is_open()) continue;  // cannot be created: asked again, silently
+    if (!c.openLog(name)) continue;  // cannot be created: asked again, silently
     c.write(kLogOpened, answer.view());
-    s.logOpen = true;
     return;
   }
 }

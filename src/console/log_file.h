@@ -6,12 +6,11 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "state/run_state.h"
 
 namespace velkor {
 
 inline constexpr std::string_view kLogTag = " LOG-FILE> ";
 
-void openLogFile(RunState& s, Console& c);
+void openLogFile(Console& c);
 
 }  // namespace velkor

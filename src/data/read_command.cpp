@@ -89,14 +89,14 @@ std::optional<int> readDataLines(RunState& s, Console& c, LineReader& lines, con
   int count = 0;
   while (lines.next(line)) {
     if (!readDataValues(line, fields)) {
-      writeLogThenConsole(c, s, kBadLine, kReadTag, count + 1);
+      c.write(To::kLogThenConsole, kBadLine, kReadTag, count + 1);
       return std::nullopt;
     }
     double sum = 0.0;
     for (double v : fields) sum += v;
     if (std::fabs(sum) < kZeroSum) continue;  // an empty line or a line of zeros
     if (count == kMaxPoints) {
-      writeLogThenConsole(c, s, kTooMany, kReadTag);
+      c.write(To::kLogThenConsole, kTooMany, kReadTag);
       return std::nullopt;
     }
     DataPoint& point = s.data.point[static_cast<std::size_t>(count++)];

@@ -67,21 +67,20 @@ void askWeighting(RunState& s, Console& c) {
 
 void logWeighting(RunState& s, Console& c) {
   if (s.sigmaInWeights == std::array<bool, 3>{false, false, false}) {
-    writeLog(s, kLogUnitWeights);
+    c.write(To::kLog, kLogUnitWeights);
     return;
   }
-  writeLog(s, kLogWeightsFrom);
+  c.write(To::kLog, kLogWeightsFrom);
   for (int k = kSigP; k <= kSigV; ++k) {
-    if (s.sigmaInWeights[k]) writeLog(s, kLogWeightSigma, kSigmaLetter[k]);
+    if (s.sigmaInWeights[k]) c.write(To::kLog, kLogWeightSigma, kSigmaLetter[k]);
   }
-  c.write(kEndWeightLine);
-  writeLog(s, kEndWeightLine);  // ends the open log line
+  c.write(To::kConsoleThenLog, kEndWeightLine);  // ends the open log line
 }
 
 // The starting values with their meaning and unit: the parameters of the order
 // and the implied one of a truncated EoS (at most four), then the thermal ones.
 // In linear mode V0 is listed as the cell edge; the stored V0 stays as it is.
-void logInitialValues(RunState& s) {
+void logInitialValues(const RunState& s, Console& c) {
   const int listed = parametersOfOrder(s.eosType, s.eosOrder).listed;
   ItemList items;
   auto add = [&](int i) {
@@ -90,11 +89,11 @@ void logInitialValues(RunState& s) {
     items.add(RunState::paramDescription[i]);
   };
   for (int i = 0; i < listed; ++i) add(i);
-  logItems(s, kLogInitialValues, items);
+  c.writeItems(To::kLog, kLogInitialValues, items.view());
   if (s.thermalMode) {
     items.clear();
     for (int i = kAlpha0; i <= kDKdT; ++i) add(i);
-    logItems(s, kLogThermalValues, items);
+    c.writeItems(To::kLog, kLogThermalValues, items.view());
   }
 }
 
@@ -104,11 +103,11 @@ bool runPass(RunState& s, Console& c) {
   if (!parametersReady(s, c)) return false;
   const EosParams saved = s.params;
   askRefinedParameters(s, c);
-  writeLog(s, kLogFamily, s.currentFamilyName());
-  if (s.linearMode) writeLog(s, kLogLinear);
+  c.write(To::kLog, kLogFamily, s.currentFamilyName());
+  if (s.linearMode) c.write(To::kLog, kLogLinear);
   askWeighting(s, c);
   logWeighting(s, c);
-  logInitialValues(s);
+  logInitialValues(s, c);
 
   const FitOutcome outcome = refineParameters(s);
   writeFitReport(s, c, outcome);
@@ -134,9 +133,10 @@ void runFit(RunState& s, Console& c) {
   c.write(kDataCount, kFitTag, s.data.count, s.data.fileName);
   if (!s.logOpen) {
     c.write(kMustOpenLog, kFitTag);
-    openLogFile(s, c);
+    openLogFile(c);
+    s.logOpen = true;
   }
-  writeLog(s, kLogHeading, s.data.fileName);
+  c.write(To::kLog, kLogHeading, s.data.fileName);
   do {
     if (!runPass(s, c)) return;
   } while (askYes(c, kAskFurther));

@@ -1,5 +1,5 @@
 // Output lists whose length is known only at run time (matrix rows, the
-// parameter lists of the log), and their writers to the log and the console.
+// parameter lists of the log), written with Console::writeItems.
 #pragma once
 
 #include <array>
@@ -32,17 +32,5 @@ class ItemList {
   std::array<Item, kMaxListItems> items_;
   std::size_t count_ = 0;
 };
-
-// To the log when one is open, flushed so that the file ends with whole lines.
-inline void logItems(RunState& s, const Layout& layout, const ItemList& items) {
-  if (!s.logFile.is_open()) return;
-  writeLayout(s.logFile, layout, items.view());
-  s.logFile.flush();
-}
-
-inline void consoleThenLogItems(Console& c, RunState& s, const Layout& layout, const ItemList& items) {
-  c.writeItems(layout, items.view());
-  logItems(s, layout, items);
-}
 
 }  // namespace velkor

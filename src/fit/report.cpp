@@ -49,23 +49,23 @@ void writeParameterRows(const RunState& s, const CycleTable& table, bool allowTo
   }
 }
 
-void writeCycleTables(RunState& s, const FitOutcome& o) {
+void writeCycleTables(const RunState& s, Console& c, const FitOutcome& o) {
   for (int cycle = 1; cycle <= o.cycles; ++cycle) {
     const CycleTable& table = o.tables[cycle - 1];
-    writeLog(s, kCycleHeading, cycle);
-    writeParameterRows(s, table, true, [&s](const Layout& l, const auto&... items) { writeLog(s, l, items...); });
-    writeLog(s, scaleNote(table.rescaled));
+    c.write(To::kLog, kCycleHeading, cycle);
+    writeParameterRows(s, table, true, [&c](const Layout& l, const auto&... items) { c.write(To::kLog, l, items...); });
+    c.write(To::kLog, scaleNote(table.rescaled));
   }
 }
 
-void writeErrorStop(RunState& s, Console& c, const FitOutcome& o) {
+void writeErrorStop(Console& c, const FitOutcome& o) {
   switch (o.end) {
     case FitEnd::kSigmaError:
       // Weights from sigma P alone report to the log first, effective variances to the console first.
       if (o.sigmaFromPressureOnly) {
-        writeLogThenConsole(c, s, kSigmaError, o.sigmaDatum);
+        c.write(To::kLogThenConsole, kSigmaError, o.sigmaDatum);
       } else {
-        writeConsoleThenLog(c, s, kSigmaError, o.sigmaDatum);
+        c.write(To::kConsoleThenLog, kSigmaError, o.sigmaDatum);
       }
       break;
     case FitEnd::kCholeskiError:
@@ -73,10 +73,10 @@ void writeErrorStop(RunState& s, Console& c, const FitOutcome& o) {
       c.write(kCholeskiError);
       break;
     case FitEnd::kTooFewData:
-      writeConsoleThenLog(c, s, kTooFewData);
+      c.write(To::kConsoleThenLog, kTooFewData);
       break;
     case FitEnd::kDiverged:
-      writeConsoleThenLog(c, s, kDiverged, o.cycles);  // after the diverged cycle's table
+      c.write(To::kConsoleThenLog, kDiverged, o.cycles);  // after the diverged cycle's table
       break;
     default:
       break;
@@ -85,18 +85,18 @@ void writeErrorStop(RunState& s, Console& c, const FitOutcome& o) {
 
 }  // namespace
 
-void writeFitReport(RunState& s, Console& c, const FitOutcome& o) {
-  writeCycleTables(s, o);
+void writeFitReport(const RunState& s, Console& c, const FitOutcome& o) {
+  writeCycleTables(s, c, o);
   if (!o.completed()) {
-    writeErrorStop(s, c, o);
+    writeErrorStop(c, o);
     return;
   }
-  if (o.end == FitEnd::kNotConverged) writeConsoleThenLog(c, s, kNoConvergence, kMaxCycles);
+  if (o.end == FitEnd::kNotConverged) c.write(To::kConsoleThenLog, kNoConvergence, kMaxCycles);
 
   const CycleTable& last = o.last();
   c.write(kFinalHeading);
   writeParameterRows(s, last, false, [&c](const Layout& l, const auto&... items) { c.write(l, items...); });
-  if (s.thermalMode) writeConsoleThenLog(c, s, kReferenceTemperature, s.Tref);
+  if (s.thermalMode) c.write(To::kConsoleThenLog, kReferenceTemperature, s.Tref);
   c.write(scaleNote(last.rescaled));
   pause(c, kFitPause);
 

@@ -12,6 +12,6 @@
 namespace velkor {
 
 // Writes the whole report of the outcome; reads pcalc and weight of the data.
-void writeFitReport(RunState& s, Console& c, const FitOutcome& o);
+void writeFitReport(const RunState& s, Console& c, const FitOutcome& o);
 
 }  // namespace velkor

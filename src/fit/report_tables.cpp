@@ -57,43 +57,43 @@ ShownRow shownRow(const RunState& s, const ParameterRow& row, int i) {
 
 namespace {
 
-void writeResidualRow(RunState& s, Console& c, const DataPoint& p) {
+void writeResidualRow(const RunState& s, Console& c, const DataPoint& p) {
   const double volume = s.linearMode ? linearVolumeConvert(p.volume, 0.0, LinearConversion::kVolumeToEdge).value : p.volume;
   const double delta = p.pressure - p.pcalc;
   const bool mega = p.weight >= kMegaWeight;
   const double weight = mega ? p.weight / 1000000.0 : p.weight;
   if (s.thermalMode) {
-    writeConsoleThenLog(c, s, mega ? kThermalResidualRowMega : kThermalResidualRow, volume, p.temperature,
+    c.write(To::kConsoleThenLog, mega ? kThermalResidualRowMega : kThermalResidualRow, volume, p.temperature,
                         p.pressure, p.pcalc, delta, weight);
   } else {
-    writeConsoleThenLog(c, s, mega ? kResidualRowMega : kResidualRow, volume, p.pressure, p.pcalc, delta,
+    c.write(To::kConsoleThenLog, mega ? kResidualRowMega : kResidualRow, volume, p.pressure, p.pcalc, delta,
                         weight);
   }
 }
 
 // One matrix: its heading and a row per refined parameter, value(i, j) on packed positions.
 template <class Value>
-void writeMatrix(RunState& s, Console& c, const FitOutcome& o, const Layout& heading, const Layout& row,
+void writeMatrix(const RunState& s, Console& c, const FitOutcome& o, const Layout& heading, const Layout& row,
                  const Layout& rowOfSeven, std::string_view title, Value value) {
   const int n = o.n;
   ItemList items;
   if (!title.empty()) items.add(title);
   for (int m = 0; m < n; ++m) items.add(s.paramLabel[o.packed[m]]);
-  consoleThenLogItems(c, s, heading, items);
+  c.writeItems(To::kConsoleThenLog, heading, items.view());
   for (int i = 0; i < n; ++i) {
     items.clear();
     items.add(s.paramLabel[o.packed[i]]);
     for (int j = 0; j < n; ++j) items.add(value(i, j));
-    consoleThenLogItems(c, s, n == kParamCount ? rowOfSeven : row, items);
+    c.writeItems(To::kConsoleThenLog, n == kParamCount ? rowOfSeven : row, items.view());
   }
 }
 
 }  // namespace
 
-void writeResidualTable(RunState& s, Console& c) {
+void writeResidualTable(const RunState& s, Console& c) {
   const std::string_view column = s.linearMode ? "Aobs" : "Vobs";
   const Layout& heading = s.thermalMode ? kThermalResidualHeading : kResidualHeading;
-  writeLogThenConsole(c, s, heading, column);
+  c.write(To::kLogThenConsole, heading, column);
   int onPage = 0;
   for (int k = 0; k < s.data.count; ++k) {
     writeResidualRow(s, c, s.data.point[k]);
@@ -105,12 +105,12 @@ void writeResidualTable(RunState& s, Console& c) {
   pause(c, kFitPause);
 }
 
-void writeStatistics(RunState& s, Console& c, int n, const FitStatistics& st) {
-  writeConsoleThenLog(c, s, kStatistics, n, s.data.count, st.ru, st.rw, st.chiSquared, st.weightedChiSquared,
+void writeStatistics(const RunState& s, Console& c, int n, const FitStatistics& st) {
+  c.write(To::kConsoleThenLog, kStatistics, n, s.data.count, st.ru, st.rw, st.chiSquared, st.weightedChiSquared,
                       st.sumSquares, st.weightedSumSquares, st.maxDelta);
 }
 
-void writeMatrices(RunState& s, Console& c, const FitOutcome& o, double scale, bool rescaled) {
+void writeMatrices(const RunState& s, Console& c, const FitOutcome& o, double scale, bool rescaled) {
   const Matrix7& a = o.inverse;
   writeMatrix(s, c, o, kCorrelationHeading, kCorrelationRow, kCorrelationRowOfSeven, {},
               [&a](int i, int j) { return 100.0 * a[i][j] / std::sqrt(a[i][i]) / std::sqrt(a[j][j]); });

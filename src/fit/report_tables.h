@@ -24,9 +24,9 @@ inline constexpr int kResidualPage = 20;
 
 // Heading and one row per datum with the pcalc and weight of the last cycle; a
 // pause after every 20th row and once more after the last.
-void writeResidualTable(RunState& s, Console& c);
-void writeStatistics(RunState& s, Console& c, int n, const FitStatistics& st);
+void writeResidualTable(const RunState& s, Console& c);
+void writeStatistics(const RunState& s, Console& c, int n, const FitStatistics& st);
 // scale multiplies the printed variance-covariance elements; rescaled picks its title.
-void writeMatrices(RunState& s, Console& c, const FitOutcome& o, double scale, bool rescaled);
+void writeMatrices(const RunState& s, Console& c, const FitOutcome& o, double scale, bool rescaled);
 
 }  // namespace velkor

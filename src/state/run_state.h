@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -79,8 +78,7 @@ struct RunState {
 
   DataSet data;                       // the loaded data set
 
-  bool logOpen = false;               // once a log file has been opened; never reset
-  std::ofstream logFile;              // the log file, written through line by line
+  bool logOpen = false;               // once a log file has been opened; never reset (the file: Console)
 
   // Family name of the current eosType (blank for a code outside 1..4).
   std::string_view currentFamilyName() const {

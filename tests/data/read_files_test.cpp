@@ -72,13 +72,16 @@ TEST_F(ReadFiles, TheFiveHundredAndFirstPointIsRefused) {
 
 TEST_F(ReadFiles, DataErrorsGoToTheLogToo) {
   RunState s;
-  s.logFile.open("run.log");
+  std::istringstream in("many.dat\nbad.dat\n");
+  std::ostringstream out;
+  Console console(in, out);
+  ASSERT_TRUE(console.openLog("run.log"));
   s.logOpen = 1;
   writeFile("many.dat", points(501));
   writeFile("bad.dat", "FORMAT PRESS VOLUME\n1.0,100.0\n\n1.0,10O.0\n");
-  read(s, "many.dat\n");
-  read(s, "bad.dat\n");
-  s.logFile.close();
+  runRead(s, console);
+  runRead(s, console);
+  console.closeLog();
   std::ifstream log("run.log");
   const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, " READDATA>  ****ERROR - NUMBER OF DATA EXCEEDS ARRAY DIMENSIONS\n"

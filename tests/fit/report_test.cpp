@@ -122,7 +122,6 @@ TEST(Report, CellEdgeMatrixInEdgeUnits) {
 TEST(Report, CompletedFitWithOneParameter) {
   const std::string logPath = ::testing::TempDir() + "fit_report_test.log";
   auto s = std::make_unique<RunState>();
-  s->logFile.open(logPath, std::ios::trunc);
   s->logOpen = 1;
   s->thermalMode = 1;
   s->shown = {1, 1, 0, 0, 0, 0, 1};
@@ -143,8 +142,9 @@ TEST(Report, CompletedFitWithOneParameter) {
   std::istringstream in("\n\n");
   std::ostringstream out;
   Console c(in, out);
+  ASSERT_TRUE(c.openLog(logPath));
   writeFitReport(*s, c, o);
-  s->logFile.close();
+  c.closeLog();
 
   const std::string residuals =
       "\n"
@@ -194,7 +194,6 @@ TEST(Report, CompletedFitWithOneParameter) {
 TEST(Report, NoConvergenceWarnsBeforeTheFinalResults) {
   const std::string logPath = ::testing::TempDir() + "fit_report_noconv.log";
   auto s = std::make_unique<RunState>();
-  s->logFile.open(logPath, std::ios::trunc);
   s->logOpen = 1;
   s->shown = {0, 1, 0, 0, 0, 0, 0};
   s->refined = {0, 1, 0, 0, 0, 0, 0};
@@ -212,8 +211,9 @@ TEST(Report, NoConvergenceWarnsBeforeTheFinalResults) {
   std::istringstream in("\n\n");
   std::ostringstream out;
   Console c(in, out);
+  ASSERT_TRUE(c.openLog(logPath));
   writeFitReport(*s, c, o);
-  s->logFile.close();
+  c.closeLog();
 
   const std::string warning = "\n\n ****WARNING****NO CONVERGENCE AFTER 15 REFINEMENT CYCLES\n";
   const std::string heading = " PARA REF          NEW            SHIFT            E.S.D.       SHIFT/ERROR\n";
@@ -277,13 +277,13 @@ TEST(Report, ErrorStopsWriteOnlyTheirMessages) {
     SCOPED_TRACE(c.name);
     const std::string logPath = ::testing::TempDir() + "fit_report_stop.log";
     auto s = std::make_unique<RunState>();
-    s->logFile.open(logPath, std::ios::trunc);
-    s->logOpen = 1;
+      s->logOpen = 1;
     std::istringstream in;
     std::ostringstream out;
     Console console(in, out);
+    ASSERT_TRUE(console.openLog(logPath));
     writeFitReport(*s, console, c.outcome);
-    s->logFile.close();
+    console.closeLog();
     EXPECT_EQ(out.str(), c.console);
     EXPECT_EQ(slurp(logPath), c.log);
     std::remove(logPath.c_str());
