@@ -67,8 +67,7 @@ void runFfcal(RunState& s, Console& c) {
       break;
     }
   }
-  reportRowsWritten(c, kTag, rows, name);
-  file.close();
+  finishTableFile(c, kTag, rows, name, file);
 }
 
 }  // namespace velkor

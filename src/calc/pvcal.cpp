@@ -81,8 +81,7 @@ void runPvcal(RunState& s, Console& c) {
     emit(out, kColumns, label);
   }
   const int rows = forEachInRange(range, [&](double p) { writeRow(s, out, p, t); });
-  reportRowsWritten(c, kTag, rows, name);
-  file.close();
+  finishTableFile(c, kTag, rows, name, file);
 }
 
 }  // namespace velkor

@@ -81,6 +81,9 @@ struct RunState {
 
   int logOpen = 0;                    // 1 once a log file has been opened; never reset
   std::ofstream logFile;              // the log file, written through line by line
+  std::string logName = std::string(30, ' ');  // the log's name as typed, 30 characters
+  int logWriteFailed = 0;             // 1: a write, flush or close of this log failed
+  int logFailureShown = 0;            // 1: that failure has been reported on the console
 
   // Family name of the current eosType (blank for a code outside 1..4).
   std::string_view currentFamilyName() const {
