@@ -80,6 +80,7 @@ void runPvcal(RunState& s, Console& c) {
   } else {
     emit(out, kColumns, label);
   }
+  const WorkBound bound(s, kAnswerEvaluations);
   const int rows = forEachInRange(range, [&](double p) { writeRow(s, out, p, t); });
   finishTableFile(c, kTag, rows, name, file);
 }

@@ -1,10 +1,13 @@
 // Volume from pressure. Murnaghan inverts in closed form; the other families
 // are solved by a stepping search: steps of 0.01 V0 from 0.95 V0, reversed when
 // the residual grows and shortened to a secant estimate when it changes sign.
-// A search that does not reach the tolerance within 10001 steps returns V0(T);
-// one whose steps come back to an earlier state returns it at once, which is
-// the same result.
+// A search that does not reach the tolerance within 10001 steps has found no
+// volume and returns not-a-number (V0(T) for P exactly 0, where the tolerance
+// is 0); one whose steps come back to an earlier state returns it at once,
+// which is the same result. So does a search that finds the pressure
+// evaluations of its answer spent (SearchWork).
 #include <cmath>
+#include <limits>
 
 #include "eos/eos.h"
 #include "eos/evaluate.h"
@@ -24,22 +27,34 @@ struct SearchState {
   bool operator==(const SearchState& o) const { return v == o.v && h == o.h && c == o.c; }
 };
 
+// The result of a search that found no volume.
+double notConverged(double p, double v0) { return p == 0.0 ? v0 : std::numeric_limits<double>::quiet_NaN(); }
+
+// Takes one pressure evaluation from the answer's bound; false when none is left.
+bool spend(SearchWork* work) {
+  if (work == nullptr || work->left < 0) return true;
+  if (work->left == 0) return false;
+  --work->left;
+  return true;
+}
+
 double steppingSearch(const Isotherm& e, double p) {
   const double v0 = e.r.v0;
   double v = 0.95 * v0;
   double h = 0.01 * v0;
+  if (!spend(e.work)) return notConverged(p, v0);
   double c = p - pressureOn(e, v);
   int i = 0;
   // Brent's cycle detection: the state is saved at step counts that are powers
   // of two and every later state compared with it. A search aimed at a pressure
   // the EoS never reaches settles into a short cycle around the pressure
-  // maximum; detecting it returns V0(T), as running out of steps would, without
+  // maximum; detecting it returns as running out of steps would, without
   // spending the remaining steps. A converging search never repeats a state.
   SearchState saved{v, h, c};
   int savedAt = 0;
   int power = 1;
   while (true) {
-    if (i > kMaxSteps) return v0;
+    if (i > kMaxSteps || !spend(e.work)) return notConverged(p, v0);
     v = v + h;
     const double r = p - pressureOn(e, v);
     i = i + 1;
@@ -54,7 +69,7 @@ double steppingSearch(const Isotherm& e, double p) {
     // Written as a negation so that a residual that is not a number ends the search.
     if (!(std::fabs(r) > 1e-5 * std::fabs(p))) return v;
     const SearchState now{v, h, c};
-    if (now == saved) return v0;
+    if (now == saved) return notConverged(p, v0);
     if (i - savedAt == power) {
       saved = now;
       savedAt = i;

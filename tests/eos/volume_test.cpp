@@ -14,8 +14,8 @@ TEST(VolumeAt, WorkedBirchMurnaghanValues) {
   const auto s = makeState({kBirchMurnaghan, 3});  // V0 100, K0 160, K' 4.3
   EXPECT_NEAR(volumeAt(*s, 10.0, kTref), 94.6046, 1e-4);
   EXPECT_NEAR(volumeAt(*s, -15.0, kTref), 112.94, 5e-3);
-  // Below the lowest pressure this EoS reaches: the search runs out and gives V0.
-  EXPECT_EQ(volumeAt(*s, -30.0, kTref), 100.0);
+  // Below the lowest pressure this EoS reaches: the search finds no volume.
+  EXPECT_TRUE(std::isnan(volumeAt(*s, -30.0, kTref)));
 }
 
 TEST(VolumeAt, MeetsItsToleranceOverAGridOfPressures) {
@@ -55,11 +55,11 @@ TEST(VolumeAt, MurnaghanInvertsInClosedForm) {
   }
 }
 
-TEST(VolumeAt, OutsideTheRangeOfTheEosFallsBackToV0AtT) {
+TEST(VolumeAt, OutsideTheRangeOfTheEosIsNotANumber) {
   // Vinet and Birch-Murnaghan reach a lowest pressure under expansion.
   for (const FamilyOrder fo : {FamilyOrder{kBirchMurnaghan, 3}, FamilyOrder{kVinet, 3}}) {
     const auto s = makeState(fo, 1);
-    EXPECT_EQ(volumeAt(*s, -500.0, kHot), volumeZeroAt(*s, kHot)) << describe(fo);
+    EXPECT_TRUE(std::isnan(volumeAt(*s, -500.0, kHot))) << describe(fo);
   }
 }
 

@@ -156,7 +156,7 @@ double volumeWritten(const RunState& s, double p, double t) {
   double h = 0.01 * r.v0;
   double c = p - pressureWritten(s, v, t);
   for (int i = 0;;) {
-    if (i > 10000) return r.v0;
+    if (i > 10000) return p == 0.0 ? r.v0 : std::nan("");  // no volume found
     v = v + h;
     const double e = p - pressureWritten(s, v, t);
     i = i + 1;
@@ -192,8 +192,8 @@ TEST(WrittenOrder, VolumeFromPressure) {
 
 // Searches that never reach their pressure (beyond the maximum of an EoS with
 // a small K', or below its minimum) end early once their steps repeat; their
-// result must be the one the full count of steps gives, V0(T), and every other
-// search must end exactly where the full search ends.
+// result must be the one the full count of steps gives, not-a-number, and every
+// other search must end exactly where the full search ends.
 TEST(WrittenOrder, VolumeFromPressureBeyondTheReachOfTheEos) {
   std::mt19937_64 rng(7);
   std::uniform_real_distribution<double> kp(0.3, 3.0), pressure(-80.0, 300.0), t(250.0, 900.0);
@@ -205,9 +205,13 @@ TEST(WrittenOrder, VolumeFromPressureBeyondTheReachOfTheEos) {
       s.params[kKp] = kp(rng);
       const double p = pressure(rng), temperature = t(rng);
       const double expected = volumeWritten(s, p, temperature);
-      EXPECT_EQ(volumeAt(s, p, temperature), expected) << c.family << "/" << c.order << " K' " << s.params[kKp]
-                                                        << " P " << p;
-      if (expected == referenceWritten(s, temperature).v0 && p != 0.0) ++unreached;
+      const double found = volumeAt(s, p, temperature);
+      if (std::isnan(expected)) {
+        EXPECT_TRUE(std::isnan(found)) << c.family << "/" << c.order << " K' " << s.params[kKp] << " P " << p;
+        ++unreached;
+      } else {
+        EXPECT_EQ(found, expected) << c.family << "/" << c.order << " K' " << s.params[kKp] << " P " << p;
+      }
     }
   }
   EXPECT_GT(unreached, 50);  // the cases above include many unreachable pressures
