@@ -44,10 +44,11 @@ class WorkBound {
   SearchWork& work_;
 };
 
-// The bound of one answer of VDP, PVCAL and FFCAL: far above what a realistic
-// EoS needs (an integral of 16 refinements of searches of 100 steps each takes
-// 6.6 million), about a second of searching on a present machine.
-inline constexpr long kAnswerEvaluations = 1L << 25;
+// The bound of one answer of VDP, PVCAL and FFCAL: above what a realistic EoS
+// needs (an integral of 16 refinements of searches of 100 steps each takes 6.6
+// million evaluations, a table of 1001 rows with uncertainties 1.9 million),
+// about a second of searching on a present machine.
+inline constexpr long kAnswerEvaluations = 1L << 24;
 
 double bulkModulusAt(const RunState& s, double v, double t);
 double bulkModulusPrimeAt(const RunState& s, double v, double t);
