@@ -3,8 +3,9 @@
 // again, answering every question by the text of the prompt in front of it, the
 // way a person at the console would. The first byte chooses the setting: the
 // family (bits 0-1), a cell-edge EoS (bit 2), thermal calculations (bit 3), the
-// fourth order (bit 4), log writes that fail part-way through a file size
-// limit (bit 5) and a first READ of a file the system refuses to read (bit 6).
+// fourth order (bit 4), log writes that fail part-way at a file size limit
+// 4 KiB above the input's length (bit 5) and a first READ of a file the system
+// refuses to read (bit 6).
 // One answer that keeps the program busy for more than a minute is a finding.
 #include <algorithm>
 #include <cstdint>
@@ -154,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Setting setting{1 + static_cast<int>(s & 3u), (s & 4u) != 0, (s & 8u) != 0,
                         (s & 16u) != 0,  (s & 32u) != 0, (s & 64u) != 0};
   Sandbox& box = sandbox();
-  box.enter(setting.failingWrites);
+  box.enter(setting.failingWrites, size);
   {
     std::ofstream file("d.dat", std::ios::binary);
     file.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));

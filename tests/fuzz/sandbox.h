@@ -12,7 +12,10 @@
 // Faults: a run may be given a small file size limit, with SIGXFSZ ignored, so
 // that the log and the table files fail part-way through a write; and the
 // folder holds "mem.dat", a link to /proc/self/mem, which the system refuses
-// to read (an I/O error on the first read).
+// to read (an I/O error on the first read). The limit lies 4 KiB above the
+// size of the input, so that the fuzzer's own copy of an input that fails
+// (written while the run lasts) stays whole; its report does only in an output
+// that is no file, so run_fuzzers.sh pipes the fuzzer's output into its log.
 #pragma once
 
 #include <fcntl.h>
@@ -70,13 +73,14 @@ class Sandbox {
 
   // Makes the folder the working directory for one run and brings it back to
   // the fixtures. With `failingWrites`, files written in the run are limited
-  // to 1500 bytes and a write beyond fails (EFBIG) instead of ending the run.
-  void enter(bool failingWrites) {
+  // to `inputBytes` + 4 KiB and a write beyond fails (EFBIG) instead of ending
+  // the run.
+  void enter(bool failingWrites, std::size_t inputBytes) {
     home_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (home_ < 0 || chdir(root_.c_str()) != 0) std::abort();
     reset();
     std::signal(SIGXFSZ, failingWrites ? SIG_IGN : SIG_DFL);
-    const rlim_t bytes = failingWrites ? 1500 : maxFileBytes_;
+    const rlim_t bytes = failingWrites ? inputBytes + 4096 : maxFileBytes_;
     rlimit limit{bytes, RLIM_INFINITY};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
