@@ -12,7 +12,7 @@
 namespace velkor {
 
 EosModel modelOf(const RunState& s) {
-  return {s.params, s.Tref, s.eosType, s.eosOrder, s.thermalMode, s.refined[kKpp]};
+  return {s.params, s.Tref, s.eosType, s.eosOrder, s.thermalMode, s.refined[kKpp], &s.searchWork};
 }
 
 double volumeZeroAt(const EosModel& m, double t) {
@@ -27,7 +27,7 @@ Reference referenceAt(const EosModel& m, double t) {
   return {p[kV0], p[kK0], p[kKp], p[kKpp]};
 }
 
-Isotherm isothermAt(const EosModel& m, double t) { return {m.family, m.order, referenceAt(m, t)}; }
+Isotherm isothermAt(const EosModel& m, double t) { return {m.family, m.order, referenceAt(m, t), m.work}; }
 
 double pressureOn(const Isotherm& e, double v) {
   switch (e.family) {

@@ -37,7 +37,7 @@ class ItemList {
 inline void logItems(RunState& s, const Layout& layout, const ItemList& items) {
   if (!s.logFile.is_open()) return;
   writeLayout(s.logFile, layout, items.view());
-  s.logFile.flush();
+  flushLog(s);
 }
 
 inline void consoleThenLogItems(Console& c, RunState& s, const Layout& layout, const ItemList& items) {

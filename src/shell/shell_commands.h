@@ -10,6 +10,10 @@ namespace velkor {
 inline constexpr std::string_view kLogTag = " LOG-FILE> ";
 
 void runLog(RunState& s, Console& c);
+// Flushes and closes the log, noting a failure of its last writes.
+void closeLog(RunState& s);
+// The failure of the log, if it has one, on the console: once for each log.
+void reportLogFailure(RunState& s, Console& c);
 void runTemp(RunState& s, Console& c);
 
 }  // namespace velkor

@@ -52,9 +52,11 @@ const std::array<Command, 20> kCommands{{
     {"LIST  ", runList},   {"KCAL  ", runKcal},    {"FCAL  ", runFcal},    {"TEMP  ", runTemp},
 }};
 
-int runSession(std::istream& in, std::ostream& out, std::ostream& err) {
-  RunState state;
-  Console console(in, out);
+namespace {
+
+// The banner and the command loop, up to EXIT (status 0) or the end of input
+// (status 1). The log is closed on both ways out and a failure of it shown.
+int runCommands(RunState& state, Console& console, std::ostream& err) {
   console.write(kBanner, kProgramVersion, kCredit, kLastUpdate, kLeastSquaresCredit);
   try {
     for (;;) {
@@ -72,16 +74,36 @@ int runSession(std::istream& in, std::ostream& out, std::ostream& err) {
         continue;
       }
       found->run(state, console);
+      reportLogFailure(state, console);
     }
   } catch (const ExitRequested&) {
-    out.flush();
+    closeLog(state);
+    reportLogFailure(state, console);
+    console.flush();
     return 0;
   } catch (const EndOfInput&) {
-    out.flush();
-    if (state.logFile.is_open()) state.logFile.close();
+    closeLog(state);
+    reportLogFailure(state, console);
+    console.flush();
     err << "VELKOR: end of console input\n";
     err.flush();
     return 1;
+  }
+}
+
+}  // namespace
+
+int runSession(std::istream& in, std::ostream& out, std::ostream& err) {
+  RunState state;
+  Console console(in, out);
+  try {
+    return runCommands(state, console, err);
+  } catch (const OutputFailed&) {
+    // Nothing more can be shown: the log keeps what it has, the run ends.
+    closeLog(state);
+    err << "VELKOR: error writing standard output\n";
+    err.flush();
+    return 2;
   }
 }
 
