@@ -9,13 +9,14 @@
 // - Beyond the highest pressure the EoS reaches (Birch-Murnaghan with K' = 1
 //   peaks near 45 at V0 = 100, K0 = 160) there is no root: the search walks to
 //   the maximum and then steps back and forth around it. Its states repeat, so
-//   it ends as soon as one comes back, with V0(T) as the step bound would give.
+//   it ends as soon as one comes back, with NaN as the step bound would give.
 // - Below the rounding noise of a stiff EoS (K0 = 1e11: the residual cannot get
 //   under 1e-5 |P| for P of 0.1 and less) the search closes in on the root and
 //   then wanders around it without repeating a state, spending all its steps.
-// In VDP thermal mode is the worst: the failed searches give V0(T) while zero
-// pressure counts with V0, so the integrand has a step and all 16 refinements
-// are made. Each case below is one command run through its handler on one worst
+// A failed search makes the integral of VDP NaN, which ends it at once (count
+// 17). The searches of one VDP, PVCAL or FFCAL answer share a bound on their
+// pressure evaluations (kAnswerEvaluations); past it they all end as failed,
+// so a table whose searches keep failing has its later rows NaN. Each case below is one command run through its handler on one worst
 // answer; its files (names of at most 30 characters) go to the current folder.
 // Murnaghan (closed form) is never a worst case. A data file of very long lines
 // shows that READ costs what its bytes cost, whatever the line lengths.
@@ -124,6 +125,25 @@ void vdpBeyondTheMaximum(benchmark::State& state) {
 }
 BENCHMARK(vdpBeyondTheMaximum)->ArgName("thermal")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(
     benchmark::kSecond);
+
+// A soft Vinet EoS (V0 1004, K0 0.33, K' 1) at P = 1e6 and 50, and a stiff
+// thermal Birch-Murnaghan one (K0 1e13) at P = 0.1 and T = 400.
+void vdpAbsurdParameters(benchmark::State& state) {
+  const bool soft = state.range(0) != 2;
+  RunState s = soft ? fittedState(kVinet, 3, false, 0.33, 1.0) : fittedState(kBirchMurnaghan, 3, true, 1e13, 4.0);
+  if (soft) s.params[kV0] = 1004.0;
+  if (soft) applyImpliedKpp(s);
+  const char* answers[] = {"N\n1e6\n0\n", "N\n50\n0\n", "N\n0.1,400\n0\n"};
+  runCommand(state, std::move(s), answers[state.range(0)], runVdp);
+}
+BENCHMARK(vdpAbsurdParameters)
+    ->ArgName("case")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 // VDP below the noise: P = 0.05 at T = 400, every family that searches.
 void vdpBelowTheNoise(benchmark::State& state) {

@@ -83,9 +83,11 @@ const Command& commandOf(void (*run)(RunState&, Console&)) {
   return kUnlisted;
 }
 
-int runSession(std::istream& in, std::ostream& out, std::ostream& err) {
-  RunState state;
-  Console console(in, out);
+namespace {
+
+// The banner and the command loop, up to EXIT (status 0) or the end of input
+// (status 1). The log is closed on both ways out and a failure of it shown.
+int runCommands(RunState& state, Console& console, std::ostream& err) {
   console.write(kBanner, kProgramVersion, kCredit, kLastUpdate, kLeastSquaresCredit);
   try {
     for (;;) {
@@ -103,16 +105,36 @@ int runSession(std::istream& in, std::ostream& out, std::ostream& err) {
         continue;
       }
       runCommand(*found, state, console);
+      console.reportLogFailure();
     }
   } catch (const ExitRequested&) {
-    out.flush();
+    console.closeLog();
+    console.reportLogFailure();
+    console.flush();
     return 0;
   } catch (const EndOfInput&) {
-    out.flush();
     console.closeLog();
+    console.reportLogFailure();
+    console.flush();
     err << "VELKOR: end of console input\n";
     err.flush();
     return 1;
+  }
+}
+
+}  // namespace
+
+int runSession(std::istream& in, std::ostream& out, std::ostream& err) {
+  RunState state;
+  Console console(in, out);
+  try {
+    return runCommands(state, console, err);
+  } catch (const OutputFailed&) {
+    // Nothing more can be shown: the log keeps what it has, the run ends.
+    console.closeLog();
+    err << "VELKOR: error writing standard output\n";
+    err.flush();
+    return 2;
   }
 }
 

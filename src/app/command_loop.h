@@ -1,6 +1,7 @@
 // The command loop: the banner, the prompt, the table of 20 commands and the
 // dispatch. A session runs until EXIT (status 0) or the end of console input
-// (status 1, after the open files are flushed and closed).
+// (status 1, after the open files are flushed and closed), or until standard
+// output cannot be written (status 2).
 #pragma once
 
 #include <array>

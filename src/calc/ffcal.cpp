@@ -47,6 +47,7 @@ void runFfcal(RunState& s, Console& c) {
       const auto [limit, step] = askReals<2>(c, kAskPressureRange, kTag);
       const Range range{limit, step};
       if (!rangeAccepted(range, kSmallestPressure)) return;
+      const WorkBound bound(s, kAnswerEvaluations);
       rows = forEachInRange(range, [&](double p) {
         const double v = volumeAt(s, p, s.Tref);
         writePoint(s, out, strainFromCompression(s.eosType, v / s.params[kV0]));
@@ -54,8 +55,7 @@ void runFfcal(RunState& s, Console& c) {
       break;
     }
   }
-  reportRowsWritten(c, kTag, rows, name);
-  file.close();
+  finishTableFile(c, kTag, rows, name, file);
 }
 
 }  // namespace velkor

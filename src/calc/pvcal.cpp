@@ -77,9 +77,9 @@ void runPvcal(RunState& s, Console& c) {
   } else {
     emit(out, kColumns, label);
   }
+  const WorkBound bound(s, kAnswerEvaluations);
   const int rows = forEachInRange(range, [&](double p) { writeRow(s, out, p, t); });
-  reportRowsWritten(c, kTag, rows, name);
-  file.close();
+  finishTableFile(c, kTag, rows, name, file);
 }
 
 }  // namespace velkor

@@ -23,12 +23,16 @@ VolumeIntegral integrateVolume(double p, double v0, const std::function<double(d
       double sum = 0.0;
       for (int k = 0; k < newPoints; ++k) {
         sum = sum + volumeAt(x);
+        if (std::isnan(sum)) break;  // the rest cannot change a NaN
         x = x + h;
       }
       trapezoid = 0.5 * (trapezoid + p * sum / newPoints);
       newPoints = 2 * newPoints;
     }
     simpson = (4.0 * trapezoid - previousTrapezoid) / 3.0;
+    // A NaN estimate stays NaN in every later refinement and never passes the
+    // test: the result is that of the 16th refinement already.
+    if (std::isnan(simpson)) return {simpson, kMaxRefinements + 1};
     if (std::fabs(simpson - previousSimpson) < 1.0e-6 * std::fabs(previousSimpson)) return {simpson, j};
     previousSimpson = simpson;
     previousTrapezoid = trapezoid;
@@ -37,6 +41,7 @@ VolumeIntegral integrateVolume(double p, double v0, const std::function<double(d
 }
 
 VolumeIntegral integrateVolume(const RunState& s, double p, double t) {
+  const WorkBound bound(s, kAnswerEvaluations);
   return integrateVolume(p, s.params[kV0], [&s, t](double x) { return volumeAt(s, x, t); });
 }
 

@@ -5,7 +5,10 @@
 // until two successive Simpson values agree to a relative 1e-6. Both previous
 // estimates start at -1e30, so refinements 1 and 2 never pass the test and the
 // smallest count is 3. At most 16 refinements are made (65536 volumes); an
-// integral that has not converged by then is returned with the count 17.
+// integral that has not converged by then is returned with the count 17. An
+// estimate that is not a number (a volume the search could not find) stays so
+// in every refinement, so it is returned at once with the same count. The
+// searches of one integral share the bound kAnswerEvaluations.
 //
 // For comparison, the Murnaghan integral in closed form:
 //   V0 K0 / (K' - 1) [(1 + K' P / K0)^(1 - 1/K') - 1].

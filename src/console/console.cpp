@@ -1,10 +1,34 @@
 #include "console/console.h"
 
+#include <limits>
+
 namespace velkor {
 
-std::string_view Console::readLine() {
+namespace {
+constexpr Layout kLogWriteError{"/TR10,'*****ERROR WRITING LOG FILE ',A30"};
+}  // namespace
+
+void Console::flush() {
   out_.flush();
-  if (!std::getline(in_, line_)) throw EndOfInput{};
+  if (!out_) throw OutputFailed{};
+}
+
+std::string_view Console::readLine() {
+  flush();
+  line_.clear();
+  std::streambuf* in = in_.rdbuf();
+  using Traits = std::streambuf::traits_type;
+  Traits::int_type ch = in->sbumpc();
+  if (Traits::eq_int_type(ch, Traits::eof())) throw EndOfInput{};
+  while (!Traits::eq_int_type(ch, Traits::eof()) && Traits::to_char_type(ch) != '\n') {
+    if (line_.size() == kConsoleLineKept) {
+      // The rest of an overlong line is read and dropped; its carriage return too.
+      in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+      return line_;
+    }
+    line_.push_back(Traits::to_char_type(ch));
+    ch = in->sbumpc();
+  }
   if (!line_.empty() && line_.back() == '\r') line_.pop_back();
   return line_;
 }
@@ -21,24 +45,42 @@ void Console::writeItems(To to, const Layout& layout, std::span<const Item> item
   }
 }
 
-// The two places where bytes leave the program.
-void Console::toConsole() { out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size())); }
+// The two places where console and log bytes leave the program.
+void Console::toConsole() {
+  out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  if (!out_) throw OutputFailed{};
+}
 
 void Console::toLog() {
   if (!log_.is_open()) return;
   log_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
   log_.flush();
+  if (!log_) logWriteFailed_ = true;
 }
 
 bool Console::openLog(const std::string& name) {
   closeLog();
   log_.clear();
   log_.open(name, std::ios::out | std::ios::trunc);
-  return log_.is_open();
+  if (!log_.is_open()) return false;
+  logName_ = kBlankName;
+  logWriteFailed_ = false;
+  logFailureShown_ = false;
+  return true;
 }
 
 void Console::closeLog() {
-  if (log_.is_open()) log_.close();
+  if (!log_.is_open()) return;
+  log_.flush();
+  if (!log_) logWriteFailed_ = true;
+  log_.close();
+  if (log_.fail()) logWriteFailed_ = true;
+}
+
+void Console::reportLogFailure() {
+  if (!logWriteFailed_ || logFailureShown_) return;
+  logFailureShown_ = true;
+  write(kLogWriteError, logName_);
 }
 
 }  // namespace velkor

@@ -1,12 +1,16 @@
 // The console: one input stream of answer lines, and the one sink of the
 // program's console and log output. Every question is written, flushed, and
-// answered by one whole line. Every console or log line is formatted once and
-// written here, to the console, to the log, or to both in the order a
-// dialogue needs ("console, then log" or "log, then console"); the log is
-// flushed after each line so that the file always ends with whole lines. End of
-// input is the exception EndOfInput, which only the command loop catches: it
-// closes the log and ends the run with status 1. Table files are not console
-// output: a command writes them through its own NewFile.
+// answered by one whole line, of which the first 4096 bytes are kept (every
+// field of every answer lies in the first 80). Every console or log line is
+// formatted once and written here, to the console, to the log, or to both in
+// the order a dialogue needs ("console, then log" or "log, then console"); the
+// log is flushed after each line so that the file always ends with whole
+// lines. A failed write or flush of the console output throws OutputFailed; a
+// failed write, flush or close of the log is noted and shown once, by
+// reportLogFailure. End of input is the exception EndOfInput. Only the command
+// loop catches the two exceptions: it closes the log and ends the run with
+// status 1 or 2. Table files are not console output: a command writes them
+// through its own NewFile.
 #pragma once
 
 #include <fstream>
@@ -21,6 +25,9 @@
 namespace velkor {
 
 struct EndOfInput {};
+struct OutputFailed {};
+
+inline constexpr std::size_t kConsoleLineKept = 4096;
 
 // Where a line goes, and in which order.
 enum class To { kConsole, kLog, kConsoleThenLog, kLogThenConsole };
@@ -28,6 +35,9 @@ enum class To { kConsole, kLog, kConsoleThenLog, kLogThenConsole };
 class Console {
  public:
   Console(std::istream& in, std::ostream& out) : in_(in), out_(out) { buffer_.reserve(512); }
+
+  // Writes out what the console output holds; throws OutputFailed when that fails.
+  void flush();
 
   // The next input line, with a carriage return at its end dropped. The view is
   // valid until the next read. Throws EndOfInput when the input has ended.
@@ -47,22 +57,33 @@ class Console {
   void writeItems(const Layout& layout, std::span<const Item> items) { writeItems(To::kConsole, layout, items); }
   void writeItems(To to, const Layout& layout, std::span<const Item> items);
 
-  // The log file. openLog creates (or truncates) the file under that name and
-  // closes a log open before; false, with no log open, when it cannot be created.
+  // The log file. openLog closes a log open before, then creates (or
+  // truncates) the file `name`; false, with no log open, when it cannot be
+  // created. nameLog sets the name the failure message shows (30 characters,
+  // as typed).
   bool logIsOpen() const { return log_.is_open(); }
   bool openLog(const std::string& name);
-  // Closes the log, if one is open, with everything written to it.
+  void nameLog(std::string_view shownName) { logName_ = std::string(shownName); }
+  // Flushes and closes the log, if one is open, noting a failure of its last writes.
   void closeLog();
+  // A failure of the log, if it has one, on the console: once for each log.
+  void reportLogFailure();
 
  private:
+  static constexpr char kBlankName[] = "                              ";  // 30 blanks
+
   void toConsole();
   void toLog();
 
   std::istream& in_;
   std::ostream& out_;
-  std::ofstream log_;
   std::string line_;
   std::string buffer_;  // the text of the line being written
+
+  std::ofstream log_;
+  std::string logName_ = kBlankName;  // as typed, 30 characters
+  bool logWriteFailed_ = false;       // a write, flush or close of this log failed
+  bool logFailureShown_ = false;      // that failure has been shown on the console
 };
 
 }  // namespace velkor

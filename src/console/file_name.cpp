@@ -8,4 +8,9 @@ std::string fileNameToOpen(const FileNameAnswer& answer) {
   return std::string(name);
 }
 
+bool fitsNameField(std::string_view line) {
+  const auto last = line.find_last_not_of(' ');
+  return last == std::string_view::npos || last < 30;
+}
+
 }  // namespace velkor

@@ -7,18 +7,20 @@ namespace velkor {
 namespace {
 constexpr Layout kAskFileName{"/A11,'INPUT FILENAME FOR DATA OUTPUT: ',$"};
 constexpr Layout kRowsWritten{"/A11,I4,' DATA WRITTEN TO FILE ',A30/"};
+constexpr Layout kWriteError{"/A11,'*****ERROR WRITING FILE ',A30/"};
 }  // namespace
 
 FileNameAnswer createTableFile(Console& c, std::string_view tag, NewFile& file) {
-  for (;;) {
-    const FileNameAnswer answer = askText<30>(c, kAskFileName, tag);
-    // fileNameToOpen is empty for a blank name, which is simply asked again.
-    if (file.create(fileNameToOpen(answer))) return answer;
-  }
+  // create() refuses the empty name of a blank answer, which is simply asked again.
+  return *askFileUntilOpen(c, kAskFileName, tag, [&file](const std::string& name) { return file.create(name); });
 }
 
-void reportRowsWritten(Console& c, std::string_view tag, int rows, const FileNameAnswer& answer) {
-  c.write(kRowsWritten, tag, rows, answer.view());
+void finishTableFile(Console& c, std::string_view tag, int rows, const FileNameAnswer& answer, NewFile& file) {
+  if (file.close()) {
+    c.write(kRowsWritten, tag, rows, answer.view());
+  } else {
+    c.write(kWriteError, tag, answer.view());
+  }
 }
 
 }  // namespace velkor

@@ -1,7 +1,8 @@
 // The file-name question of the two table commands (PVCAL, FFCAL). The name is
 // asked until a new file of that name has been created: a blank answer, a name
-// that exists already (file, directory or anything else) and a name that cannot
-// be created are all asked again, silently. Nothing existing is ever touched.
+// too long for its 30-character field, a name that exists already (file,
+// directory or anything else) and a name that cannot be created are all asked
+// again, silently. Nothing existing is ever touched.
 #pragma once
 
 #include <string_view>
@@ -15,7 +16,9 @@ namespace velkor {
 // Opens `file` and returns the answer as typed (30 characters, for the echo).
 FileNameAnswer createTableFile(Console& c, std::string_view tag, NewFile& file);
 
-// The closing line of a table command: row count and the name as typed.
-void reportRowsWritten(Console& c, std::string_view tag, int rows, const FileNameAnswer& answer);
+// Closes the table file and writes the closing line of a table command: the
+// row count and the name as typed, or the write error when any write, the
+// last flush or the close failed (what was written stays in the file).
+void finishTableFile(Console& c, std::string_view tag, int rows, const FileNameAnswer& answer, NewFile& file);
 
 }  // namespace velkor

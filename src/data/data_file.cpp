@@ -1,7 +1,9 @@
 #include "data/data_file.h"
 
-#include "text/input.h"
+#include <exception>
+
 #include "state/run_state.h"
+#include "text/input.h"
 
 namespace velkor {
 
@@ -14,6 +16,17 @@ constexpr std::size_t kEchoWidth = 50;
 }  // namespace
 
 bool LineReader::next(std::string& line) {
+  if (failed_) return false;
+  try {
+    return readLine(line);
+  } catch (const std::exception&) {
+    // The file stream reports a failed read(2) by throwing.
+    failed_ = true;
+    return true;
+  }
+}
+
+bool LineReader::readLine(std::string& line) {
   using Traits = std::streambuf::traits_type;
   line.clear();
   Traits::int_type ch = in_->sbumpc();

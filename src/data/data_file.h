@@ -27,14 +27,20 @@ inline constexpr int kDataFieldDecimals = 3;
 // Reads a file line by line, keeping at most the first 60 characters of each
 // line and dropping a carriage return at its end. Memory stays bounded whatever
 // the length of the lines; the last line counts even without a line end.
+// When the system refuses to read on (an I/O error), the line being read is
+// returned as failed() and the file ends there.
 class LineReader {
  public:
   explicit LineReader(std::streambuf* in) : in_(in) {}
   // The next line into `line`; false at the end of the file.
   bool next(std::string& line);
+  // True when the last line returned could not be read.
+  bool failed() const { return failed_; }
 
  private:
+  bool readLine(std::string& line);
   std::streambuf* in_;
+  bool failed_ = false;
 };
 
 // The eight column keywords, in this order, with the letters looked for and

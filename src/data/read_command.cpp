@@ -54,22 +54,21 @@ bool openDataFile(const std::string& name, std::ifstream& file) {
   return file.is_open();
 }
 
-// Asks for names until a file opens; nullopt when the user types EXIT.
+// Asks for names until a file opens, each other name answered by the error
+// message; nullopt when the user types EXIT.
 std::optional<FileNameAnswer> askDataFile(Console& c, std::ifstream& file) {
-  for (;;) {
-    const FileNameAnswer answer = askText<30>(c, kAskFileName, kReadTag);
-    if (isExitAnswer(answer)) return std::nullopt;
-    if (openDataFile(fileNameToOpen(answer), file)) return answer;
-    c.write(kOpenError, kReadTag, answer.view());
-  }
+  return askFileUntilOpen(c, kAskFileName, kReadTag,
+                          [&file](const std::string& name) { return openDataFile(name, file); },
+                          FileQuestion{isExitAnswer, &kOpenError});
 }
 
 // Skips the comment lines and ranks the keywords of the column line; nullopt
-// when the file ends first, the first other line is no column line, or its
-// keywords cannot be read into the data set.
+// when the file ends first, the first other line is no column line or cannot
+// be read, or its keywords cannot be read into the data set.
 std::optional<ColumnKeywords> readColumnLine(LineReader& lines) {
   std::string line;
   while (lines.next(line)) {
+    if (lines.failed()) return std::nullopt;
     const std::string header = headerText(line);
     if (isCommentLine(header)) continue;
     if (!isColumnLine(header)) return std::nullopt;
@@ -88,7 +87,7 @@ std::optional<int> readDataLines(RunState& s, Console& c, LineReader& lines, con
   std::string line;
   int count = 0;
   while (lines.next(line)) {
-    if (!readDataValues(line, fields)) {
+    if (lines.failed() || !readDataValues(line, fields)) {
       c.write(To::kLogThenConsole, kBadLine, kReadTag, count + 1);
       return std::nullopt;
     }

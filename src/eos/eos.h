@@ -30,6 +30,25 @@ void applyImpliedKpp(RunState& s);
 // (the search gives up), V0(T) at p = 0.
 double volumeAt(const RunState& s, double p, double t);
 
+// Bounds the volume searches of one answer to `evaluations` pressure
+// evaluations in all, for as long as the object lives.
+class WorkBound {
+ public:
+  WorkBound(const RunState& s, long evaluations) : work_(s.searchWork) { work_.left = evaluations; }
+  ~WorkBound() { work_.left = -1; }
+  WorkBound(const WorkBound&) = delete;
+  WorkBound& operator=(const WorkBound&) = delete;
+
+ private:
+  SearchWork& work_;
+};
+
+// The bound of one answer of VDP, PVCAL and FFCAL: above what a realistic EoS
+// needs (an integral of 16 refinements of searches of 100 steps each takes 6.6
+// million evaluations, a table of 1001 rows with uncertainties 1.9 million),
+// about a second of searching on a present machine.
+inline constexpr long kAnswerEvaluations = 1L << 24;
+
 double bulkModulusAt(const RunState& s, double v, double t);
 double bulkModulusPrimeAt(const RunState& s, double v, double t);
 double bulkModulusSecondAt(const RunState& s, double v, double t);

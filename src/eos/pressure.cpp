@@ -9,7 +9,7 @@
 namespace velkor {
 
 EosModel modelOf(const RunState& s) {
-  return {s.params, s.Tref, s.eosType, s.eosOrder, s.thermalMode, s.refined[kKpp] == 1};
+  return {s.params, s.Tref, s.eosType, s.eosOrder, s.thermalMode, s.refined[kKpp] == 1, &s.searchWork};
 }
 
 double volumeZeroAt(const EosModel& m, double t) {
@@ -24,7 +24,7 @@ Reference referenceAt(const EosModel& m, double t) {
   return {p[kV0], p[kK0], p[kKp], p[kKpp]};
 }
 
-Isotherm isothermAt(const EosModel& m, double t) { return {m.family, m.order, referenceAt(m, t)}; }
+Isotherm isothermAt(const EosModel& m, double t) { return {m.family, m.order, referenceAt(m, t), m.work}; }
 
 double pressureOn(const Isotherm& e, double v) { return familyOf(e.family).pressure(v, e.r, e.order); }
 

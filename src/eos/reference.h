@@ -25,6 +25,7 @@ struct EosModel {
   int order;         // eosOrder
   bool thermal;      // thermalMode
   bool kppRefined;   // K'' refined: switches the fourth-order derivative terms on
+  SearchWork* work = nullptr;  // the bound on the searches of this answer, if any
 };
 
 EosModel modelOf(const RunState& s);
@@ -39,6 +40,7 @@ struct Isotherm {
   int family;
   int order;
   Reference r;
+  SearchWork* work = nullptr;
 };
 
 // Partial derivatives of the pressure at one volume with respect to V0(T),

@@ -4,7 +4,8 @@
 // A search that does not reach the tolerance within 10001 steps has found no
 // volume and returns not-a-number, so that no caller can take it for a result;
 // one whose steps come back to an earlier state gives up at once with the same
-// answer. At P exactly 0 the answer is V0(T) itself.
+// answer, and so does a search that finds the pressure evaluations of its
+// answer spent (SearchWork). At P exactly 0 the answer is V0(T) itself.
 #include <cmath>
 #include <limits>
 
@@ -34,10 +35,19 @@ struct SearchState {
   bool operator==(const SearchState& o) const { return v == o.v && h == o.h && c == o.c; }
 };
 
+// Takes one pressure evaluation from the answer's bound; false when none is left.
+bool spend(SearchWork* work) {
+  if (work == nullptr || work->left < 0) return true;
+  if (work->left == 0) return false;
+  --work->left;
+  return true;
+}
+
 double steppingSearch(const Isotherm& e, double p) {
   const double v0 = e.r.v0;
   double v = 0.95 * v0;
   double h = 0.01 * v0;
+  if (!spend(e.work)) return noVolumeFound(p, v0);
   double c = p - pressureOn(e, v);
   int i = 0;
   // Brent's cycle detection: the state is saved at step counts that are powers
@@ -49,7 +59,7 @@ double steppingSearch(const Isotherm& e, double p) {
   int savedAt = 0;
   int power = 1;
   while (true) {
-    if (i > kMaxSteps) return noVolumeFound(p, v0);
+    if (i > kMaxSteps || !spend(e.work)) return noVolumeFound(p, v0);
     v = v + h;
     const double r = p - pressureOn(e, v);
     i = i + 1;

@@ -45,6 +45,14 @@ struct DataSet {
   std::array<DataPoint, kMaxPoints> point{};
 };
 
+// The pressure evaluations that the volume searches of one answer may still
+// make. Unlimited except while a command that runs many searches for one
+// answer (an integral, a table) holds a WorkBound; when the count is spent,
+// every search of that answer ends as not converged.
+struct SearchWork {
+  long left = -1;  // -1: no bound
+};
+
 struct RunState {
   EosParams params{};                 // current parameters, raw units
   double Tref = 298.0;                // reference temperature of V0 and K0, kelvin
@@ -79,6 +87,9 @@ struct RunState {
   DataSet data;                       // the loaded data set
 
   bool logOpen = false;               // once a log file has been opened; never reset (the file: Console)
+
+  // Counted by the volume searches, which otherwise only read the run state.
+  mutable SearchWork searchWork;
 
   // Family name of the current eosType (blank for a code outside 1..4).
   std::string_view currentFamilyName() const {

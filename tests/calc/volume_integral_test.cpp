@@ -55,6 +55,20 @@ TEST(VolumeIntegralTest, AnIntegralThatNeverSettlesStopsAfterSixteenRefinements)
   EXPECT_EQ(calls, 1 << (kMaxRefinements - 1));  // 1 + 1 + 2 + ... + 2^14
 }
 
+TEST(VolumeIntegralTest, AVolumeThatIsNotANumberEndsTheIntegralAtOnceAsNotConverged) {
+  // One sample (the pressure itself, the first midpoint, the second of the
+  // four midpoints of refinement 4) has no volume: the estimate is NaN from
+  // there on, so no further sample is taken.
+  for (const int missing : {1, 2, 6}) {
+    int calls = 0;
+    const auto holed = [&](double) { return ++calls == missing ? std::nan("") : static_cast<double>(calls); };
+    const VolumeIntegral r = integrateVolume(10.0, 100.0, holed);
+    EXPECT_EQ(r.refinements, kMaxRefinements + 1) << missing;
+    EXPECT_TRUE(std::isnan(r.value)) << missing;
+    EXPECT_EQ(calls, missing);
+  }
+}
+
 TEST(VolumeIntegralTest, MurnaghanClosedForm) {
   // V0 K0 / (K' - 1) ((1 + K' P / K0)^(1 - 1/K') - 1) for 100, 100, 4 at P = 10.
   EXPECT_NEAR(murnaghanIntegral(100.0, 100.0, 4.0, 10.0), 100.0 * 100.0 / 3.0 * (std::pow(1.4, 0.75) - 1.0), 1e-10);

@@ -2,6 +2,7 @@
 // layout echo, data fields, and the bounded line reader.
 #include <gtest/gtest.h>
 
+#include <ios>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,6 +133,40 @@ TEST(DataFileLines, LineEndsAndLongLines) {
   EXPECT_EQ(linesOf(sixty + "\r\n"), Lines{sixty});
   EXPECT_EQ(linesOf(sixty.substr(1) + "\r\n"), Lines{sixty.substr(1)});
   EXPECT_EQ(linesOf(sixty + std::string(1 << 20, 'y') + "\nz"), (Lines{sixty, "z"}));
+}
+
+// A file whose reading fails after `good` bytes, the way a file stream reports
+// a failed read(2): by throwing from underflow.
+class FailingFile : public std::streambuf {
+ public:
+  FailingFile(std::string text, std::size_t good) : text_(std::move(text)) {
+    setg(text_.data(), text_.data(), text_.data() + good);
+  }
+
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+ private:
+  std::string text_;
+};
+
+TEST(DataFileLines, AReadErrorFailsTheLineBeingReadAndEndsTheFile) {
+  // good: bytes readable before the error; lines: those returned whole before it.
+  struct Case {
+    std::size_t good;
+    int lines;
+  };
+  const std::string text = "FORMAT PRESS VOLUME\n    1.0   99.0\n    2.0   98.0\n";
+  for (const Case c : {Case{0, 0}, Case{5, 0}, Case{20, 1}, Case{30, 1}}) {
+    FailingFile file(text, c.good);
+    LineReader reader(&file);
+    std::string line;
+    int whole = 0;
+    while (reader.next(line) && !reader.failed()) ++whole;
+    EXPECT_EQ(whole, c.lines) << c.good;
+    EXPECT_TRUE(reader.failed()) << c.good;
+    EXPECT_FALSE(reader.next(line)) << c.good;  // nothing is read after the error
+  }
 }
 
 }  // namespace

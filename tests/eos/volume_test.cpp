@@ -72,5 +72,33 @@ TEST(VolumeAt, OutsideTheRangeOfTheEosThereIsNoVolume) {
   }
 }
 
+// The pressure evaluations of one answer are bounded: a search that finds its
+// bound spent ends as not converged, one that does not gives the same bits as
+// without a bound. At P exactly 0 the unconverged result is V0(T).
+TEST(VolumeAt, ABoundOnTheEvaluationsCutsASearchOnlyWhenItIsSpent) {
+  for (const FamilyOrder fo : {FamilyOrder{kBirchMurnaghan, 3}, FamilyOrder{kVinet, 3}}) {
+    const auto s = makeState(fo, 1);
+    const double free = volumeAt(*s, 37.5, kHot);
+    long needed = 0;
+    while (true) {
+      const WorkBound bound(*s, needed);
+      const double v = volumeAt(*s, 37.5, kHot);
+      if (!std::isnan(v)) {
+        EXPECT_EQ(v, free) << describe(fo);
+        break;
+      }
+      ++needed;
+      ASSERT_LT(needed, 10002) << describe(fo);
+    }
+    EXPECT_GT(needed, 10) << describe(fo);  // the bound was met by the steps of the search
+    {
+      const WorkBound bound(*s, needed + 1000);
+      EXPECT_EQ(volumeAt(*s, 37.5, kHot), free) << describe(fo);
+    }
+    const WorkBound spent(*s, 0);
+    EXPECT_EQ(volumeAt(*s, 0.0, kHot), volumeZeroAt(*s, kHot)) << describe(fo);
+  }
+}
+
 }  // namespace
 }  // namespace velkor::test

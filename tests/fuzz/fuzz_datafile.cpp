@@ -2,9 +2,11 @@
 // reads the file with READ, lists it with LIST, fits it with FIT and lists it
 // again, answering every question by the text of the prompt in front of it, the
 // way a person at the console would. The first byte chooses the setting: the
-// family (bits 0-1), a cell-edge EoS (bit 2), thermal calculations (bit 3) and
-// the fourth order (bit 4). One answer that keeps the program busy for more
-// than a minute is a finding.
+// family (bits 0-1), a cell-edge EoS (bit 2), thermal calculations (bit 3), the
+// fourth order (bit 4), log writes that fail part-way at a file size limit
+// 4 KiB above the input's length (bit 5) and a first READ of a file the system
+// refuses to read (bit 6).
+// One answer that keeps the program busy for more than a minute is a finding.
 #include <algorithm>
 #include <cstdint>
 #include <istream>
@@ -57,7 +59,7 @@ class TailBuffer : public std::streambuf {
 
 struct Setting {
   int family;
-  bool linear, thermal, fourthOrder;
+  bool linear, thermal, fourthOrder, failingWrites, readError;
 };
 
 // The console input: each line is chosen when the program asks for it, from the
@@ -67,6 +69,10 @@ class ScriptedUser : public std::streambuf {
   ScriptedUser(const TailBuffer& screen, const Setting& setting, AnswerClock& clock)
       : screen_(screen), setting_(setting), clock_(clock) {
     if (setting.thermal) commands_.push_back("TEMP");
+    if (setting.readError) {
+      commands_.push_back("READ");
+      dataFiles_.insert(dataFiles_.begin(), "mem.dat");
+    }
     for (const char* c : {"INPUT", "READ", "LIST", "FIT", "LIST", "EXIT"}) commands_.push_back(c);
   }
 
@@ -100,7 +106,7 @@ class ScriptedUser : public std::streambuf {
     if (has(last, "OR 4):")) return setting_.fourthOrder ? "4" : "3";
     if (has(last, "VALUE OF ")) return parameterValue(last);
     if (has(last, "EOS type <Y/N>?")) return "n";
-    if (has(last, "FILENAME FOR DATA FILE:")) return dataFileAsked_++ == 0 ? "d.dat" : "EXIT";
+    if (has(last, "FILENAME FOR DATA FILE:")) return dataFileAsked_ < dataFiles_.size() ? dataFiles_[dataFileAsked_++] : "EXIT";
     if (has(last, "FILENAME FOR LOG FILE:")) return "log.txt";
     if (has(last, "INPUT T(REF)")) return "300";
     if (has(last, "(y/n)?") || has(last, "<Y/N>?")) return "y";
@@ -128,7 +134,8 @@ class ScriptedUser : public std::streambuf {
   std::vector<std::string> commands_;
   std::size_t next_ = 0;
   int answers_ = 0;
-  int dataFileAsked_ = 0;
+  std::vector<std::string> dataFiles_{"d.dat"};  // the answers to the data file questions
+  std::size_t dataFileAsked_ = 0;
   std::size_t mark_ = 0;
   std::string line_;
 };
@@ -145,9 +152,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace velkor::fuzz;
   if (size == 0) return 0;
   const unsigned s = data[0];
-  const Setting setting{1 + static_cast<int>(s & 3u), (s & 4u) != 0, (s & 8u) != 0, (s & 16u) != 0};
+  const Setting setting{1 + static_cast<int>(s & 3u), (s & 4u) != 0, (s & 8u) != 0,
+                        (s & 16u) != 0,  (s & 32u) != 0, (s & 64u) != 0};
   Sandbox& box = sandbox();
-  box.reset();
+  box.enter(setting.failingWrites, size);
   {
     std::ofstream file("d.dat", std::ios::binary);
     file.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
@@ -162,6 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   clock.sessionStarts();
   const int status = velkor::runSession(in, out, err);
   clock.sessionEnds();
+  box.leave();
   if (status != 0 && status != 1) __builtin_trap();
   return 0;
 }

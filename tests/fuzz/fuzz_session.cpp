@@ -2,6 +2,9 @@
 // a scratch folder that holds the data files of the console transcripts, so
 // that READ, FIT and the table commands are reached; every '/' is replaced
 // before the session sees it, so the file names typed stay inside the folder.
+// An input whose length is 3 modulo 4 runs with a file size limit 4 KiB above
+// its own length (SIGXFSZ ignored), so that its log and table files fail
+// part-way; "mem.dat" in the folder is a file the system refuses to read.
 // One answer that keeps the program busy for more than a minute is a finding.
 #include <cstdint>
 #include <istream>
@@ -33,7 +36,7 @@ velkor::fuzz::Sandbox& sandbox() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace velkor::fuzz;
   Sandbox& box = sandbox();
-  box.reset();
+  box.enter(size % 4 == 3, size);
   AnswerClock& clock = AnswerClock::instance(kAnswerLimit);
   TimedLines lines(confined(data, size), clock);
   std::istream in(&lines);
@@ -43,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   clock.sessionStarts();
   const int status = velkor::runSession(in, out, err);
   clock.sessionEnds();
+  box.leave();
   if (status != 0 && status != 1) __builtin_trap();
   return 0;
 }

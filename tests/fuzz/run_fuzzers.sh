@@ -57,7 +57,7 @@ for target in fuzz_fields fuzz_datafile fuzz_session; do
   echo "== $target for ${seconds}s"
   if ! "$build/$target" -max_total_time="$seconds" -timeout=1200 -rss_limit_mb=4096 -print_final_stats=1 \
       -artifact_prefix="$build/artifacts/$target-" "${limits[@]}" "$@" "$corpus" "$seeds/$target" \
-      > "$build/$target.log" 2>&1; then
+      2>&1 | cat > "$build/$target.log"; then
     echo "$target: FINDING, see $build/$target.log and $build/artifacts/"
     tail -40 "$build/$target.log"
     status=1

@@ -3,13 +3,26 @@
 // and a console output that discards what it is given.
 //
 // A fuzzed session types its own file names. The folder is the current working
-// directory, and the harness replaces every '/' of the input by '_' before the
-// session sees it, so no name can reach outside the folder. A file size limit
-// turns a table that never ends into a finding instead of a full disk.
+// directory while a run lasts (and only then, so that the fuzzer's own relative
+// paths keep their meaning, in the parent of -fork too), and the harness
+// replaces every '/' of the input by '_' before the session sees it, so no name
+// can reach outside the folder. A file size limit turns a table that never
+// ends into a finding instead of a full disk.
+//
+// Faults: a run may be given a small file size limit, with SIGXFSZ ignored, so
+// that the log and the table files fail part-way through a write; and the
+// folder holds "mem.dat", a link to /proc/self/mem, which the system refuses
+// to read (an I/O error on the first read). The limit lies 4 KiB above the
+// size of the input, so that the fuzzer's own copy of an input that fails
+// (written while the run lasts) stays whole; its report does only in an output
+// that is no file, so run_fuzzers.sh pipes the fuzzer's output into its log.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,23 +54,44 @@ struct Fixture {
 
 class Sandbox {
  public:
-  // Creates the scratch folder, makes it the working directory and limits the
-  // size of any file written to `maxFileBytes`.
-  explicit Sandbox(std::size_t maxFileBytes = 16u << 20) {
+  // Creates the scratch folder; files written during a run are limited to
+  // `maxFileBytes`.
+  explicit Sandbox(std::size_t maxFileBytes = 16u << 20) : maxFileBytes_(maxFileBytes) {
     char pattern[] = "/tmp/velkor-fuzz-XXXXXX";
     if (mkdtemp(pattern) == nullptr) std::abort();
     root_ = pattern;
-    if (chdir(pattern) != 0) std::abort();
-    rlimit limit{maxFileBytes, maxFileBytes};
-    setrlimit(RLIMIT_FSIZE, &limit);
+    std::error_code error;
+    fs::create_symlink("/proc/self/mem", root_ / "mem.dat", error);
   }
   Sandbox(const Sandbox&) = delete;
   Sandbox& operator=(const Sandbox&) = delete;
   // The folder goes when the fuzzer ends normally; after a finding it stays.
   ~Sandbox() {
     std::error_code error;
-    fs::current_path("/", error);
     fs::remove_all(root_, error);
+  }
+
+  // Makes the folder the working directory for one run and brings it back to
+  // the fixtures. With `failingWrites`, files written in the run are limited
+  // to `inputBytes` + 4 KiB and a write beyond fails (EFBIG) instead of ending
+  // the run.
+  void enter(bool failingWrites, std::size_t inputBytes) {
+    home_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (home_ < 0 || chdir(root_.c_str()) != 0) std::abort();
+    reset();
+    std::signal(SIGXFSZ, failingWrites ? SIG_IGN : SIG_DFL);
+    const rlim_t bytes = failingWrites ? inputBytes + 4096 : maxFileBytes_;
+    rlimit limit{bytes, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  // Back to the working directory and the file size of before the run.
+  void leave() {
+    rlimit limit{RLIM_INFINITY, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_DFL);
+    if (fchdir(home_) != 0) std::abort();
+    close(home_);
+    home_ = -1;
   }
 
   // Adds every file and folder found under each `*.dir` folder of `transcripts`.
@@ -82,7 +116,12 @@ class Sandbox {
   void reset() {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(root_, error)) {
-      if (!isFixture(entry.path().filename())) fs::remove_all(entry.path(), error);
+      const fs::path name = entry.path().filename();
+      if (!isFixture(name) && name != "mem.dat") fs::remove_all(entry.path(), error);
+    }
+    if (!fs::is_symlink(root_ / "mem.dat", error)) {
+      fs::remove_all(root_ / "mem.dat", error);
+      fs::create_symlink("/proc/self/mem", root_ / "mem.dat", error);
     }
     for (Fixture& f : fixtures_) {
       if (f.directory) {
@@ -118,6 +157,8 @@ class Sandbox {
   }
 
   fs::path root_;
+  std::size_t maxFileBytes_;
+  int home_ = -1;
   std::vector<Fixture> fixtures_;
 };
 
