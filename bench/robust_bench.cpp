@@ -134,7 +134,7 @@ void vdpAbsurdParameters(benchmark::State& state) {
   if (soft) s.params[kV0] = 1004.0;
   if (soft) applyImpliedKpp(s);
   const char* answers[] = {"N\n1e6\n0\n", "N\n50\n0\n", "N\n0.1,400\n0\n"};
-  runCommand(state, std::move(s), answers[state.range(0)], runVdp);
+  runOnce(state, std::move(s), answers[state.range(0)], runVdp);
 }
 BENCHMARK(vdpAbsurdParameters)
     ->ArgName("case")
