@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/data.h"
+#include "params/params.h"
 #include "support/scratch_folder.h"
 #include "support/session.h"
 
@@ -72,19 +73,13 @@ TEST_F(ReadFiles, TheFiveHundredAndFirstPointIsRefused) {
 
 TEST_F(ReadFiles, DataErrorsGoToTheLogToo) {
   RunState s;
-  std::istringstream in("many.dat\nbad.dat\n");
-  std::ostringstream out;
-  Console console(in, out);
-  ASSERT_TRUE(console.openLog("run.log"));
+  testing::CapturedConsole c("many.dat\nbad.dat\n");
   s.logOpen = 1;
   writeFile("many.dat", points(501));
   writeFile("bad.dat", "FORMAT PRESS VOLUME\n1.0,100.0\n\n1.0,10O.0\n");
-  runRead(s, console);
-  runRead(s, console);
-  console.closeLog();
-  std::ifstream log("run.log");
-  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, " READDATA>  ****ERROR - NUMBER OF DATA EXCEEDS ARRAY DIMENSIONS\n"
+  runRead(s, c.console());
+  runRead(s, c.console());
+  EXPECT_EQ(c.logText(), " READDATA>  ****ERROR - NUMBER OF DATA EXCEEDS ARRAY DIMENSIONS\n"
                   " READDATA>  *****ERROR READING DATAFILE AT LINE:   2\n"
                   "            *****PROGRAM EXECUTION HALTED\n");
 }
@@ -177,6 +172,28 @@ TEST_F(ReadFiles, TheIsothermalBandIsOneKelvinAroundTref) {
     EXPECT_EQ(s.thermalMode, c.pvt ? 1 : 0) << c.field;
     EXPECT_EQ(s.data.point[1].temperature, c.pvt ? c.temperature : 298.0) << c.field;
   }
+}
+
+// The parameter entry alone labels parameter 1: a READ of cell edges switches
+// linear mode on but keeps the parameters and the label "Vo", so V0 is then
+// shown as an edge under the label it had until the entry runs again.
+TEST_F(ReadFiles, LinearDataDoNotRelabelTheParameters) {
+  RunState s;
+  s.params[kV0] = 125.0;
+  s.paramsLoaded = true;
+  const EosParams before = s.params;
+  writeFile("edges.dat", "FORMAT PRESS LINEAR\n    1.0,    5.0\n    2.0,    4.9\n");
+  read(s, "edges.dat\n");
+  ASSERT_TRUE(s.dataLoaded);
+  EXPECT_TRUE(s.linearMode);
+  EXPECT_EQ(s.paramLabel[kV0], "Vo   ");
+  EXPECT_EQ(s.params, before);
+  EXPECT_EQ(s.data.point[0].volume, 125.0);  // the edge cubed
+  std::istringstream in;
+  std::ostringstream out;
+  Console c(in, out);
+  runParam(s, c);
+  EXPECT_TRUE(testing::hasLine(out.str(), "          VALUE OF Vo        5.00000")) << out.str();
 }
 
 }  // namespace

@@ -10,14 +10,10 @@
 #include <sstream>
 
 #include "fit/report_tables.h"
+#include "support/session.h"
 
 namespace velkor {
 namespace {
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Seven refined parameters: the headings continue by reversion on a line of
 // their own, and each row puts its seventh value under the seventh label.
@@ -120,7 +116,6 @@ TEST(Report, CellEdgeMatrixInEdgeUnits) {
 // the number (asterisks here); a weight of 1e9 prints in millions; overflowing
 // statistics print asterisks; one parameter gives no matrices.
 TEST(Report, CompletedFitWithOneParameter) {
-  const std::string logPath = ::testing::TempDir() + "fit_report_test.log";
   auto s = std::make_unique<RunState>();
   s->logOpen = 1;
   s->thermalMode = 1;
@@ -139,12 +134,8 @@ TEST(Report, CompletedFitWithOneParameter) {
   o.tables[0].rows[kK0] = {160.5, 10.5, 200000.0, 1.234567e-4, 150.0};  // an ESD too large for the cycle table
   o.tables[0].rows[kDKdT] = {-0.02, 0.0, 0.0, 0.0, -0.02};
 
-  std::istringstream in("\n\n");
-  std::ostringstream out;
-  Console c(in, out);
-  ASSERT_TRUE(c.openLog(logPath));
-  writeFitReport(*s, c, o);
-  c.closeLog();
+  testing::CapturedConsole c("\n\n");
+  writeFitReport(*s, c.console(), o);
 
   const std::string residuals =
       "\n"
@@ -173,7 +164,7 @@ TEST(Report, CompletedFitWithOneParameter) {
       "  REFERENCE TEMPERATURE = 298.00\n"
       "     ( ESD'S RESCALED BY W-CHI^2)\n" +
       pause + residuals + pause + statistics;
-  EXPECT_EQ(out.str(), console);
+  EXPECT_EQ(c.out(), console);
   const std::string log =
       "\n"
       "   RESULTS FROM CYCLE  1\n" +
@@ -184,15 +175,13 @@ TEST(Report, CompletedFitWithOneParameter) {
       "     ( ESD'S RESCALED BY W-CHI^2)\n"
       "  REFERENCE TEMPERATURE = 298.00\n" +
       residuals + statistics;
-  EXPECT_EQ(slurp(logPath), log);
-  std::remove(logPath.c_str());
+  EXPECT_EQ(c.logText(), log);
 }
 
 // A run that ends without convergence: the warning (naming 15 cycles) goes to
 // the console and then to the log, after the last cycle table and before the
 // final results, which follow as for a converged fit.
 TEST(Report, NoConvergenceWarnsBeforeTheFinalResults) {
-  const std::string logPath = ::testing::TempDir() + "fit_report_noconv.log";
   auto s = std::make_unique<RunState>();
   s->logOpen = 1;
   s->shown = {0, 1, 0, 0, 0, 0, 0};
@@ -208,12 +197,8 @@ TEST(Report, NoConvergenceWarnsBeforeTheFinalResults) {
   o.tables[0].rescaled = false;
   o.tables[0].rows[kK0] = {160.5, 0.5, 2.0, 0.25, 160.0};
 
-  std::istringstream in("\n\n");
-  std::ostringstream out;
-  Console c(in, out);
-  ASSERT_TRUE(c.openLog(logPath));
-  writeFitReport(*s, c, o);
-  c.closeLog();
+  testing::CapturedConsole c("\n\n");
+  writeFitReport(*s, c.console(), o);
 
   const std::string warning = "\n\n ****WARNING****NO CONVERGENCE AFTER 15 REFINEMENT CYCLES\n";
   const std::string heading = " PARA REF          NEW            SHIFT            E.S.D.       SHIFT/ERROR\n";
@@ -234,10 +219,9 @@ TEST(Report, NoConvergenceWarnsBeforeTheFinalResults) {
       "      SUM(NON-W DIFFS^2)=   0.31250    SUM(W-DIFFS^2)=    0.3125\n"
       "      MAXIMUM DELTA-PRESSURE=-0.500\n";
   const std::string pause = "\n                                                   INPUT <CR> TO CONTINUE";
-  EXPECT_EQ(out.str(), warning + "\n                    RESULTS AFTER FINAL REFINEMENT CYCLE\n" + heading + row + note +
+  EXPECT_EQ(c.out(), warning + "\n                    RESULTS AFTER FINAL REFINEMENT CYCLE\n" + heading + row + note +
                            pause + residuals + pause + statistics);
-  EXPECT_EQ(slurp(logPath), "\n   RESULTS FROM CYCLE  1\n" + heading + row + note + warning + residuals + statistics);
-  std::remove(logPath.c_str());
+  EXPECT_EQ(c.logText(), "\n   RESULTS FROM CYCLE  1\n" + heading + row + note + warning + residuals + statistics);
 }
 
 struct StopCase {
@@ -275,18 +259,12 @@ TEST(Report, ErrorStopsWriteOnlyTheirMessages) {
   };
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string logPath = ::testing::TempDir() + "fit_report_stop.log";
     auto s = std::make_unique<RunState>();
-      s->logOpen = 1;
-    std::istringstream in;
-    std::ostringstream out;
-    Console console(in, out);
-    ASSERT_TRUE(console.openLog(logPath));
-    writeFitReport(*s, console, c.outcome);
-    console.closeLog();
-    EXPECT_EQ(out.str(), c.console);
-    EXPECT_EQ(slurp(logPath), c.log);
-    std::remove(logPath.c_str());
+    s->logOpen = 1;
+    testing::CapturedConsole captured;
+    writeFitReport(*s, captured.console(), c.outcome);
+    EXPECT_EQ(captured.out(), c.console);
+    EXPECT_EQ(captured.logText(), c.log);
   }
 }
 

@@ -1,10 +1,12 @@
 // Test support: a whole VELKOR session driven in memory, one command run as the
-// command loop runs it, and small text helpers (lines of an output, the text of
-// a file such as a log or a table).
+// command loop runs it, a console whose log is captured, and small text helpers
+// (lines of an output, the text of a file such as a log or a table).
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,6 +48,44 @@ inline std::string runCommand(Handler command, RunState& s, const std::string& a
   return out.str();
 }
 
+// The whole text of a file (a log, a table), byte for byte.
+inline std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A console on strings with its log in a file of its own: `answers` is the
+// console input; out() is what the console shows, logText() what the log holds
+// (written through line by line, so complete at any time). The file goes away
+// with the object.
+class CapturedConsole {
+ public:
+  explicit CapturedConsole(const std::string& answers = "")
+      : in_(answers), console_(in_, out_),
+        logPath_(::testing::TempDir() + "velkor_log_" + std::to_string(::getpid()) + "_" +
+                 std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".log") {
+    EXPECT_TRUE(console_.openLog(logPath_.string()));
+  }
+  ~CapturedConsole() {
+    console_.closeLog();
+    std::filesystem::remove(logPath_);
+  }
+  CapturedConsole(const CapturedConsole&) = delete;
+  CapturedConsole& operator=(const CapturedConsole&) = delete;
+
+  Console& console() { return console_; }
+  std::string out() const { return out_.str(); }
+  std::string logText() const { return fileText(logPath_); }
+
+ private:
+  std::istringstream in_;
+  std::ostringstream out_;
+  Console console_;
+  std::filesystem::path logPath_;
+};
+
 inline std::size_t countOf(const std::string& text, const std::string& what) {
   std::size_t n = 0;
   for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
@@ -63,14 +103,6 @@ inline bool hasLine(const std::string& text, const std::string& line) {
   for (const std::string& l : linesOf(text))
     if (l == line) return true;
   return false;
-}
-
-// The whole text of a file (a log, a table), byte for byte.
-inline std::string fileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 }  // namespace velkor::testing
