@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Tests of tools/velkor-compare.
+"""Tests of tools/velkor-compare and its package, tools/velkor_compare.
 
     compare_test.py TOOL VELKOR WORKDIR CASE
 
@@ -23,8 +23,7 @@ CASE is one of
 """
 
 import csv
-import importlib.machinery
-import importlib.util
+import importlib
 import io
 import os
 import re
@@ -32,7 +31,7 @@ import shutil
 import subprocess
 import sys
 
-sys.dont_write_bytecode = True       # the tool and compare_data are imported from the source tree
+sys.dont_write_bytecode = True       # the tool's package and compare_data are imported from the source tree
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
@@ -47,11 +46,12 @@ def check(condition, message):
 
 
 def load_tool(path):
-    loader = importlib.machinery.SourceFileLoader('velkor_compare', path)
-    spec = importlib.util.spec_from_loader('velkor_compare', loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
+    """The velkor_compare package the entry script at path runs, from beside it."""
+    sys.path.insert(0, os.path.dirname(path))
+    package = importlib.import_module('velkor_compare')
+    for unit in ('fdist', 'model', 'parse'):
+        importlib.import_module('velkor_compare.' + unit)
+    return package
 
 
 def run_tool(tool, velkor, *args):
@@ -89,20 +89,20 @@ CRITICAL_95 = [((1, 1), 161.45), ((1, 2), 18.51), ((1, 5), 6.61), ((1, 10), 4.96
 def case_fdist(tool, velkor, work):
     m = load_tool(tool)
     for (d1, d2), table in CRITICAL_95:
-        value = m.f_critical(0.95, d1, d2)
+        value = m.fdist.f_critical(0.95, d1, d2)
         check(abs(value - table) <= 0.005, 'F(0.95; %d, %d) = %.4f, table %.2f' % (d1, d2, value, table))
     # Closed forms: I_x(1, 1) = x; I_x(a, 1) = x^a; the upper tail of F(2, d2)
     # is (1 + 2F/d2)^(-d2/2).
     for x in (0.0, 1e-6, 0.3, 0.5, 0.9, 1.0):
-        check(abs(m.regularized_beta(1.0, 1.0, x) - x) < 1e-14, 'I_%g(1,1)' % x)
-        check(abs(m.regularized_beta(3.5, 1.0, x) - x ** 3.5) < 1e-14, 'I_%g(3.5,1)' % x)
+        check(abs(m.fdist.regularized_beta(1.0, 1.0, x) - x) < 1e-14, 'I_%g(1,1)' % x)
+        check(abs(m.fdist.regularized_beta(3.5, 1.0, x) - x ** 3.5) < 1e-14, 'I_%g(3.5,1)' % x)
     for d2 in (1, 4, 17, 200):
         for f in (0.1, 1.0, 3.0, 40.0):
             exact = (1.0 + 2.0 * f / d2) ** (-d2 / 2.0)
-            got = m.f_upper_tail(f, 2, d2)
+            got = m.fdist.f_upper_tail(f, 2, d2)
             check(abs(got - exact) <= 1e-12 * max(1.0, exact) + 1e-15,
                   'P(F(2,%d) > %g) = %r, exact %r' % (d2, f, got, exact))
-    check(m.f_upper_tail(-1.0, 1, 10) == 1.0, 'a negative F has probability 1')
+    check(m.fdist.f_upper_tail(-1.0, 1, 10) == 1.0, 'a negative F has probability 1')
 
 
 # Console texts as VELKOR lays them out (the FIT dialogue around them cut short).
@@ -127,7 +127,7 @@ STOPS = [
 def case_parse(tool, velkor, work):
     m = load_tool(tool)
     for end, console, message in STOPS:
-        fit = m.parse_fit(m.Fit('Birch-Murnaghan', 3), console, '', '')
+        fit = m.parse.parse_fit(m.model.Fit('Birch-Murnaghan', 3), console, '', '')
         check(fit.end == end and fit.message == message and not fit.ok,
               '%s: read as %r, %r' % (end, fit.end, fit.message))
     # A fit that ran its 15 cycles: a report, but no F test on it.
@@ -137,7 +137,7 @@ def case_parse(tool, velkor, work):
                ' Vo      1        74.69108          0.00100          0.00552         0.181159\n'
                ' Ko      1       160.63805          0.00000          0.42258         0.000000\n'
                ' Kp      0         4.00000          0.00000          0.00000         0.000000\n')
-    fit = m.parse_fit(m.Fit('Birch-Murnaghan', 2), console, '', '')
+    fit = m.parse.parse_fit(m.model.Fit('Birch-Murnaghan', 2), console, '', '')
     check(fit.end == 'not converged' and fit.ok and not fit.converged
           and fit.message == '****WARNING****NO CONVERGENCE AFTER 15 REFINEMENT CYCLES',
           'no convergence read as %r, %r' % (fit.end, fit.message))
@@ -287,13 +287,29 @@ def case_formats(tool, velkor, work):
     with open(columns, 'w') as f:
         f.write('0.0 74.69\n1.0 74.2\n')
     env = dict(os.environ, PATH='/usr/bin:/bin')
+    # The tool and its package alone in a folder, with velkor-data neither beside
+    # it nor on PATH.
     lone = os.path.join(work, 'lone')
-    os.makedirs(lone, exist_ok=True)
+    shutil.rmtree(lone, ignore_errors=True)
+    os.makedirs(lone)
     shutil.copy(tool, os.path.join(lone, 'velkor-compare'))
+    shutil.copytree(os.path.join(os.path.dirname(tool), 'velkor_compare'),
+                    os.path.join(lone, 'velkor_compare'),
+                    ignore=shutil.ignore_patterns('__pycache__'))
     done = subprocess.run([sys.executable, os.path.join(lone, 'velkor-compare'), '--velkor',
                            velkor, columns], capture_output=True, text=True, env=env)
     check(done.returncode == 2 and 'give a VELKOR data file' in done.stderr and not done.stdout,
           'column file without velkor-data: %d %r' % (done.returncode, done.stderr))
+    # A run leaves no byte code beside the package (in the source tree that
+    # would be files no one committed).
+    check(not os.path.exists(os.path.join(lone, 'velkor_compare', '__pycache__')),
+          'the tool wrote byte code beside its package')
+    # Without its package the entry script says so instead of a traceback.
+    shutil.rmtree(os.path.join(lone, 'velkor_compare'))
+    done = subprocess.run([sys.executable, os.path.join(lone, 'velkor-compare'), '--help'],
+                          capture_output=True, text=True, env=env)
+    check(done.returncode == 2 and 'the velkor_compare package is neither beside' in done.stderr
+          and not done.stdout, 'tool without its package: %d %r' % (done.returncode, done.stderr))
 
 
 CASES = {'fdist': case_fdist, 'parse': case_parse, 'examples': case_examples,
