@@ -1,7 +1,9 @@
 #include "text/input.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace velkor {
 
@@ -27,6 +29,12 @@ std::optional<double> FieldReader::real(int width, int decimals) {
 std::optional<long> FieldReader::integer(int width) { return parseIntegerField(numericField(width)); }
 
 namespace {
+
+constexpr int kExactDigits = 15;   // any integer of 15 digits is an exact double
+constexpr long kExactPowers = 22;  // 10^22 is the greatest exact power of ten
+constexpr std::array<double, kExactPowers + 1> kPowersOfTen{
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -66,6 +74,10 @@ std::optional<double> parseRealField(std::string_view field, int decimals) {
   int exponentDigits = 0;
   long exponent = 0;
   bool any = false;
+  // The digits as one integer while there are few enough of them to be exact,
+  // and how many stand after the point.
+  std::uint64_t digitValue = 0;
+  long fractionDigits = 0;
   for (char c : field) {
     if (isBlank(c)) continue;
     if (!seenExponent) {
@@ -77,6 +89,8 @@ std::optional<double> parseRealField(std::string_view field, int decimals) {
         if (m + 2 >= kMantissaRoom) return std::nullopt;
         mantissa[m++] = c;
         ++digits;
+        if (digits <= kExactDigits) digitValue = digitValue * 10 + static_cast<std::uint64_t>(c - '0');
+        if (seenPoint) ++fractionDigits;
         any = true;
       } else if (c == '.' && !seenPoint) {
         if (m + 2 >= kMantissaRoom) return std::nullopt;
@@ -106,6 +120,17 @@ std::optional<double> parseRealField(std::string_view field, int decimals) {
   if (seenExponent && exponentDigits == 0) return std::nullopt;
   if (exponentNegative) exponent = -exponent;
   if (!seenPoint) exponent -= decimals;  // implied decimals
+  // An integer below 10^15 and a power of ten up to 10^22 are both exact
+  // doubles, so one multiplication or division by that power gives the nearest
+  // double to the decimal value: the same double the full conversion below
+  // finds, without its text.
+  const long scale = exponent - fractionDigits;
+  if (digits <= kExactDigits && scale >= -kExactPowers && scale <= kExactPowers) {
+    const double integer = static_cast<double>(digitValue);
+    const double power = kPowersOfTen[scale < 0 ? -scale : scale];
+    const double value = scale < 0 ? integer / power : integer * power;
+    return negative ? -value : value;
+  }
   // The decimal text with its exponent, converted with correct rounding by the
   // locale-free reader.
   char* const text = mantissa;
