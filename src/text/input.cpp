@@ -61,11 +61,12 @@ long decimalMagnitude(const char* digits, std::size_t m, long exponent) {
 }  // namespace
 
 std::optional<double> parseRealField(std::string_view field, int decimals) {
-  // Collect the significant characters; blanks and tabs anywhere are ignored.
-  // The mantissa as written, then (below) its exponent: the text to convert. A
-  // mantissa of 126 characters or more fails the read.
+  // One pass over the significant characters (blanks and tabs anywhere are
+  // ignored) checks the syntax and gathers the digits as one integer while
+  // there are few enough of them to be exact, how many stand after the point,
+  // and the exponent. A mantissa (digits and point) of 127 characters or more
+  // fails the read.
   constexpr std::size_t kMantissaRoom = 128;
-  char mantissa[kMantissaRoom + 32];
   std::size_t m = 0;
   bool negative = false;
   bool seenSign = false, seenPoint = false, seenExponent = false;
@@ -74,27 +75,25 @@ std::optional<double> parseRealField(std::string_view field, int decimals) {
   int exponentDigits = 0;
   long exponent = 0;
   bool any = false;
-  // The digits as one integer while there are few enough of them to be exact,
-  // and how many stand after the point.
   std::uint64_t digitValue = 0;
   long fractionDigits = 0;
   for (char c : field) {
+    if (isDigit(c) && !seenExponent) {  // the common case first
+      ++m;
+      ++digits;
+      if (digits <= kExactDigits) digitValue = digitValue * 10 + static_cast<std::uint64_t>(c - '0');
+      if (seenPoint) ++fractionDigits;
+      any = true;
+      continue;
+    }
     if (isBlank(c)) continue;
     if (!seenExponent) {
       if ((c == '+' || c == '-') && !any) {
         seenSign = true;
         negative = c == '-';
         any = true;
-      } else if (isDigit(c)) {
-        if (m + 2 >= kMantissaRoom) return std::nullopt;
-        mantissa[m++] = c;
-        ++digits;
-        if (digits <= kExactDigits) digitValue = digitValue * 10 + static_cast<std::uint64_t>(c - '0');
-        if (seenPoint) ++fractionDigits;
-        any = true;
       } else if (c == '.' && !seenPoint) {
-        if (m + 2 >= kMantissaRoom) return std::nullopt;
-        mantissa[m++] = '.';
+        ++m;
         seenPoint = true;
         any = true;
       } else if ((c == 'E' || c == 'e' || c == 'D' || c == 'd') && digits > 0) {
@@ -114,6 +113,7 @@ std::optional<double> parseRealField(std::string_view field, int decimals) {
       }
     }
   }
+  if (m + 1 >= kMantissaRoom) return std::nullopt;
   (void)seenSign;
   if (!any) return 0.0;  // a field of blanks
   if (digits == 0) return std::nullopt;
@@ -132,7 +132,14 @@ std::optional<double> parseRealField(std::string_view field, int decimals) {
     return negative ? -value : value;
   }
   // The decimal text with its exponent, converted with correct rounding by the
-  // locale-free reader.
+  // locale-free reader: the mantissa as written (its digits and point, up to
+  // the exponent's letter), then the exponent.
+  char mantissa[kMantissaRoom + 32];
+  std::size_t k = 0;
+  for (char c : field) {
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') break;
+    if (isDigit(c) || c == '.') mantissa[k++] = c;
+  }
   char* const text = mantissa;
   text[m] = 'e';
   const auto [end, ec] = std::to_chars(text + m + 1, text + sizeof mantissa, exponent);
