@@ -9,6 +9,7 @@ constexpr Layout kLogWriteError{"/TR10,'*****ERROR WRITING LOG FILE ',A30"};
 }  // namespace
 
 void Console::flush() {
+  writeLog();
   out_.flush();
   if (!out_) throw OutputFailed{};
 }
@@ -53,14 +54,24 @@ void Console::toConsole() {
 
 void Console::toLog() {
   if (!log_.is_open()) return;
-  log_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  logPending_ += buffer_;
+  if (logPending_.size() >= kLogBlock) writeLog();
+}
+
+void Console::writeLog() {
+  if (logPending_.empty()) return;
+  log_.write(logPending_.data(), static_cast<std::streamsize>(logPending_.size()));
   log_.flush();
   if (!log_) logWriteFailed_ = true;
+  logPending_.clear();
 }
 
 bool Console::openLog(const std::string& name) {
   closeLog();
   log_.clear();
+  // No buffer of the stream's own (set before the file opens): each block
+  // gathered goes to the file in one write.
+  log_.rdbuf()->pubsetbuf(nullptr, 0);
   log_.open(name, std::ios::out | std::ios::trunc);
   if (!log_.is_open()) return false;
   logName_ = kBlankName;
@@ -71,6 +82,7 @@ bool Console::openLog(const std::string& name) {
 
 void Console::closeLog() {
   if (!log_.is_open()) return;
+  writeLog();
   log_.flush();
   if (!log_) logWriteFailed_ = true;
   log_.close();
@@ -78,6 +90,7 @@ void Console::closeLog() {
 }
 
 void Console::reportLogFailure() {
+  writeLog();  // a failure of the lines still gathered is known before it is shown
   if (!logWriteFailed_ || logFailureShown_) return;
   logFailureShown_ = true;
   write(kLogWriteError, logName_);

@@ -3,11 +3,14 @@
 // answered by one whole line, of which the first 4096 bytes are kept (every
 // field of every answer lies in the first 80). Every console or log line is
 // formatted once and written here, to the console, to the log, or to both in
-// the order a dialogue needs ("console, then log" or "log, then console"); the
-// log is flushed after each line so that the file always ends with whole
-// lines. A failed write or flush of the console output throws OutputFailed; a
-// failed write, flush or close of the log is noted and shown once, by
-// reportLogFailure. End of input is the exception EndOfInput. Only the command
+// the order a dialogue needs ("console, then log" or "log, then console").
+// Output leaves the program in large blocks: the log's lines are gathered and
+// written, whole lines only, when 64 KiB have gathered and at every flush; the
+// console output is flushed with them. Every question (every read of an answer
+// line) flushes both, log first, and so does every way out of the run, so a
+// session killed at a question has every line before it in its files. A failed
+// write or flush of the console output throws OutputFailed; a failed write,
+// flush or close of the log is noted and shown once, by reportLogFailure. End of input is the exception EndOfInput. Only the command
 // loop catches the two exceptions: it closes the log and ends the run with
 // status 1 or 2. Table files are not console output: a command writes them
 // through its own NewFile.
@@ -35,8 +38,13 @@ enum class To { kConsole, kLog, kConsoleThenLog, kLogThenConsole };
 class Console {
  public:
   Console(std::istream& in, std::ostream& out) : in_(in), out_(out) { buffer_.reserve(512); }
+  // The log's gathered lines are written before it closes.
+  ~Console() { writeLog(); }
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
-  // Writes out what the console output holds; throws OutputFailed when that fails.
+  // Writes out the log's gathered lines, then what the console output holds;
+  // throws OutputFailed when the console's flush fails.
   void flush();
 
   // The next input line, with a carriage return at its end dropped. The view is
@@ -71,16 +79,20 @@ class Console {
 
  private:
   static constexpr char kBlankName[] = "                              ";  // 30 blanks
+  static constexpr std::size_t kLogBlock = 64 * 1024;
 
   void toConsole();
   void toLog();
+  // Writes the gathered log lines to the file and flushes it, noting a failure.
+  void writeLog();
 
   std::istream& in_;
   std::ostream& out_;
   std::string line_;
   std::string buffer_;  // the text of the line being written
 
-  std::ofstream log_;
+  std::ofstream log_;       // unbuffered: logPending_ is its buffer
+  std::string logPending_;  // log lines not yet written to the file
   std::string logName_ = kBlankName;  // as typed, 30 characters
   bool logWriteFailed_ = false;       // a write, flush or close of this log failed
   bool logFailureShown_ = false;      // that failure has been shown on the console

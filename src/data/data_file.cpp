@@ -1,5 +1,6 @@
 #include "data/data_file.h"
 
+#include <array>
 #include <exception>
 
 #include "state/run_state.h"
@@ -31,16 +32,20 @@ bool LineReader::readLine(std::string& line) {
   line.clear();
   Traits::int_type ch = in_->sbumpc();
   if (Traits::eq_int_type(ch, Traits::eof())) return false;
+  // The kept characters gather here and become the line in one step.
+  std::array<char, kFileLineKept> kept;
   std::size_t length = 0;
   char last = '\0';
   while (!Traits::eq_int_type(ch, Traits::eof()) && Traits::to_char_type(ch) != '\n') {
     last = Traits::to_char_type(ch);
-    if (line.size() < kFileLineKept) line.push_back(last);
+    if (length < kFileLineKept) kept[length] = last;
     ++length;
     ch = in_->sbumpc();
   }
   // A carriage return ending a longer line lies beyond the kept part anyway.
-  if (length <= kFileLineKept && last == '\r') line.pop_back();
+  std::size_t size = length < kFileLineKept ? length : kFileLineKept;
+  if (length <= kFileLineKept && last == '\r') --size;
+  line.assign(kept.data(), size);
   return true;
 }
 

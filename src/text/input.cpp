@@ -1,7 +1,9 @@
 #include "text/input.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace velkor {
 
@@ -28,6 +30,12 @@ std::optional<long> FieldReader::integer(int width) { return parseIntegerField(n
 
 namespace {
 
+constexpr int kExactDigits = 15;   // any integer of 15 digits is an exact double
+constexpr long kExactPowers = 22;  // 10^22 is the greatest exact power of ten
+constexpr std::array<double, kExactPowers + 1> kPowersOfTen{
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -53,11 +61,12 @@ long decimalMagnitude(const char* digits, std::size_t m, long exponent) {
 }  // namespace
 
 std::optional<double> parseRealField(std::string_view field, int decimals) {
-  // Collect the significant characters; blanks and tabs anywhere are ignored.
-  // The mantissa as written, then (below) its exponent: the text to convert. A
-  // mantissa of 126 characters or more fails the read.
+  // One pass over the significant characters (blanks and tabs anywhere are
+  // ignored) checks the syntax and gathers the digits as one integer while
+  // there are few enough of them to be exact, how many stand after the point,
+  // and the exponent. A mantissa (digits and point) of 127 characters or more
+  // fails the read.
   constexpr std::size_t kMantissaRoom = 128;
-  char mantissa[kMantissaRoom + 32];
   std::size_t m = 0;
   bool negative = false;
   bool seenSign = false, seenPoint = false, seenExponent = false;
@@ -66,21 +75,25 @@ std::optional<double> parseRealField(std::string_view field, int decimals) {
   int exponentDigits = 0;
   long exponent = 0;
   bool any = false;
+  std::uint64_t digitValue = 0;
+  long fractionDigits = 0;
   for (char c : field) {
+    if (isDigit(c) && !seenExponent) {  // the common case first
+      ++m;
+      ++digits;
+      if (digits <= kExactDigits) digitValue = digitValue * 10 + static_cast<std::uint64_t>(c - '0');
+      if (seenPoint) ++fractionDigits;
+      any = true;
+      continue;
+    }
     if (isBlank(c)) continue;
     if (!seenExponent) {
       if ((c == '+' || c == '-') && !any) {
         seenSign = true;
         negative = c == '-';
         any = true;
-      } else if (isDigit(c)) {
-        if (m + 2 >= kMantissaRoom) return std::nullopt;
-        mantissa[m++] = c;
-        ++digits;
-        any = true;
       } else if (c == '.' && !seenPoint) {
-        if (m + 2 >= kMantissaRoom) return std::nullopt;
-        mantissa[m++] = '.';
+        ++m;
         seenPoint = true;
         any = true;
       } else if ((c == 'E' || c == 'e' || c == 'D' || c == 'd') && digits > 0) {
@@ -100,14 +113,33 @@ std::optional<double> parseRealField(std::string_view field, int decimals) {
       }
     }
   }
+  if (m + 1 >= kMantissaRoom) return std::nullopt;
   (void)seenSign;
   if (!any) return 0.0;  // a field of blanks
   if (digits == 0) return std::nullopt;
   if (seenExponent && exponentDigits == 0) return std::nullopt;
   if (exponentNegative) exponent = -exponent;
   if (!seenPoint) exponent -= decimals;  // implied decimals
+  // An integer below 10^15 and a power of ten up to 10^22 are both exact
+  // doubles, so one multiplication or division by that power gives the nearest
+  // double to the decimal value: the same double the full conversion below
+  // finds, without its text.
+  const long scale = exponent - fractionDigits;
+  if (digits <= kExactDigits && scale >= -kExactPowers && scale <= kExactPowers) {
+    const double integer = static_cast<double>(digitValue);
+    const double power = kPowersOfTen[scale < 0 ? -scale : scale];
+    const double value = scale < 0 ? integer / power : integer * power;
+    return negative ? -value : value;
+  }
   // The decimal text with its exponent, converted with correct rounding by the
-  // locale-free reader.
+  // locale-free reader: the mantissa as written (its digits and point, up to
+  // the exponent's letter), then the exponent.
+  char mantissa[kMantissaRoom + 32];
+  std::size_t k = 0;
+  for (char c : field) {
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') break;
+    if (isDigit(c) || c == '.') mantissa[k++] = c;
+  }
   char* const text = mantissa;
   text[m] = 'e';
   const auto [end, ec] = std::to_chars(text + m + 1, text + sizeof mantissa, exponent);

@@ -5,9 +5,10 @@
 # 2. Many sessions racing for one table name: exactly one creates the file, its
 #    content is exactly that session's table, every other session is asked for
 #    another name.
-# 3. The log is written through: a session killed with SIGKILL while it waits at
-#    a pause of the fit report leaves a log that ends with a complete line and
-#    holds exactly what a session ended at that question holds.
+# 3. Output is flushed at every question: a session killed with SIGKILL while it
+#    waits at a pause of the fit report, or at the command prompt after a whole
+#    fit, leaves a console output and a log (ending with a complete line) that
+#    hold exactly what a session ended at that question holds.
 # Usage: file_safety_test.sh path/to/velkor
 set -u
 velkor=$(realpath "$1")
@@ -83,9 +84,7 @@ for ((i = 1; i <= sessions; i++)); do
   [ "$(grep -c 'INPUT FILENAME FOR DATA OUTPUT' "out$i")" = 2 ] || fail "race: session $i was not asked again"
 done
 
-# --- 3. SIGKILL while the fit report pauses --------------------------------------
-mkdir "$work/kill" "$work/ended"
-cd "$work/kill"
+# --- 3. SIGKILL while the session waits at a question ----------------------------
 # 25 points on Birch-Murnaghan V0 = 100, K0 = 160, K' = 4, with a little scatter.
 awk 'BEGIN {
   print "TITLE points for the kill test"
@@ -95,29 +94,48 @@ awk 'BEGIN {
     p = 1.5 * 160 * (x ^ (7 / 3) - x ^ (5 / 3)) + 0.01 * ((i % 3) - 1)
     printf "%10.4f%10.4f\n", p, v
   }
-}' > points.dat
-cp points.dat "$work/ended/"
-printf 'READ\npoints.dat\nFIT\nfit.log\n%s\ny\ny\ny\n' "$parameters" > answers
-cp answers "$work/ended/"
-mkfifo console
-(exec "$velkor" < console > out.txt 2> err.txt) &
-pid=$!
-pids+=("$pid")
-exec 3> console
-cat answers >&3
-for ((t = 0; t < 300; t++)); do
-  grep -q 'INPUT <CR> TO CONTINUE' out.txt 2>/dev/null && break
-  sleep 0.1
-done
-grep -q 'INPUT <CR> TO CONTINUE' out.txt || fail "kill: the fit report never paused"
-kill -9 "$pid"
-wait "$pid" 2>/dev/null
-pids=()
-exec 3>&-
-(cd "$work/ended" && "$velkor" < answers > out.txt 2> err.txt)
-[ -s fit.log ] || fail "kill: the log is empty"
-[ "$(tail -c 1 fit.log | od -An -c | tr -d ' ')" = '\n' ] || fail "kill: the log does not end with a line end"
-cmp -s fit.log "$work/ended/fit.log" || fail "kill: the log differs from that of a session ended at the same pause"
+}' > "$work/points.dat"
+fit=$(printf 'READ\npoints.dat\nFIT\nfit.log\n%s\ny\ny\ny\n' "$parameters")
+# killAt NAME ANSWERS: a session given ANSWERS (they end at a question) is
+# killed with SIGKILL once it has shown as much as a session whose input ends
+# there; its console output and its log must then be exactly that session's.
+killAt() {
+  local name=$1 answers=$2 pid expected t
+  mkdir "$work/$name" "$work/$name-ended"
+  cp "$work/points.dat" "$work/$name/"
+  cp "$work/points.dat" "$work/$name-ended/"
+  printf '%s\n' "$answers" > "$work/$name/answers"
+  (cd "$work/$name-ended" && "$velkor" < "../$name/answers" > out.txt 2> err.txt)
+  cd "$work/$name"
+  mkfifo console
+  (exec "$velkor" < console > out.txt 2> err.txt) &
+  pid=$!
+  pids+=("$pid")
+  exec 3> console
+  cat answers >&3
+  expected=$(wc -c < "$work/$name-ended/out.txt")
+  for ((t = 0; t < 300; t++)); do
+    [ "$(wc -c < out.txt)" -ge "$expected" ] && break
+    sleep 0.1
+  done
+  kill -9 "$pid"
+  wait "$pid" 2>/dev/null
+  pids=()
+  exec 3>&-
+  [ -s fit.log ] || fail "kill at $name: the log is empty"
+  [ "$(tail -c 1 fit.log | od -An -c | tr -d ' ')" = '\n' ] || fail "kill at $name: the log does not end with a line end"
+  cmp -s out.txt "$work/$name-ended/out.txt" ||
+    fail "kill at $name: the console output differs from that of a session ended at the same question"
+  cmp -s fit.log "$work/$name-ended/fit.log" ||
+    fail "kill at $name: the log differs from that of a session ended at the same question"
+}
+# The first pause of the fit report.
+killAt pause "$fit"
+grep -q 'INPUT <CR> TO CONTINUE' "$work/pause/out.txt" || fail "kill at pause: the fit report never paused"
+# The command prompt after a whole fit (its three pauses, the update kept, no
+# further calculations): the longest output before a question.
+killAt prompt "$fit"$'\n\n\n\nY\nN'
+grep -q 'FURTHER CALCULATIONS' "$work/prompt/out.txt" || fail "kill at prompt: the fit did not end"
 
 [ "$failures" = 0 ] || exit 1
-echo "file safety: links, a race of $sessions sessions, SIGKILL at a pause: all held"
+echo "file safety: links, a race of $sessions sessions, SIGKILL at a pause and at the prompt: all held"

@@ -58,8 +58,8 @@ inline std::string fileText(const std::filesystem::path& path) {
 
 // A console on strings with its log in a file of its own: `answers` is the
 // console input; out() is what the console shows, logText() what the log holds
-// (written through line by line, so complete at any time). The file goes away
-// with the object.
+// (the console flushed first, as at a question, so the file is complete). The
+// file goes away with the object.
 class CapturedConsole {
  public:
   explicit CapturedConsole(const std::string& answers = "")
@@ -77,7 +77,10 @@ class CapturedConsole {
 
   Console& console() { return console_; }
   std::string out() const { return out_.str(); }
-  std::string logText() const { return fileText(logPath_); }
+  std::string logText() {
+    console_.flush();
+    return fileText(logPath_);
+  }
 
  private:
   std::istringstream in_;

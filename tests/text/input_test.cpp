@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -44,6 +45,32 @@ TEST(RealField, ParsesTheNumericSyntaxExactly) {
   const auto tiny = parseRealField("4e-320", 0);
   ASSERT_TRUE(tiny);
   EXPECT_GT(*tiny, 0.0);
+}
+
+// Up to 15 digits with a power of ten up to 22 either way are read by one exact
+// operation, anything beyond by the full conversion: on both sides of those
+// bounds the value is the double nearest the decimal (as the compiler reads
+// the same literal).
+TEST(RealField, ReadsTheNearestDoubleOnBothSidesOfTheShortPath) {
+  const RealCase cases[] = {
+      {"999999999999999", 0, 999999999999999.0},  {"9999999999999999", 0, 9999999999999999.0},
+      {"123456789012345", 0, 123456789012345.0},  {"1234567890123456", 0, 1234567890123456.0},
+      {"1e22", 0, 1e22},                          {"1e23", 0, 1e23},
+      {"1e-22", 0, 1e-22},                        {"1e-23", 0, 1e-23},
+      {"123456789012345e-22", 0, 123456789012345e-22}, {"12345678901234e-23", 0, 12345678901234e-23},
+      {"9.87654321e21", 0, 9.87654321e21},        {"0.1", 0, 0.1},
+      {"12345678.9012345", 0, 12345678.9012345},  {"1234567", 3, 1234.567},
+      {"0.000000000000000000000123", 0, 1.23e-22}, {"3.555402", 0, 3.555402},
+  };
+  for (const auto& c : cases) {
+    const auto got = parseRealField(c.field, c.decimals);
+    ASSERT_TRUE(got) << "'" << c.field << "'";
+    EXPECT_EQ(*got, *c.expected) << "'" << c.field << "'";
+  }
+  // A minus on a zero is kept, as the full conversion keeps it.
+  const auto zero = parseRealField("-0.0", 0);
+  ASSERT_TRUE(zero);
+  EXPECT_TRUE(std::signbit(*zero));
 }
 
 TEST(IntegerField, BlanksSignsAndFailures) {
