@@ -1,0 +1,89 @@
+// Observations of pressure, volume (or cell edge) and temperature, and the
+// data-file format the console program's READ reads.
+//
+// What this is for
+// ----------------
+// A fit (velkor/fit.h) takes its data as a span of `DataPoint`s. A caller that
+// has its numbers in memory fills the points itself; `readDataFile` reads a
+// VELKOR data file by READ's rules and gives the points READ would load, or the
+// reason READ refuses the file, in READ's own words.
+//
+// The file format
+// ---------------
+// Comment lines (holding TITLE or COM), then one column line (holding FORMAT)
+// that names the quantities by keywords, PRESS, TEMP, VOLUME or LINEAR (a cell
+// edge), SIGP, SIGT, SIGV or SIGL; a quantity's field in the data lines is the
+// rank of its keyword from the left. Data lines are fields of 10 characters; a
+// number written without a decimal point has three implied decimals. Lines
+// whose values add up to less than 1e-6 in magnitude are skipped; at most 500
+// points are read. Only the first 60 characters of a line count.
+//
+// Contract
+// --------
+// - readDataFile never throws and never stops: an unreadable file is a
+//   `DataFile` whose `error` says why.
+// - Working values: pressures and sigmas as read; for a cell-edge file the
+//   volume is the cube of the edge and sigma V = (a 3) a sigma(a). Temperatures
+//   are as read (0 without a TEMP column) until `settleTemperatures` decides.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace velkor {
+
+// The quantities of a data point as read from a file, in this order.
+enum DataColumn : int { kColPressure = 0, kColTemperature, kColVolume, kColSigmaP, kColSigmaT, kColSigmaV };
+// Sigma flags, in the order P, T, V.
+enum SigmaIndex : int { kSigP = 0, kSigT, kSigV };
+
+struct DataPoint {
+  double pressure = 0.0;     // observed pressure
+  double temperature = 0.0;  // observed temperature (K); Tref for isothermal data
+  double volume = 0.0;       // observed volume; the cube of the cell edge for cell-edge data
+  double sigmaP = 0.0;       // sigma of the pressure
+  double sigmaT = 0.0;       // sigma of the temperature
+  double sigmaV = 0.0;       // sigma of the volume; (a 3) a sigma(a) for cell-edge data
+  std::array<double, 6> read{};  // the six quantities exactly as read (DataColumn order; edges as edges)
+};
+
+// The most points a data file may hold.
+inline constexpr int kMaxFilePoints = 500;
+
+enum class DataFileError {
+  kNone,
+  kCannotOpen,  // no such file, not a regular file, or not readable
+  kHeader,      // no column line, or one whose keywords cannot be read into points
+  kBadLine,     // a data line with a field that is not a number (line: its number)
+  kTooMany,     // more than 500 points
+  kEmpty,       // a header and no data
+};
+
+struct DataFile {
+  DataFileError error = DataFileError::kNone;
+  int line = 0;                // kBadLine: the data line READ names (points read before it + 1)
+  std::string layoutEcho;      // READ's echo of the column layout (once the column line is read)
+  bool linear = false;         // cell edges in place of volumes
+  bool hasTemperatures = false;          // the file has a TEMP column
+  std::array<bool, 3> sigmaPresent{};    // the file has a sigma column for P, T, V
+  std::vector<DataPoint> points;         // the points, when error is kNone
+};
+
+// Reads the file at `path` (a regular file only: a folder, device or pipe is
+// kCannotOpen) or the text `contents` by READ's rules.
+DataFile readDataFile(const std::string& path);
+DataFile readDataText(std::string_view contents);
+
+// READ's message for a refused file, the lines as the console shows them
+// without the prompt tag (for kCannotOpen, without the file name); empty for kNone.
+std::string dataFileMessage(const DataFile& file);
+
+// P-V-T data are data with a temperature column of which some value lies more
+// than 1 K from tref; all other data are isothermal at tref.
+bool isPvtData(std::span<const DataPoint> points, bool hasTemperatures, double tref);
+// Sets the temperature of every point: as read for P-V-T data, tref otherwise.
+void settleTemperatures(std::span<DataPoint> points, bool pvt, double tref);
+
+}  // namespace velkor

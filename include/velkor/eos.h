@@ -1,0 +1,194 @@
+// VELKOR's equations of state of solids, as plain values and pure functions.
+//
+// What this is for
+// ----------------
+// An `Eos` is one equation of state: its family (Murnaghan, Birch-Murnaghan,
+// Vinet, Natural Strain), the order at which a series family is truncated, the
+// seven parameters and the switches of the thermal model. The functions below
+// evaluate it: pressure at a volume, volume at a pressure, the bulk modulus K
+// and its pressure derivatives K' and K'', finite strain f and normalized
+// pressure F, the integral of V dP, the analytic derivatives of the pressure
+// with respect to the parameters, and the uncertainties that a fit's
+// variance-covariance matrix propagates to P, V, K and K'. They are the
+// functions the console program evaluates with, so their results are its
+// results to the last bit.
+//
+// Contract
+// --------
+// - Every function is pure: it reads its arguments only, prints nothing, keeps
+//   no state, and may be called from any number of threads at once.
+// - Parameters are in raw units, in the fixed order of `ParamIndex`: V0, K0,
+//   K' (Kp), K'' (Kpp), alpha0, alpha1, dK/dT. Pressures and K0 are in the
+//   units of the pressure data (GPa, kbar, ...), volumes and V0 in the units of
+//   the volume data, K'' in inverse pressure units, alpha0 in 1/K, alpha1 in
+//   1/K^2, dK/dT in pressure units per K, temperatures in kelvin.
+// - A volume argument or result is always a volume. For a cell-edge EoS
+//   (`linear`), V0 holds the cube of the zero-pressure edge a0 and volumes are
+//   cubes of edges; `linearVolumeConvert` turns edges into volumes and back.
+// - A temperature argument is read only when `thermal` is set; otherwise pass
+//   `tref` (any value gives the same result).
+// - Nothing is checked and nothing throws: a volume at or below 0, a parameter
+//   that makes a formula undefined, or a pressure the EoS never reaches gives
+//   not-a-number (or an infinity) in the result, which the caller tests with
+//   std::isnan / std::isfinite. `parametersValid` says whether an EoS is one the
+//   console program accepts.
+//
+// The thermal model
+// -----------------
+// V0(T) = V0 exp(alpha0 (T - Tref) + alpha1 (T^2 - Tref^2) / 2), the integral of
+// the expansion coefficient alpha0 + alpha1 T, and K0(T) = K0 + dK/dT (T - Tref);
+// every formula at T uses V0(T) and K0(T) in place of V0 and K0.
+#pragma once
+
+#include <array>
+
+namespace velkor {
+
+// The seven EoS parameters, indexed 0 to 6 in this order everywhere.
+enum ParamIndex : int { kV0 = 0, kK0, kKp, kKpp, kAlpha0, kAlpha1, kDKdT, kParamCount };
+using EosParams = std::array<double, kParamCount>;
+// A 7 x 7 matrix over the parameters (a variance-covariance matrix in raw units).
+using Matrix7 = std::array<std::array<double, kParamCount>, kParamCount>;
+
+// Family codes, as the console program numbers them.
+enum EosType : int { kMurnaghan = 1, kBirchMurnaghan = 2, kVinet = 3, kNaturalStrain = 4 };
+
+struct Eos {
+  int family = kBirchMurnaghan;  // an EosType
+  // 2, 3 or 4 for Birch-Murnaghan and Natural Strain (the series is truncated
+  // after K, K' or K''); Murnaghan and Vinet have one form, stored as order 3.
+  int order = 3;
+  EosParams params{};   // raw units; applyImpliedKpp fills what a truncation fixes
+  double tref = 298.0;  // reference temperature of V0 and K0, K
+  bool thermal = false;  // V0 and K0 follow the thermal model
+  bool linear = false;   // a cell-edge EoS: params[kV0] is the cube of the edge a0
+  // K'' was refined by the fit that made this EoS: the derivatives of the
+  // pressure (and so pressureSigma) carry the fourth-order terms.
+  bool kppRefined = false;
+};
+
+// Whether the console program accepts the EoS: V0 and K0 at least 1e-5 (raw
+// units) and a number.
+bool parametersValid(const Eos& eos);
+
+// A truncated series fixes the parameters beyond its order: at order 2 K' is 4
+// (Birch-Murnaghan) or 2 (Natural Strain), and at orders 2 and 3 K'' takes the
+// value the truncation implies from K' and K0. Other families and order 4 are
+// left as they are.
+void applyImpliedKpp(Eos& eos);
+
+// Which parameters an order takes part in (0-based indices): V0, K0 and, up to
+// the order, K' and K'' are its values (typed, refined, listed); a truncated
+// series also implies the rest of K', K''.
+struct OrderParameters {
+  int values;   // parameters 0 .. values-1: order 2 gives V0, K0; 3 adds K'; 4 K''
+  int implied;  // parameters values .. implied-1 are fixed by the truncation
+  // Parameters 0 .. listed-1 have rows in the fit's tables: the values and, of a
+  // truncated series, the first parameter it implies (K'' at order 3).
+  int listed;
+};
+OrderParameters parametersOfOrder(int family, int order);
+
+// The parameters a fit of this EoS may refine: those of its order and, for a
+// thermal EoS, alpha0, alpha1 and dK/dT.
+std::array<bool, kParamCount> refinableParameters(const Eos& eos);
+
+// --- Pressure, volume, bulk modulus --------------------------------------
+
+// V0(T); V0 itself within 1e-5 K of Tref or with thermal off.
+double volumeZeroAt(const Eos& eos, double t);
+// P(V, T).
+double pressureAt(const Eos& eos, double v, double t);
+
+// The pressure evaluations that the volume searches of one answer may still
+// make. A search that finds none left gives up (not-a-number). Pass the same
+// object to every search of one answer (a table, an integral) to bound its work;
+// left = -1 is no bound.
+struct SearchWork {
+  long left = -1;
+};
+// The bound of one answer of an integral or a table: above what a realistic EoS
+// needs (an integral of 16 refinements of searches of 100 steps each takes 6.6
+// million evaluations), about a second of searching on a present machine.
+inline constexpr long kAnswerEvaluations = 1L << 24;
+
+// V(P, T): Murnaghan in closed form, the other families by a stepping search to
+// a pressure residual of 1e-5 |P| (about 1e-6 of the volume). Not-a-number where
+// the EoS reaches no such pressure (the search gives up); V0(T) at P exactly 0.
+double volumeAt(const Eos& eos, double p, double t, SearchWork* work = nullptr);
+
+// K = -V dP/dV at (V, T), and K' = dK/dP, K'' = d2K/dP2: closed forms where the
+// family has them, else central differences with the relative volume step 1e-4.
+double bulkModulusAt(const Eos& eos, double v, double t);
+double bulkModulusPrimeAt(const Eos& eos, double v, double t);
+double bulkModulusSecondAt(const Eos& eos, double v, double t);
+
+// The state of the EoS at one pressure: volume, K, K' and K''.
+struct PressureState {
+  double v, k, kp, kpp;
+};
+PressureState stateAtPressure(const Eos& eos, double p, double t, SearchWork* work = nullptr);
+
+// --- Finite strain and normalized pressure -------------------------------
+
+// f from the compression x = V/V0: Birch-Murnaghan ((x^(-2/3) - 1)/2, the
+// Eulerian strain), Natural Strain (-ln(x)/3, positive under compression), Vinet
+// (x^(1/3), the ratio of lengths). Murnaghan has none: not-a-number.
+double strainFromCompression(int family, double x);
+// F of a point (f, P) on the family's strain measure (for Vinet the logarithm
+// of the reduced pressure); not-a-number for Murnaghan.
+double normalizedPressure(int family, double f, double p);
+// F on the EoS at strain f, with the reference-temperature parameters.
+double normalizedPressureModel(const Eos& eos, double f);
+
+// A value with its standard uncertainty.
+struct ValueSigma {
+  double value, sigma;
+};
+enum class LinearConversion { kEdgeToVolume, kVolumeToEdge };
+// A cell edge and its sigma to a volume and its sigma (a a a, (a 3) a sa), or
+// back (V^(1/3), sV / 3 / a / a). Volumes at or below 1e-5 give the edge 0 with
+// sigma 0; a volume that is not a number gives not-a-number.
+ValueSigma linearVolumeConvert(double x, double sx, LinearConversion direction);
+
+// --- Integral of V dP ----------------------------------------------------
+
+// The integral of V dP from 0 to P along the isotherm at T: Simpson's rule by
+// repeated halving until two estimates agree to a relative 1e-6, at most 16
+// refinements (65536 volume searches, bounded by kAnswerEvaluations
+// evaluations in all). `refinements` counts them, 17 when the estimates never
+// agreed; a pressure beyond the reach of the EoS gives not-a-number with 17.
+struct VolumeIntegral {
+  double value;
+  int refinements;
+};
+inline constexpr int kMaxRefinements = 16;
+VolumeIntegral integralOfVolume(const Eos& eos, double p, double t);
+// The Murnaghan integral in closed form, V0 K0/(K'-1) [(1 + K'P/K0)^(1-1/K') - 1],
+// for comparison.
+double murnaghanIntegral(double v0, double k0, double kp, double p);
+
+// --- Derivatives and propagated uncertainties ----------------------------
+
+// dP/d(parameter) at (V, T) for the seven parameters, analytic. The thermal
+// entries are 0 with thermal off; `kppRefined` switches the fourth-order terms on.
+std::array<double, kParamCount> pressureDerivatives(const Eos& eos, double v, double t);
+// The pressure and its derivatives at one (V, T) with the same digits as the
+// two functions, the shared work done once.
+struct PressureWithDerivatives {
+  double pressure;
+  std::array<double, kParamCount> derivatives;
+};
+PressureWithDerivatives pressureWithDerivatives(const Eos& eos, double v, double t);
+
+// sigma(P) at (V, T) propagated from the variance-covariance matrix C of all
+// seven parameters (raw units): sqrt(g' C g) with g the analytic derivatives.
+double pressureSigma(const Eos& eos, const Matrix7& covariance, double v, double t);
+// The variance-covariance matrix of V, K and K' at pressure P (rows and columns
+// 0, 1, 2; the rest zero), D C D' with D from central differences in V0, K0 and
+// K' (relative step 1e-5) at constant pressure. Only V0, K0 and K' are
+// propagated, even when C holds others.
+Matrix7 derivedQuantityCovariance(const Eos& eos, const Matrix7& covariance, double p, double t,
+                                  SearchWork* work = nullptr);
+
+}  // namespace velkor

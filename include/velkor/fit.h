@@ -1,0 +1,177 @@
+// Weighted non-linear least squares of an equation of state against P-V(-T)
+// data: the refinement engine of the console program's FIT.
+//
+// What this is for
+// ----------------
+// `fit` refines the chosen parameters of an EoS (velkor/eos.h) so that the
+// model pressures P(V_i, T_i) match the observed pressures P_i in the weighted
+// least-squares sense, and returns everything the console's fit report shows
+// and the later commands use: every cycle's parameter table, each datum's
+// calculated pressure, weight and residual, the fit statistics, the
+// variance-covariance and correlation matrices, and how the refinement ended.
+// It computes only: it asks nothing and prints nothing (velkor/report.h turns a
+// result into the console's text).
+//
+// The method
+// ----------
+// Gauss-Newton cycles, at most 15. Each cycle evaluates the model pressure and
+// the analytic derivatives of every datum, accumulates the normal equations
+// A q = b (A = sum w d d', b = sum w (P_obs - P_calc) d), inverts A by Choleski
+// decomposition and applies the shifts q to the refined parameters. Weights:
+// 1 / sigma_P^2 from sigma P alone (fixed in cycle 1), or the effective variance
+// sigma_P^2 + (P(V + sigma_V) - P(V))^2 + (P(V, T + sigma_T) - P(V, T))^2 of the
+// sigmas chosen (recomputed every cycle, so such weights follow the
+// parameters), or unit weights. ESDs are sqrt(s A^-1_ii) with s the weighted
+// chi-squared of the cycle when that exceeds 1 or with unit weights, else 1. The
+// refinement has converged when the sum of |shift / ESD| falls below 1e-5.
+//
+// Contract
+// --------
+// - Pure: the problem is read, never written; no state is kept between calls.
+//   The work is bounded (15 cycles of N evaluations each).
+// - Units as in velkor/eos.h (raw units; volumes, also for cell-edge data).
+// - fit() never throws. A refinement that cannot go on stops, and the result
+//   says where (`end`) and what the console's message needs:
+//     kTooFewData      N not greater than the number of refined parameters;
+//                      stopped before cycle 1.
+//     kSigmaError      a weight would rest on a sigma (or effective variance)
+//                      too small: `sigmaDatum` names the datum (from 1).
+//     kCholeskiError   the normal matrix is not positive definite (`choleski`).
+//     kDiverged        after a cycle's shifts V0 or K0 is not positive or a
+//                      parameter is not finite; the cycle's table is kept.
+//     kInvalidProblem  the problem is outside what the engine defines: a family
+//                      code outside 1..4, an order outside 2..4, a refined
+//                      parameter the EoS does not have (refinableParameters), no
+//                      data, or a value that is not finite; nothing was computed.
+//   After any stop, `eos` holds the parameters of the last completed cycle (the
+//   starting values when the stop came in cycle 1 or before), and there are no
+//   statistics and no matrices (covariance zero).
+// - kNotConverged (15 cycles without convergence) is reported like a converged
+//   fit: every field is filled.
+#pragma once
+
+#include <array>
+#include <span>
+#include <vector>
+
+#include "velkor/data.h"
+#include "velkor/eos.h"
+
+namespace velkor {
+
+inline constexpr int kMaxCycles = 15;
+// The fit has converged when the sum of |shift/ESD| over the refined parameters is below this.
+inline constexpr double kConvergenceLimit = 0.00001;
+
+struct FitProblem {
+  std::span<const DataPoint> data;  // not copied: must outlive the call
+  // Family, order, starting parameters (raw units, implied values of a truncated
+  // series applied, see applyImpliedKpp), thermal model and cell-edge flag.
+  // kppRefined is taken from refine[kKpp].
+  Eos start;
+  std::array<bool, kParamCount> refine{};      // the parameters refined
+  std::array<bool, 3> sigmaInWeights{};        // sigma P, T, V used in the weights (SigmaIndex)
+};
+
+enum class FitEnd {
+  kConverged,
+  kNotConverged,  // fifteen cycles without convergence; reported like a converged fit
+  kSigmaError,
+  kCholeskiError,
+  kTooFewData,
+  kDiverged,
+  kInvalidProblem,
+};
+
+// How the Choleski inversion of the normal matrix ended.
+enum class CholeskiStatus {
+  kInverted,            // the block now holds the full symmetric inverse
+  kNegativeSquareRoot,  // a pivot of row 2 or later was not positive (or not a number)
+  kZeroDiagonal,        // a diagonal element was exactly 0.0
+};
+
+// One parameter row of a cycle, raw units. Parameters not refined have shift,
+// ESD and ratio 0.
+struct ParameterRow {
+  double value = 0.0;   // after the cycle's shift and the implied-value rule
+  double shift = 0.0;
+  double esd = 0.0;
+  double ratio = 0.0;   // shift / ESD
+  double before = 0.0;  // the value before the cycle's shift
+};
+
+struct CycleTable {
+  std::array<ParameterRow, kParamCount> rows{};
+  bool rescaled = false;  // ESDs scaled by the weighted chi-squared
+};
+
+// What the fit makes of each datum, with the parameters of the last cycle's
+// start (those its shifts were computed from).
+struct DatumFit {
+  double pcalc = 0.0;     // model pressure
+  double weight = 0.0;    // weight in the sums
+  double residual = 0.0;  // P_obs - pcalc
+};
+
+// The statistics of a completed fit over the data of the last cycle.
+struct FitStatistics {
+  double ru = 0.0;                  // 100 sum|d| / sum|Pobs|, per cent
+  double rw = 0.0;                  // 100 sqrt(sum w d^2 / sum w Pobs^2), per cent
+  double chiSquared = 0.0;          // sum d^2 / (N - n)
+  double weightedChiSquared = 0.0;  // sum w d^2 / (N - n)
+  double sumSquares = 0.0;          // sum d^2
+  double weightedSumSquares = 0.0;  // sum w d^2
+  double maxDelta = 0.0;            // the d of largest magnitude, the first of equals
+};
+
+struct FitResult {
+  FitEnd end = FitEnd::kInvalidProblem;
+  // The EoS the fit leaves: the refined parameters of the final table (for a
+  // cell-edge fit V0 is the cube of the edge that table shows), or after a stop
+  // those of the last completed cycle; kppRefined as refined.
+  Eos eos;
+  std::array<bool, kParamCount> refined{};  // as the problem asked
+  // Parameters with a row in the tables: the refinable ones and, of a truncated
+  // series, the first parameter its order implies.
+  std::array<bool, kParamCount> shown{};
+  int n = 0;                              // number of refined parameters
+  std::array<int, kParamCount> packed{};  // parameter index of each refined position, in order
+  bool unitWeights = false;               // no sigma in the weights
+  int cycles = 0;                         // cycles with a table (a diverged one included)
+  std::array<CycleTable, kMaxCycles> tables{};
+  std::vector<DatumFit> data;             // of the last cycle; empty when stopped before one
+  // Completed fits only:
+  FitStatistics statistics;
+  double fitScale = 1.0;    // the ESD scale factor s of the last cycle
+  Matrix7 inverse{};        // inverse normal matrix of the last cycle, packed (n x n)
+  Matrix7 covariance{};     // s A^-1 over all seven parameters, raw units, zero where fixed
+  Matrix7 correlation{};    // packed, in per cent: 100 A^-1_ij / sqrt(A^-1_ii) / sqrt(A^-1_jj)
+  // Stops only:
+  int sigmaDatum = 0;                  // kSigmaError: the datum, from 1
+  bool sigmaFromPressureOnly = false;  // kSigmaError: the weight was 1 / sigma_P^2 (cycle 1)
+  CholeskiStatus choleski = CholeskiStatus::kInverted;
+
+  bool completed() const { return end == FitEnd::kConverged || end == FitEnd::kNotConverged; }
+  const CycleTable& last() const { return tables[cycles - 1]; }
+};
+
+FitResult fit(const FitProblem& problem);
+
+// A parameter row in the units a reader sees: value, shift and ESD times
+// `scale` (1 for raw units; the console shows alpha0 x1e5 and alpha1 x1e8), and
+// for the V0 row of a cell-edge fit the zero-pressure edge a0 with its ESD
+// sV0 / (3 a0^2), the change of the edge in the cycle as its shift and
+// shift / ESD as its ratio (0 when V0 is fixed).
+struct ShownRow {
+  double value, shift, esd, ratio;
+  bool tooLarge;  // the scaled ESD (before any edge conversion) above 100000
+};
+ShownRow shownRow(const FitResult& result, const CycleTable& table, int parameter, double scale);
+
+// The variance-covariance matrix over the refined parameters (packed) in the
+// units of the shown rows: element (i, j) is s A^-1_ij scale_i scale_j, and for
+// a cell-edge fit the V0 row and column are those of the edge (each divided by
+// (a0 3) a0, the diagonal twice).
+Matrix7 shownCovariance(const FitResult& result, const EosParams& scale);
+
+}  // namespace velkor

@@ -1,0 +1,44 @@
+// The console program's two table files as text: PVCAL's P-V-K table and
+// FFCAL's f-F curve, for an EoS value (velkor/eos.h), row for row and byte for
+// byte as the commands write them.
+//
+// Ranges
+// ------
+// A table runs over 0, s, 2s, ... (repeated addition) up to the largest value
+// not above limit + 0.999 s. A range is accepted only when the limit is at
+// least the table's minimum (1e-4 for pressures, 1e-5 for strains), the step is
+// positive and not above the limit, and there are at most 1000 steps; a range
+// that is not accepted gives no table (std::nullopt), as the commands then
+// write nothing.
+//
+// Contract
+// --------
+// Pure; the volume searches of one table share the bound kAnswerEvaluations.
+// Values the EoS does not define print as the console prints them ("NaN").
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "velkor/eos.h"
+
+namespace velkor {
+
+struct TableRange {
+  double limit = 0.0;
+  double step = 0.0;
+};
+
+// The P-V-K table at temperature t (pass tref for an isothermal EoS): the
+// family heading, the column heading, one row per pressure with P, V (the edge
+// of a cell-edge EoS), K, K', K'', f and F; with a covariance (a kept fit's,
+// raw units) also the propagated sigmas of V, K and K'.
+std::optional<std::string> pvTable(const Eos& eos, const Matrix7* covariance, TableRange pressures, double t);
+
+// The f-F curve, "f,F" lines: stepping in f up to a maximum strain, or stepping
+// in P (f from the volume at each pressure at tref). Not for Murnaghan, which
+// has no strain (std::nullopt).
+std::optional<std::string> ffTableByStrain(const Eos& eos, TableRange strains);
+std::optional<std::string> ffTableByPressure(const Eos& eos, TableRange pressures);
+
+}  // namespace velkor

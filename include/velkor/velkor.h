@@ -1,0 +1,17 @@
+// VELKOR's engine: equations of state of solids, their least-squares fits to
+// P-V(-T) data, and the console program's texts of the results. One include
+// for all of it; each header states its own contract.
+//
+//   velkor/eos.h     the EoS as a value; P, V, K, K', K'', f, F, the integral of
+//                    V dP, derivatives and propagated uncertainties
+//   velkor/data.h    data points and the data-file format READ reads
+//   velkor/fit.h     the weighted least-squares refinement and its result
+//   velkor/report.h  the fit report, log and stop messages as the console writes them
+//   velkor/tables.h  the P-V-K and f-F tables as the console writes them
+#pragma once
+
+#include "velkor/data.h"
+#include "velkor/eos.h"
+#include "velkor/fit.h"
+#include "velkor/report.h"
+#include "velkor/tables.h"
