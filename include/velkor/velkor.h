@@ -8,10 +8,12 @@
 //   velkor/fit.h     the weighted least-squares refinement and its result
 //   velkor/report.h  the fit report, log and stop messages as the console writes them
 //   velkor/tables.h  the P-V-K and f-F tables as the console writes them
+//   velkor/start.h   starting values of a fit chosen from the data
 #pragma once
 
 #include "velkor/data.h"
 #include "velkor/eos.h"
 #include "velkor/fit.h"
 #include "velkor/report.h"
+#include "velkor/start.h"
 #include "velkor/tables.h"
