@@ -409,5 +409,5 @@ def make_value(value, given, what, require=True):
                          "higher order" % (what, name, label, y, x))
     if not _core.parameters_valid(out):
         raise ValueError("%s: the parameter values are not valid: V0 and K0 must be at least "
-                         "1e-5%s" % (what, " and K' not 0" if out.family == 1 else ""))
+                         "1e-5%s" % (what, ", and a Murnaghan K' not 0" if out.family == 1 else ""))
     return out
