@@ -86,13 +86,17 @@ class Eos:
         value.thermal = bool(thermal)
         value.linear = bool(edges)
         self._covariance = None
+        # The edge a0 as given: the engine holds its cube, whose cube root
+        # need not give back the same last digit.
+        self._edge = finite_number("V0", V0) if edges and V0 is not None else None
         self._set(make_value(value, given, "Eos"))
 
     @classmethod
-    def _wrap(cls, value, covariance=None):
+    def _wrap(cls, value, covariance=None, edge=None):
         self = cls.__new__(cls)
         self._set(value)
         self._covariance = covariance
+        self._edge = edge if value.linear else None
         return self
 
     def _set(self, value):
@@ -140,7 +144,7 @@ class Eos:
         for name in names:
             x = self._value.params[INDEX[name]]
             if name == "V0" and self.edges:
-                x = _core.volume_to_edge(x, 0.0)[0]
+                x = self._edge if self._edge is not None else _core.volume_to_edge(x, 0.0)[0]
             out[name] = x
         return out
 

@@ -112,14 +112,14 @@ class Fit:
             self.rescaled = s["rescaled"]
             self.covariance = s["covariance"]
             self.correlation = s["correlation"] / 100.0
-            self.eos = Eos._wrap(value, s["covariance7"])
+            self.eos = Eos._wrap(value, s["covariance7"], edge=self.params["V0"])
         else:
             for key in ("chi2w", "chi2", "ru", "rw", "max_delta", "ssq", "wssq"):
                 setattr(self, key, math.nan)
             self.rescaled = False
             self.covariance = np.full((m, m), math.nan)
             self.correlation = np.full((m, m), math.nan)
-            self.eos = Eos._wrap(value)
+            self.eos = Eos._wrap(value, edge=self.params["V0"])
         for a in (self.covariance, self.correlation):
             a.setflags(write=False)
 
@@ -145,10 +145,19 @@ class Fit:
         """The same as `report` (the name lmfit users know)."""
         return self.report()
 
-    def plot(self, **options):
-        """The figure of velkor-plot drawn from this fit (see velkor.plot.figure)."""
+    def plot(self, normalized=False, pressure_unit="GPa", volume_unit="\u00c5$^3$",
+             length_unit="\u00c5", title=None):
+        """The figure of velkor-plot drawn from this fit: data and curve,
+        residuals, f-F, the ellipses of K0 and K' (see `velkor.plot.figure`,
+        which takes the same parameters). Needs matplotlib.
+
+        Returns
+        -------
+        matplotlib.figure.Figure
+        """
         from .plot import figure
-        return figure(self, **options)
+        return figure(self, normalized=normalized, pressure_unit=pressure_unit,
+                      volume_unit=volume_unit, length_unit=length_unit, title=title)
 
     def __repr__(self):
         text = ", ".join("%s=%.6g" % kv for kv in self.params.items())
@@ -297,4 +306,5 @@ def fit(data, eos="BM3", start=None, refine=None, weights=None, tref=None):
     summary = run.summary()
     if summary["end"] == "invalid problem":
         raise ValueError("the engine refused the fit problem")
-    return Fit(run, summary, data, Eos._wrap(value).params)
+    edge = finite_number("V0", given["V0"]) if data.edges and "V0" in given else None
+    return Fit(run, summary, data, Eos._wrap(value, edge=edge).params)

@@ -24,9 +24,27 @@ _ORDINAL = {2: "second", 3: "third", 4: "fourth"}
 
 
 def ellipse(covariance, centre, delta_chi2, n=361):
-    """Points (x, y) of the joint confidence ellipse of two parameters: the
-    centre plus sqrt(delta chi^2) times the Choleski factor of their 2 x 2
-    variance-covariance block applied to the unit circle."""
+    """Points of the joint confidence ellipse of two parameters.
+
+    The centre plus sqrt(delta chi^2) times the Choleski factor of their
+    2 x 2 variance-covariance block, applied to the unit circle.
+
+    Parameters
+    ----------
+    covariance : array_like
+        The 2 x 2 variance-covariance block of the two parameters.
+    centre : (float, float)
+        Their fitted values.
+    delta_chi2 : float
+        The level: 2.30 for 68.3 %, 6.18 for 95.4 % (two parameters).
+    n : int, optional
+        The number of points (the first and the last coincide).
+
+    Returns
+    -------
+    x, y : ndarray
+        The points.
+    """
     a, b, c = covariance[0][0], covariance[0][1], covariance[1][1]
     l11 = math.sqrt(a)
     l21 = b / l11
