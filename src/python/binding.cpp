@@ -11,11 +11,13 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -117,10 +119,36 @@ py::dict readFile(const std::string& path) {
 
 // ------------------------------------------------------------ vectorised calls
 
+// Runs body(begin, end) over [0, n) in slices on the hardware's threads when
+// n is large enough to pay for them (each slice writes only its own part of
+// the result; the engine's functions are pure, so the values are the same as
+// in one loop).
+// `least` is the least number of elements worth a thread of its own: many
+// for a pressure, a few for a volume search, one for an integral.
+template <class Body>
+void parallelFor(py::ssize_t n, Body body, py::ssize_t least = 16384) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const py::ssize_t slices = std::min<py::ssize_t>(cores, n / least);
+  if (slices <= 1) {
+    body(py::ssize_t{0}, n);
+    return;
+  }
+  std::vector<std::thread> threads;
+  threads.reserve(static_cast<std::size_t>(slices - 1));
+  const py::ssize_t step = (n + slices - 1) / slices;
+  for (py::ssize_t s = 1; s < slices; ++s) {
+    const py::ssize_t begin = s * step, end = std::min(n, begin + step);
+    threads.emplace_back([=] { body(begin, end); });
+  }
+  body(py::ssize_t{0}, std::min(n, step));
+  for (std::thread& t : threads) t.join();
+}
+
 // Applies fn(eos, x, t) to every x, with t one value or an array of the same
 // size (the Python side broadcasts).
 template <class Fn>
-py::array_t<double> each(const velkor::Eos& eos, const Array& x, const py::object& t, Fn fn) {
+py::array_t<double> each(const velkor::Eos& eos, const Array& x, const py::object& t, Fn fn,
+                         py::ssize_t least = 16384) {
   const py::ssize_t n = x.size();
   py::array_t<double> out(n);
   double* o = out.mutable_data();
@@ -128,16 +156,23 @@ py::array_t<double> each(const velkor::Eos& eos, const Array& x, const py::objec
   if (py::isinstance<py::float_>(t) || py::isinstance<py::int_>(t)) {
     const double tt = t.cast<double>();
     py::gil_scoped_release unlocked;
-    for (py::ssize_t i = 0; i < n; ++i) o[i] = fn(eos, xs[i], tt);
+    parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
+      for (py::ssize_t i = begin; i < end; ++i) o[i] = fn(eos, xs[i], tt);
+    }, least);
   } else {
     Array ts = t.cast<Array>();
     if (ts.size() != n) throw py::value_error("temperatures and values differ in number");
     const double* tp = ts.data();
     py::gil_scoped_release unlocked;
-    for (py::ssize_t i = 0; i < n; ++i) o[i] = fn(eos, xs[i], tp[i]);
+    parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
+      for (py::ssize_t i = begin; i < end; ++i) o[i] = fn(eos, xs[i], tp[i]);
+    }, least);
   }
   return out;
 }
+
+// The least number of volume searches worth a thread.
+constexpr py::ssize_t kSearchSlice = 256;
 
 // A volume argument of a cell-edge EoS is an edge: its cube is the volume.
 double volumeOf(const velkor::Eos& eos, double x) {
@@ -186,7 +221,7 @@ py::array_t<double> pressureSigma(const velkor::Eos& eos, const velkor::Matrix7&
                                   const py::object& t) {
   return each(eos, x, t, [&c](const velkor::Eos& e, double xi, double ti) {
     return velkor::pressureSigma(e, c, volumeOf(e, xi), ti);
-  });
+  }, 4096);
 }
 
 // The variance-covariance of V, K and K' at every pressure, as ESD shows it:
@@ -207,13 +242,15 @@ py::array_t<double> covarianceAt(const velkor::Eos& eos, const velkor::Matrix7& 
   const double* ps = p.data();
   {
     py::gil_scoped_release unlocked;
-    for (py::ssize_t i = 0; i < n; ++i) {
-      const double pi = ps[i], ti = ts[static_cast<std::size_t>(i)];
-      const velkor::Matrix7 m = velkor::derivedQuantityCovariance(eos, c, pi, ti);
-      double* block = o + 9 * i;
-      for (int r = 0; r < 3; ++r)
-        for (int s = 0; s < 3; ++s) block[3 * r + s] = m[r][s];
-    }
+    parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
+      for (py::ssize_t i = begin; i < end; ++i) {
+        const double pi = ps[i], ti = ts[static_cast<std::size_t>(i)];
+        const velkor::Matrix7 m = velkor::derivedQuantityCovariance(eos, c, pi, ti);
+        double* block = o + 9 * i;
+        for (int r = 0; r < 3; ++r)
+          for (int s = 0; s < 3; ++s) block[3 * r + s] = m[r][s];
+      }
+    }, 32);
   }
   return out;
 }
@@ -236,15 +273,17 @@ py::array_t<double> sigmasAt(const velkor::Eos& eos, const velkor::Matrix7& c, c
   const double* ps = p.data();
   {
     py::gil_scoped_release unlocked;
-    for (py::ssize_t i = 0; i < n; ++i) {
-      const double pi = ps[i], ti = ts[static_cast<std::size_t>(i)];
-      const velkor::Matrix7 m = velkor::derivedQuantityCovariance(eos, c, pi, ti);
-      double sv = std::sqrt(m[0][0]);
-      if (eos.linear) sv = shownVolume(eos, velkor::volumeAt(eos, pi, ti), sv).sigma;
-      o[3 * i] = sv;
-      o[3 * i + 1] = std::sqrt(m[1][1]);
-      o[3 * i + 2] = std::sqrt(m[2][2]);
-    }
+    parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
+      for (py::ssize_t i = begin; i < end; ++i) {
+        const double pi = ps[i], ti = ts[static_cast<std::size_t>(i)];
+        const velkor::Matrix7 m = velkor::derivedQuantityCovariance(eos, c, pi, ti);
+        double sv = std::sqrt(m[0][0]);
+        if (eos.linear) sv = shownVolume(eos, velkor::volumeAt(eos, pi, ti), sv).sigma;
+        o[3 * i] = sv;
+        o[3 * i + 1] = std::sqrt(m[1][1]);
+        o[3 * i + 2] = std::sqrt(m[2][2]);
+      }
+    }, 32);
   }
   return out;
 }
@@ -262,11 +301,13 @@ std::pair<py::array_t<double>, py::array_t<int>> integralWithCounts(const velkor
   const double* ts = t.data();
   {
     py::gil_scoped_release unlocked;
-    for (py::ssize_t i = 0; i < n; ++i) {
-      const velkor::VolumeIntegral r = velkor::integralOfVolume(eos, ps[i], ts[i]);
-      v[i] = r.value;
-      c[i] = r.refinements;
-    }
+    parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
+      for (py::ssize_t i = begin; i < end; ++i) {
+        const velkor::VolumeIntegral r = velkor::integralOfVolume(eos, ps[i], ts[i]);
+        v[i] = r.value;
+        c[i] = r.refinements;
+      }
+    }, 1);
   }
   return {values, counts};
 }
@@ -474,7 +515,7 @@ PYBIND11_MODULE(_core, m) {
     return each(e, x, t, pressure);
   });
   m.def("volume", [](const velkor::Eos& e, const Array& x, const py::object& t) {
-    return each(e, x, t, volume);
+    return each(e, x, t, volume, kSearchSlice);
   });
   m.def("bulk_modulus_v", [](const velkor::Eos& e, const Array& x, const py::object& t) {
     return each(e, x, t, bulkModulusAtVolume);
@@ -486,13 +527,13 @@ PYBIND11_MODULE(_core, m) {
     return each(e, x, t, secondAtVolume);
   });
   m.def("bulk_modulus_p", [](const velkor::Eos& e, const Array& x, const py::object& t) {
-    return each(e, x, t, bulkModulusAtPressure);
+    return each(e, x, t, bulkModulusAtPressure, kSearchSlice);
   });
   m.def("kprime_p", [](const velkor::Eos& e, const Array& x, const py::object& t) {
-    return each(e, x, t, primeAtPressure);
+    return each(e, x, t, primeAtPressure, kSearchSlice);
   });
   m.def("kprime2_p", [](const velkor::Eos& e, const Array& x, const py::object& t) {
-    return each(e, x, t, secondAtPressure);
+    return each(e, x, t, secondAtPressure, kSearchSlice);
   });
   m.def("strain", [](const velkor::Eos& e, const Array& x) {
     return each(e, x, py::float_(e.tref), strain);

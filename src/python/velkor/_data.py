@@ -115,12 +115,14 @@ class Data:
         points = _core.points_from_columns(p, v, cols["sigma_p"], cols["sigma_v"], cols["t"],
                                            cols["sigma_t"], bool(edges))
         self._set(points, None)
+        self._checked = False
         self._check()
 
     @classmethod
     def _from_points(cls, points, name):
         self = cls.__new__(cls)
         self._set(points, name)
+        self._checked = False
         return self
 
     def _set(self, points, name):
@@ -146,8 +148,11 @@ class Data:
         self.sigma_volume = col(_SIGMA_VOLUME)
 
     # The checks of values a fit cannot use; the file reader keeps READ's
-    # rules, so these are made again by fit() for data read from a file.
+    # rules, so fit() makes them for data read from a file. The arrays are
+    # read-only: once passed, the checks hold.
     def _check(self):
+        if self._checked:
+            return
         what = "edge" if self.edges else "volume"
         bad = np.flatnonzero(~(self.v > 0.0))
         if len(bad):
@@ -167,6 +172,7 @@ class Data:
                 if len(bad):
                     raise ValueError("%s[%d] is %r: every value must be a finite number"
                                      % (name, bad[0], a[bad[0]]))
+        self._checked = True
 
     def __len__(self):
         return len(self._points)

@@ -258,7 +258,6 @@ def fit(data, eos="BM3", start=None, refine=None, weights=None, tref=None):
     shape = _core.EosValue()
     shape.family, shape.order = family, order
     shape.tref, shape.thermal, shape.linear = tref, pvt, data.edges
-    chosen = _core.starting_eos(points, shape)
     if start is None:
         given = {}
     elif isinstance(start, (Fit, Eos)):
@@ -275,8 +274,11 @@ def fit(data, eos="BM3", start=None, refine=None, weights=None, tref=None):
     else:
         raise TypeError("start must be a mapping of starting values, such as "
                         "{'V0': 74.5, 'K0': 150}, not %s" % type(start).__name__)
-    what = "start"
-    value = make_value(chosen, given, what, require=False)
+    # Starting values from the data for what is not given.
+    values, _, _ = _core.parameters_of_order(family, order)
+    needed = PARAMETERS[:values] + (THERMAL if pvt else ())
+    chosen = shape if all(n in given for n in needed) else _core.starting_eos(points, shape)
+    value = make_value(chosen, given, "start", require=False)
     refinable = _core.refinable(value)
     if refine is None:
         flags = list(refinable)
