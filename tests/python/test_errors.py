@@ -59,10 +59,8 @@ REFUSALS = [
      "unknown parameter 'K1'"),
     ("V0 below 1e-5", lambda: velkor.fit(data(), start={"V0": 1e-6}), ValueError, "not valid"),
     ("K0 negative", lambda: velkor.fit(data(), start={"K0": -10}), ValueError, "not valid"),
-    pytest.param("Murnaghan K' of 0", lambda: velkor.fit(data(), "M", start={"Kp": 0.0}),
-                 ValueError, "K' not 0",
-                 marks=pytest.mark.xfail(strict=True, reason="the engine's parametersValid "
-                                         "accepts a Murnaghan K' of 0")),
+    ("Murnaghan K' of 0", lambda: velkor.fit(data(), "M", start={"Kp": 0.0}), ValueError,
+     "K' not 0"),
     ("start NaN", lambda: velkor.fit(data(), start={"K0": math.nan}), ValueError, "finite"),
     ("start not a number", lambda: velkor.fit(data(), start={"K0": "big"}), TypeError,
      "must be a number"),
@@ -114,8 +112,7 @@ REFUSALS = [
 ]
 
 
-@pytest.mark.parametrize("what, call, error, words", REFUSALS,
-                         ids=[r.values[0] if hasattr(r, "values") else r[0] for r in REFUSALS])
+@pytest.mark.parametrize("what, call, error, words", REFUSALS, ids=[r[0] for r in REFUSALS])
 def test_bad_input_says_what_is_wrong(what, call, error, words):
     with pytest.raises(error) as e:
         call()

@@ -75,6 +75,10 @@ class Fit:
         self.converged = s["end"] == "converged"
         self.cycles = s["cycles"]
         self.message = s["message"].strip("\n") if s["message"] else ""
+        if self.end == "not converged":
+            # The console's warning, as the report shows it.
+            self.message = "\n".join(l.strip() for l in self.report().splitlines()
+                                     if "NO CONVERGENCE" in l)
         completed = s["completed"]
         self.ndata = len(data)
         self.nvarys = s["n"]
