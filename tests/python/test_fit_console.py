@@ -203,3 +203,26 @@ def test_a_fit_that_stops_is_the_console_stop(end, columns, rows, eos, start, we
         assert line in fit.report()
     with open("fit.log", encoding="latin-1") as f:
         assert fit.log() == f.read()
+
+
+def test_fifteen_cycles_without_convergence_are_reported_like_a_fit(tmp_path, monkeypatch,
+                                                                     velkor_binary):
+    # Scattered volumes a Murnaghan EoS cannot settle on in 15 cycles.
+    from console import write_data
+    monkeypatch.chdir(tmp_path)
+    p = [0.16, 0.97, 1.96, 4.33, 5.2, 5.36]
+    v = [75.02, 76.61, 73.08, 75.09, 74.02, 74.07]
+    write_data("scatter.dat", ["PRESS", "VOLUME"], list(zip(p, v)))
+    start = dict(V0=76.0, K0=160.0, Kp=4.0)
+    data = velkor.read_data("scatter.dat")
+    fit = velkor.fit(data, "M", start=start)
+    assert (fit.end, fit.converged, fit.success, fit.cycles) == ("not converged", False, True, 15)
+    assert fit.message == "****WARNING****NO CONVERGENCE AFTER 15 REFINEMENT CYCLES"
+    case = FitCase("M", start, None, None, None, False, False, "", len(data))
+    out = run(velkor_binary, fit_answers(case, "scatter.dat", "fit.log", pauses_of(len(data)),
+                                         False) + ["EXIT"], ".")
+    text = report_text(out, case)
+    assert fit.report() == text
+    check_numbers(fit, case, data, text)
+    with open("fit.log", encoding="latin-1") as f:
+        assert fit.log() == f.read()
