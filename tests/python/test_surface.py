@@ -103,6 +103,17 @@ def test_the_stubs_name_the_surface_with_its_arguments():
         assert arguments(plot_stub[name]) == list(inspect.signature(getattr(velkor.plot, name)).parameters)
 
 
+def test_the_examples_of_the_docstrings_run():
+    # (The BM3 volume at 10 GPa there, 70.6397, is the root of the third-order
+    # formula to 4 decimals: 70.639745 by mpmath.)
+    import doctest
+    import velkor._data
+    import velkor._eos
+    import velkor._fit
+    for module in (velkor, velkor._data, velkor._eos, velkor._fit):
+        assert doctest.testmod(module).failed == 0, module.__name__
+
+
 def test_help_of_fit_is_its_manual():
     doc = velkor.fit.__doc__
     for word in ("eos", "start", "refine", "weights", "tref", "Returns", "Raises", "converged"):

@@ -69,8 +69,8 @@ class Eos:
     >>> e = velkor.Eos("BM3", V0=74.7, K0=160.0, Kp=4.0)
     >>> e.pressure(74.7)
     0.0
-    >>> round(e.volume(10.0), 5)
-    70.55573
+    >>> round(e.volume(10.0), 4)
+    70.6397
     """
 
     def __init__(self, eos="BM3", V0=None, K0=None, Kp=None, Kpp=None, alpha0=None, alpha1=None,
