@@ -3,7 +3,8 @@
 one Python process (medians of repeated timeit runs).
 
 1. bm3_500.dat, weights from sigma P: velkor.fit(data, "BM3", weights=("p",))
-   against curve_fit(..., sigma=sigP) of scipy_bm3_fit.py.
+   against curve_fit(..., sigma=sigP) of scipy_bm3_fit.py (and velkor.fit from
+   the script's starting values, without choosing them from the data).
 2. bm3_500_sigv.dat, sigma P and sigma V in the weights: velkor.fit(data,
    "BM3") against the re-weighted curve_fit of scipy_bm3_fit_sigv.py.
 3. Eos.pressure on 10^6 volumes against the same formula written in numpy
@@ -78,6 +79,10 @@ def main(argv):
     t_theirs = median_time(lambda: curve_fit(plain.p_bm3, v, p, p0=[v.max(), 100.0, 4.0],
                                              sigma=sigp))
     row("BM3 fit, 500 points, sigma-P weights", t_ours, t_theirs)
+    p0 = {"V0": float(v.max()), "K0": 100.0, "Kp": 4.0}
+    assert digits([velkor.fit(data, "BM3", start=p0, weights=("p",)).params["K0"]]) == digits([popt[1]])
+    row("  the same, from the scipy script's starting values",
+        median_time(lambda: velkor.fit(data, "BM3", start=p0, weights=("p",))), t_theirs)
 
     # 2. sigma P and sigma V in the weights.
     data2 = velkor.read_data(os.path.join(folder, "bm3_500_sigv.dat"))
@@ -91,6 +96,10 @@ def main(argv):
     t_ours2 = median_time(lambda: velkor.fit(data2, "BM3"))
     t_theirs2 = median_time(lambda: sigv.fit(p2, sp2, v2, sv2), repeat=11)
     row("BM3 fit, 500 points, sigma P and sigma V", t_ours2, t_theirs2)
+    p0 = {"V0": float(v2.max()), "K0": 100.0, "Kp": 4.0}
+    assert digits([velkor.fit(data2, "BM3", start=p0).params["K0"]]) == digits([q[1]])
+    row("  the same, from the scipy script's starting values",
+        median_time(lambda: velkor.fit(data2, "BM3", start=p0)), t_theirs2)
 
     # 3. pressures of 10^6 volumes.
     eos = ours.eos
