@@ -8,7 +8,7 @@
 #include "calc/calc.h"
 #include "calc/range.h"
 #include "console/table_file.h"
-#include "eos/eos.h"
+#include "velkor/eos.h"
 #include "eos/family.h"
 #include "console/ask.h"
 
@@ -24,7 +24,7 @@ constexpr Layout kPoint{"F9.7,',',F9.3"};
 constexpr double kSmallestStrain = 0.00001;
 constexpr double kSmallestPressure = 0.0001;
 
-void writePoint(const RunState& s, std::ostream& out, double f) { emit(out, kPoint, f, normalizedPressureModel(s, f)); }
+void writePoint(const RunState& s, std::ostream& out, double f) { emit(out, kPoint, f, normalizedPressureModel(eosOf(s), f)); }
 }  // namespace
 
 void runFfcal(RunState& s, Console& c) {
@@ -47,9 +47,10 @@ void runFfcal(RunState& s, Console& c) {
       const auto [limit, step] = askReals<2>(c, kAskPressureRange, kTag);
       const Range range{limit, step};
       if (!rangeAccepted(range, kSmallestPressure)) return;
-      const WorkBound bound(s, kAnswerEvaluations);
+      const Eos eos = eosOf(s);
+      SearchWork work{kAnswerEvaluations};  // shared by every search of the table
       rows = forEachInRange(range, [&](double p) {
-        const double v = volumeAt(s, p, s.Tref);
+        const double v = volumeAt(eos, p, s.Tref, &work);
         writePoint(s, out, strainFromCompression(s.eosType, v / s.params[kV0]));
       });
       break;

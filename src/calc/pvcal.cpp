@@ -12,7 +12,7 @@
 #include "calc/calc.h"
 #include "calc/range.h"
 #include "console/table_file.h"
-#include "eos/eos.h"
+#include "velkor/eos.h"
 #include "console/ask.h"
 
 namespace velkor {
@@ -36,16 +36,17 @@ constexpr Layout kRowLargeVolume{"F7.3,',',F9.2,5(',',F9.5)"};
 constexpr double kSmallestLimit = 0.0001;
 constexpr double kLargeVolume = 999.0;
 
-void writeRow(RunState& s, std::ostream& out, double p, double t) {
-  const PressureState st = stateAtPressure(s, p, t);
+void writeRow(const RunState& s, std::ostream& out, double p, double t, SearchWork& work) {
+  const Eos eos = eosOf(s);
+  const PressureState st = stateAtPressure(eos, p, t, &work);
   const double f = strainFromCompression(s.eosType, st.v / s.params[kV0]);
-  const double normalized = normalizedPressureModel(s, f);
+  const double normalized = normalizedPressureModel(eos, f);
   const bool sigmas = s.covarianceValid;
   double sigmaK = 0.0;
   double sigmaKp = 0.0;
   ValueSigma v{st.v, 0.0};
   if (sigmas) {
-    const Matrix7 m = derivedQuantityCovariance(s, p, t);
+    const Matrix7 m = derivedQuantityCovariance(eos, s.covariance, p, t, &work);
     v.sigma = std::sqrt(m[0][0]);
     sigmaK = std::sqrt(m[1][1]);
     sigmaKp = std::sqrt(m[2][2]);
@@ -77,8 +78,8 @@ void runPvcal(RunState& s, Console& c) {
   } else {
     emit(out, kColumns, label);
   }
-  const WorkBound bound(s, kAnswerEvaluations);
-  const int rows = forEachInRange(range, [&](double p) { writeRow(s, out, p, t); });
+  SearchWork work{kAnswerEvaluations};  // shared by every search of the table
+  const int rows = forEachInRange(range, [&](double p) { writeRow(s, out, p, t, work); });
   finishTableFile(c, kTag, rows, name, file);
 }
 

@@ -35,7 +35,7 @@ std::string_view Console::readLine() {
 }
 
 void Console::writeItems(To to, const Layout& layout, std::span<const Item> items) {
-  if (to == To::kLog && !log_.is_open()) return;
+  if (to == To::kLog && !logIsOpen()) return;
   buffer_.clear();
   formatLayout(buffer_, layout, items);
   switch (to) {
@@ -53,13 +53,18 @@ void Console::toConsole() {
 }
 
 void Console::toLog() {
-  if (!log_.is_open()) return;
+  if (!logIsOpen()) return;
   logPending_ += buffer_;
   if (logPending_.size() >= kLogBlock) writeLog();
 }
 
 void Console::writeLog() {
   if (logPending_.empty()) return;
+  if (memoryLog_) {
+    memoryText_ += logPending_;
+    logPending_.clear();
+    return;
+  }
   log_.write(logPending_.data(), static_cast<std::streamsize>(logPending_.size()));
   log_.flush();
   if (!log_) logWriteFailed_ = true;
@@ -80,7 +85,18 @@ bool Console::openLog(const std::string& name) {
   return true;
 }
 
+void Console::openMemoryLog() {
+  closeLog();
+  memoryLog_ = true;
+  memoryText_.clear();
+}
+
 void Console::closeLog() {
+  if (memoryLog_) {
+    writeLog();
+    memoryLog_ = false;
+    return;
+  }
   if (!log_.is_open()) return;
   writeLog();
   log_.flush();

@@ -69,11 +69,15 @@ class Console {
   // truncates) the file `name`; false, with no log open, when it cannot be
   // created. nameLog sets the name the failure message shows (30 characters,
   // as typed).
-  bool logIsOpen() const { return log_.is_open(); }
+  bool logIsOpen() const { return log_.is_open() || memoryLog_; }
   bool openLog(const std::string& name);
   void nameLog(std::string_view shownName) { logName_ = std::string(shownName); }
   // Flushes and closes the log, if one is open, noting a failure of its last writes.
   void closeLog();
+  // A log kept in memory in place of a file (the texts that a door returns):
+  // its lines gather in memoryLogText(). closeLog ends it; its text stays.
+  void openMemoryLog();
+  const std::string& memoryLogText() const { return memoryText_; }
   // A failure of the log, if it has one, on the console: once for each log.
   void reportLogFailure();
 
@@ -94,6 +98,8 @@ class Console {
   std::ofstream log_;       // unbuffered: logPending_ is its buffer
   std::string logPending_;  // log lines not yet written to the file
   std::string logName_ = kBlankName;  // as typed, 30 characters
+  bool memoryLog_ = false;            // the log is memoryText_, not a file
+  std::string memoryText_;            // what a memory log holds
   bool logWriteFailed_ = false;       // a write, flush or close of this log failed
   bool logFailureShown_ = false;      // that failure has been shown on the console
 };

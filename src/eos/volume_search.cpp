@@ -9,7 +9,6 @@
 #include <cmath>
 #include <limits>
 
-#include "eos/eos.h"
 #include "eos/evaluate.h"
 #include "eos/family.h"
 
@@ -90,6 +89,8 @@ double volumeOn(const Isotherm& e, double p) {
   return steppingSearch(e, p);
 }
 
-double volumeAt(const RunState& s, double p, double t) { return volumeOn(isothermAt(modelOf(s), t), p); }
+double volumeAt(const Eos& eos, double p, double t, SearchWork* work) {
+  return volumeOn(isothermAt(eos, t, work), p);
+}
 
 }  // namespace velkor

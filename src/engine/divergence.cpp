@@ -1,4 +1,4 @@
-#include "fit/divergence.h"
+#include "engine/divergence.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "fit/choleski.h"
+#include "engine/choleski.h"
 
 #include <cmath>
 

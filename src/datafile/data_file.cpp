@@ -1,9 +1,9 @@
-#include "data/data_file.h"
+#include "datafile/data_file.h"
 
 #include <array>
 #include <exception>
 
-#include "state/run_state.h"
+#include "velkor/data.h"
 #include "text/input.h"
 
 namespace velkor {

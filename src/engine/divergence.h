@@ -3,7 +3,7 @@
 // parameter, after which every further cycle and every ESD is meaningless.
 #pragma once
 
-#include "state/run_state.h"
+#include "velkor/eos.h"
 
 namespace velkor {
 

@@ -1,8 +1,15 @@
-#include "calc/volume_integral.h"
+// The integral of V dP from zero to P along an isotherm. V is known only through
+// the volume search, so the integral is refined numerically: the trapezoid rule
+// on 1, 2, 4, ... equal intervals (each refinement adds the midpoints of the
+// last one), with Richardson's step to Simpson's rule, (4 S(2n) - S(n)) / 3,
+// until two successive Simpson values agree to a relative 1e-6. Both previous
+// estimates start at -1e30, so refinements 1 and 2 never pass the test and the
+// smallest count is 3. An estimate that is not a number (a volume the search
+// could not find) stays so in every refinement, so it is returned at once with
+// the count of an integral that did not converge.
+#include "eos/integral.h"
 
 #include <cmath>
-
-#include "eos/eos.h"
 
 namespace velkor {
 
@@ -40,9 +47,9 @@ VolumeIntegral integrateVolume(double p, double v0, const std::function<double(d
   return {simpson, kMaxRefinements + 1};
 }
 
-VolumeIntegral integrateVolume(const RunState& s, double p, double t) {
-  const WorkBound bound(s, kAnswerEvaluations);
-  return integrateVolume(p, s.params[kV0], [&s, t](double x) { return volumeAt(s, x, t); });
+VolumeIntegral integralOfVolume(const Eos& eos, double p, double t) {
+  SearchWork work{kAnswerEvaluations};  // shared by every search of the integral
+  return integrateVolume(p, eos.params[kV0], [&](double x) { return volumeAt(eos, x, t, &work); });
 }
 
 double murnaghanIntegral(double v0, double k0, double kp, double p) {

@@ -5,15 +5,9 @@
 // nothing; its caller reports a failure in the routine's own words.
 #pragma once
 
-#include "state/run_state.h"
+#include "velkor/fit.h"
 
 namespace velkor {
-
-enum class CholeskiStatus {
-  kInverted,            // the block now holds the full symmetric inverse
-  kNegativeSquareRoot,  // a pivot of row 2 or later was not positive (or not a number)
-  kZeroDiagonal,        // a diagonal element was exactly 0.0; the matrix is unchanged
-};
 
 // Inverts the leading n x n block of a in place; both triangles must hold the
 // symmetric matrix on entry. On failure the block is partly decomposed and of no
