@@ -10,8 +10,9 @@
 #include <limits>
 #include <random>
 
-#include "eos/eos.h"
 #include "eos_states.h"
+#include "state/run_state.h"
+#include "velkor/eos.h"
 
 namespace velkor::test {
 namespace {
@@ -39,6 +40,20 @@ RunState stateOf(const Case& c) {
   s.eosOrder = c.order;
   s.thermalMode = c.thermal;
   return s;
+}
+
+// The run state's EoS for the operations on an Eos value.
+double volumeZeroAt(const RunState& s, double t) { return velkor::volumeZeroAt(eosOf(s), t); }
+double pressureAt(const RunState& s, double v, double t) { return velkor::pressureAt(eosOf(s), v, t); }
+double volumeAt(const RunState& s, double p, double t) { return velkor::volumeAt(eosOf(s), p, t); }
+double bulkModulusAt(const RunState& s, double v, double t) { return velkor::bulkModulusAt(eosOf(s), v, t); }
+double bulkModulusPrimeAt(const RunState& s, double v, double t) { return velkor::bulkModulusPrimeAt(eosOf(s), v, t); }
+double bulkModulusSecondAt(const RunState& s, double v, double t) { return velkor::bulkModulusSecondAt(eosOf(s), v, t); }
+double normalizedPressureModel(const RunState& s, double f) { return velkor::normalizedPressureModel(eosOf(s), f); }
+void applyImpliedKpp(RunState& s) {
+  Eos e = eosOf(s);
+  velkor::applyImpliedKpp(e);
+  s.params = e.params;
 }
 
 struct Ref {
