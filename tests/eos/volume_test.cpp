@@ -94,6 +94,13 @@ TEST(VolumeAt, ABoundOnTheEvaluationsCutsASearchOnlyWhenItIsSpent) {
     {
       SearchWork work{needed + 1000};
       EXPECT_EQ(volumeAt(s, 37.5, kHot, &work), free) << describe(fo);
+      EXPECT_EQ(work.left, 1000) << describe(fo);  // one evaluation per step taken
+    }
+    {
+      // Searches that share one bound share its evaluations: the second finds them spent.
+      SearchWork shared{needed};
+      EXPECT_EQ(volumeAt(s, 37.5, kHot, &shared), free) << describe(fo);
+      EXPECT_TRUE(std::isnan(volumeAt(s, 37.5, kHot, &shared))) << describe(fo);
     }
     SearchWork spent{0};
     EXPECT_EQ(volumeAt(s, 0.0, kHot, &spent), volumeZeroAt(s, kHot)) << describe(fo);
