@@ -1,5 +1,5 @@
-// The end of a FIT pass: the update question keeps or restores the parameters,
-// and only a kept, completed fit makes the covariance valid.
+// The end of a FIT pass: the update question keeps the fit or leaves the run
+// state as it was, and only a kept, completed fit makes the covariance valid.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -34,6 +34,7 @@ std::unique_ptr<RunState> loaded() {
   s->params[kK0] = 150.0;  // the starting value
   s->covarianceValid = 1;  // from some earlier fit
   s->covariance[0][0] = 7.0;
+  s->refined = {0, 1, 0, 0, 0, 0, 0};
   return s;
 }
 
@@ -70,7 +71,9 @@ TEST(FitDialogue, UpdateQuestionKeepsOrRestores) {
     console.openMemoryLog();  // a log open with no file behind it
     runFit(*s, console);
     EXPECT_EQ(s->covarianceValid, c.covarianceValid);
-    EXPECT_EQ(s->refined, (std::array<int, kParamCount>{1, 1, 1, 0, 0, 0, 0}));
+    // Only a kept fit reaches the run state: its refined flags with its parameters.
+    EXPECT_EQ(s->refined, c.kept ? (std::array<int, kParamCount>{1, 1, 1, 0, 0, 0, 0})
+                                 : (std::array<int, kParamCount>{0, 1, 0, 0, 0, 0, 0}));
     if (c.kept && !c.sigmaError) {
       EXPECT_NEAR(s->params[kK0], 160.0, 2.0);  // refined away from the start
       EXPECT_NE(s->covariance, oldCovariance);
