@@ -234,6 +234,25 @@ TEST(Report, NoConvergenceWarnsBeforeTheFinalResults) {
   EXPECT_EQ(c.logText(), "\n   RESULTS FROM CYCLE  1\n" + heading + row + note + warning + residuals + statistics);
 }
 
+// Weights of 1e9 and more print in millions: the row of exactly 1e9 ends in
+// "x10^6", the rows just below it and of 1e8 print the weight itself
+// (TR2,F10.4,3F12.4,F14.2 and, in millions, 'x10^6' after it).
+TEST(Report, ResidualWeightsFromTheMegaWeightOnPrintInMillions) {
+  const DataPoint data[] = {{10.0, 298.0, 90.0, 0.0, 0.0, 0.0, {}},
+                            {10.0, 298.0, 90.0, 0.0, 0.0, 0.0, {}},
+                            {10.0, 298.0, 90.0, 0.0, 0.0, 0.0, {}}};
+  FitResult o;
+  o.data = {{10.5, 1e9, -0.5}, {10.5, std::nextafter(1e9, 0.0), -0.5}, {10.5, 1e8, -0.5}};
+  testing::CapturedConsole c("\n");
+  writeResidualTable({data, kLabels, kDisplayScale}, c.console(), o);
+  const std::string rows =
+      "     90.0000     10.0000     10.5000     -0.5000       1000.00x10^6\n"
+      "     90.0000     10.0000     10.5000     -0.5000 1000000000.00\n"
+      "     90.0000     10.0000     10.5000     -0.5000  100000000.00\n";
+  EXPECT_EQ(c.out(), "\n       Vobs        Pobs        Pcalc       delP          WT\n" + rows +
+                         "\n                                                   INPUT <CR> TO CONTINUE");
+}
+
 struct StopCase {
   const char* name;
   FitResult outcome;
