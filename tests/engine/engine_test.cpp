@@ -48,7 +48,9 @@ FitResult fitUnwritten(const FitProblem& problem) {
   const FitResult result = fit(problem);
   EXPECT_EQ(problem.data.data(), before.data.data());
   EXPECT_EQ(problem.data.size(), data.size());
-  EXPECT_EQ(std::memcmp(data.data(), problem.data.data(), data.size() * sizeof(DataPoint)), 0);
+  if (!data.empty()) {
+    EXPECT_EQ(std::memcmp(data.data(), problem.data.data(), data.size() * sizeof(DataPoint)), 0);
+  }
   EXPECT_TRUE(sameEos(problem.start, before.start));
   EXPECT_EQ(problem.refine, before.refine);
   EXPECT_EQ(problem.sigmaInWeights, before.sigmaInWeights);
