@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <string>
 
 #include "eos/eos.h"
 #include "eos_states.h"
@@ -70,6 +72,69 @@ TEST(VolumeAt, OutsideTheRangeOfTheEosThereIsNoVolume) {
       }
     }
   }
+}
+
+// The pressure range of the branch of P(V) through V0(T), on which P falls as V
+// grows: from the minimum under expansion (where P turns up again, or at 50
+// V0(T)) to the maximum under compression (where P turns down, as it does for a
+// small K', or at 1 % of V0(T)), scanned in steps of 0.2 % of the volume.
+struct Range {
+  double low, high;
+};
+
+Range branchThroughZeroPressure(const RunState& s, double t) {
+  const double v0 = volumeZeroAt(s, t);
+  Range r{0.0, 0.0};
+  for (double v = v0 * 0.998; v > 0.01 * v0; v *= 0.998) {
+    const double p = pressureAt(s, v, t);
+    if (!(p > r.high)) break;
+    r.high = p;
+  }
+  for (double v = v0 * 1.002; v < 50.0 * v0; v *= 1.002) {
+    const double p = pressureAt(s, v, t);
+    if (!(p < r.low)) break;
+    r.low = p;
+  }
+  return r;
+}
+
+// A search finds a volume that meets its tolerance where the branch through
+// V0(T) reaches the pressure, and no volume (not-a-number) beyond its maximum or
+// below its minimum, where its steps end in a cycle around the extremum: over
+// random K' (small ones soften the EoS under compression), pressures and
+// temperatures. Pressures within 5 % of an extremum are left out: there the
+// region beyond the wanted pressure can be narrower than a step of 0.01 V0,
+// and whether the search sees it depends on where its steps fall.
+TEST(VolumeAt, FindsAVolumeExactlyWhereTheBranchThroughV0ReachesThePressure) {
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> kpOf(0.3, 3.0), pressureOf(-80.0, 300.0), temperatureOf(250.0, 900.0);
+  int found = 0, none = 0;
+  for (const FamilyOrder fo : kFamilyOrders) {
+    if (fo.family == kMurnaghan) continue;  // closed form
+    for (const int thermal : {0, 1}) {
+      auto s = makeState(fo, thermal);
+      for (int k = 0; k < 40; ++k) {
+        s->params[kKp] = kpOf(rng);
+        const double p = pressureOf(rng);
+        const double drawn = temperatureOf(rng);
+        const double t = thermal == 1 ? drawn : kTref;
+        const Range r = branchThroughZeroPressure(*s, t);
+        const double v = volumeAt(*s, p, t);
+        const std::string what = describe(fo, thermal) + " K' " + std::to_string(s->params[kKp]) + " P " +
+                                 std::to_string(p) + " range " + std::to_string(r.low) + " to " +
+                                 std::to_string(r.high);
+        if (p > 0.95 * r.low && p < 0.95 * r.high) {
+          ++found;
+          EXPECT_LE(std::fabs(p - pressureAt(*s, v, t)), 1e-5 * std::fabs(p)) << what << ": V " << v;
+        } else if (p < 1.05 * r.low || p > 1.05 * r.high) {
+          ++none;
+          EXPECT_TRUE(std::isnan(v)) << what << ": V " << v;
+        }
+      }
+    }
+  }
+  EXPECT_GT(found, 200);
+  EXPECT_GT(none, 100);
 }
 
 // The pressure evaluations of one answer are bounded: a search that finds its
