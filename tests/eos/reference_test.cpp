@@ -11,10 +11,9 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <string>
 
-#include "eos/eos.h"
+#include "velkor/eos.h"
 #include "reference_values.h"
 
 namespace velkor::test {
@@ -24,33 +23,29 @@ using reference::Case;
 
 // --- The calls into the EoS operations, in one place. ---------------------------
 
-// The state the program holds for a case: the parameters as entered, then the
+// The EoS the program holds for a case: the parameters as entered, then the
 // implied-K'' rule of the order, as the parameter entry applies it.
-std::unique_ptr<RunState> stateOf(const Case& c, bool kppRefined = false) {
-  auto s = std::make_unique<RunState>();
-  for (int j = 0; j < kParamCount; ++j) s->params[j] = reference::kParams[j];
-  s->Tref = reference::kTref;
-  s->eosType = c.family;
-  s->eosOrder = c.order;
-  s->thermalMode = c.thermal;
-  s->refined[kKpp] = kppRefined ? 1 : 0;
-  applyImpliedKpp(*s);
-  return s;
+Eos eosOf(const Case& c, bool kppRefined = false) {
+  Eos eos{.family = c.family, .order = c.order, .tref = reference::kTref, .thermal = c.thermal != 0,
+          .kppRefined = kppRefined};
+  for (int j = 0; j < kParamCount; ++j) eos.params[j] = reference::kParams[j];
+  applyImpliedKpp(eos);
+  return eos;
 }
 
-double zeroPressureVolume(const Case& c, double t) { return volumeZeroAt(*stateOf(c), t); }
-EosParams impliedParameters(const Case& c) { return stateOf(c)->params; }
-double pressure(const Case& c, double v, double t) { return pressureAt(*stateOf(c), v, t); }
-double volume(const Case& c, double p, double t) { return volumeAt(*stateOf(c), p, t); }
-double bulkModulus(const Case& c, double v, double t) { return bulkModulusAt(*stateOf(c), v, t); }
-double bulkModulusPrime(const Case& c, double v, double t) { return bulkModulusPrimeAt(*stateOf(c), v, t); }
-double bulkModulusSecond(const Case& c, double v, double t) { return bulkModulusSecondAt(*stateOf(c), v, t); }
+double zeroPressureVolume(const Case& c, double t) { return volumeZeroAt(eosOf(c), t); }
+EosParams impliedParameters(const Case& c) { return eosOf(c).params; }
+double pressure(const Case& c, double v, double t) { return pressureAt(eosOf(c), v, t); }
+double volume(const Case& c, double p, double t) { return volumeAt(eosOf(c), p, t); }
+double bulkModulus(const Case& c, double v, double t) { return bulkModulusAt(eosOf(c), v, t); }
+double bulkModulusPrime(const Case& c, double v, double t) { return bulkModulusPrimeAt(eosOf(c), v, t); }
+double bulkModulusSecond(const Case& c, double v, double t) { return bulkModulusSecondAt(eosOf(c), v, t); }
 std::array<double, kParamCount> derivatives(const Case& c, bool kppRefined, double v, double t) {
-  return pressureDerivatives(*stateOf(c, kppRefined), v, t);
+  return pressureDerivatives(eosOf(c, kppRefined), v, t);
 }
 double strain(int family, double x) { return strainFromCompression(family, x); }
 double normalizedFromData(int family, double f, double p) { return normalizedPressure(family, f, p); }
-double normalizedFromModel(const Case& c, double f) { return normalizedPressureModel(*stateOf(c), f); }
+double normalizedFromModel(const Case& c, double f) { return normalizedPressureModel(eosOf(c), f); }
 ValueSigma edgeToVolume(double a, double sa) { return linearVolumeConvert(a, sa, LinearConversion::kEdgeToVolume); }
 ValueSigma volumeToEdge(double v, double sv) { return linearVolumeConvert(v, sv, LinearConversion::kVolumeToEdge); }
 
