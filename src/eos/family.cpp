@@ -31,6 +31,7 @@ constexpr Family kMurnaghanFamily{
     [](double, const Reference& r, int) { return r.kp; },
     [](double, const Reference&, int) { return 0.0; },
     murnaghanVolume,
+    true,
 };
 
 constexpr Family kBirchMurnaghanFamily{

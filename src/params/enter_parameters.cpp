@@ -4,7 +4,7 @@
 //     │                        ^        ^  │ (0 or less: leave)               │
 //     └─(loaded)─> show-and-ask┼────────┼──┼──────────────────────────────────┘
 //                    │ yes ────┘        │
-//                    └ no ─> validate ──┘ (V0 or K0 below 1e-5: not valid)
+//                    └ no ─> validate ──┘ (V0 or K0 below 1e-5, Murnaghan K' = 0: not valid)
 //                               └ valid: loaded, leave
 //
 // The value prompts offer the "shown values": the display values taken at the
@@ -43,8 +43,10 @@ constexpr double kThermalNoChange = 0.0001;
 
 enum class Step { ShowAndAsk, Validate, Kind, Family, Order, Values, Ended };
 
-// A not-a-number fails the comparison and so the check.
+// A not-a-number fails the comparison and so the check. A family whose
+// formulas divide by K' needs K' other than 0.
 bool parametersValid(const RunState& s) {
+  if (familyOf(s.eosType).dividesByKp && s.params[kKp] == 0.0) return false;
   return s.params[kV0] >= kValidityLimit && s.params[kK0] >= kValidityLimit;
 }
 
