@@ -1,6 +1,6 @@
 #include "console/console.h"
 
-#include <limits>
+#include <exception>
 
 namespace velkor {
 
@@ -17,21 +17,33 @@ void Console::flush() {
 std::string_view Console::readLine() {
   flush();
   line_.clear();
+  try {
+    if (!takeLine()) throw EndOfInput{};
+  } catch (const std::exception&) {
+    // The stream buffer of a file reports a failed read(2) by throwing; what
+    // the line held so far is no answer.
+    throw InputFailed{};
+  }
+  return line_;
+}
+
+bool Console::takeLine() {
   std::streambuf* in = in_.rdbuf();
   using Traits = std::streambuf::traits_type;
   Traits::int_type ch = in->sbumpc();
-  if (Traits::eq_int_type(ch, Traits::eof())) throw EndOfInput{};
+  if (Traits::eq_int_type(ch, Traits::eof())) return false;
+  bool overlong = false;
   while (!Traits::eq_int_type(ch, Traits::eof()) && Traits::to_char_type(ch) != '\n') {
+    // The rest of an overlong line is read and dropped, its carriage return too.
     if (line_.size() == kConsoleLineKept) {
-      // The rest of an overlong line is read and dropped; its carriage return too.
-      in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-      return line_;
+      overlong = true;
+    } else {
+      line_.push_back(Traits::to_char_type(ch));
     }
-    line_.push_back(Traits::to_char_type(ch));
     ch = in->sbumpc();
   }
-  if (!line_.empty() && line_.back() == '\r') line_.pop_back();
-  return line_;
+  if (!overlong && !line_.empty() && line_.back() == '\r') line_.pop_back();
+  return true;
 }
 
 void Console::writeItems(To to, const Layout& layout, std::span<const Item> items) {

@@ -10,10 +10,12 @@
 // line) flushes both, log first, and so does every way out of the run, so a
 // session killed at a question has every line before it in its files. A failed
 // write or flush of the console output throws OutputFailed; a failed write,
-// flush or close of the log is noted and shown once, by reportLogFailure. End of input is the exception EndOfInput. Only the command
-// loop catches the two exceptions: it closes the log and ends the run with
-// status 1 or 2. Table files are not console output: a command writes them
-// through its own NewFile.
+// flush or close of the log is noted and shown once, by reportLogFailure. End
+// of input is the exception EndOfInput, input that cannot be read (a folder, a
+// closed descriptor, a hung-up terminal) InputFailed. Only the command loop
+// catches these exceptions: it closes the log and ends the run with status 1
+// (either end of the input) or 2. Table files are not console output: a
+// command writes them through its own NewFile.
 #pragma once
 
 #include <fstream>
@@ -28,6 +30,7 @@
 namespace velkor {
 
 struct EndOfInput {};
+struct InputFailed {};
 struct OutputFailed {};
 
 inline constexpr std::size_t kConsoleLineKept = 4096;
@@ -48,7 +51,8 @@ class Console {
   void flush();
 
   // The next input line, with a carriage return at its end dropped. The view is
-  // valid until the next read. Throws EndOfInput when the input has ended.
+  // valid until the next read. Throws EndOfInput when the input has ended,
+  // InputFailed when it cannot be read.
   std::string_view readLine();
 
   // Writes a layout to the console.
@@ -81,6 +85,8 @@ class Console {
   static constexpr char kBlankName[] = "                              ";  // 30 blanks
   static constexpr std::size_t kLogBlock = 64 * 1024;
 
+  // Reads the next line into line_; false when the input has ended.
+  bool takeLine();
   void toConsole();
   void toLog();
   // Writes the gathered log lines to the file and flushes it, noting a failure.
