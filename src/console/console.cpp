@@ -1,5 +1,8 @@
 #include "console/console.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <exception>
 
 namespace velkor {
@@ -47,7 +50,7 @@ bool Console::takeLine() {
 }
 
 void Console::writeItems(To to, const Layout& layout, std::span<const Item> items) {
-  if (to == To::kLog && !log_.is_open()) return;
+  if (to == To::kLog && logFd_ < 0) return;
   buffer_.clear();
   formatLayout(buffer_, layout, items);
   switch (to) {
@@ -65,40 +68,41 @@ void Console::toConsole() {
 }
 
 void Console::toLog() {
-  if (!log_.is_open()) return;
+  if (logFd_ < 0) return;
   logPending_ += buffer_;
   if (logPending_.size() >= kLogBlock) writeLog();
 }
 
 void Console::writeLog() {
   if (logPending_.empty()) return;
-  log_.write(logPending_.data(), static_cast<std::streamsize>(logPending_.size()));
-  log_.flush();
-  if (!log_) logWriteFailed_ = true;
+  const char* next = logPending_.data();
+  std::size_t left = logPending_.size();
+  while (left > 0 && !logWriteFailed_) {
+    const ssize_t written = ::write(logFd_, next, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      logWriteFailed_ = true;  // a full disk, a file size limit: what was written stays
+    } else {
+      next += written;
+      left -= static_cast<std::size_t>(written);
+    }
+  }
   logPending_.clear();
 }
 
-bool Console::openLog(const std::string& name) {
+void Console::adoptLog(int fd) {
   closeLog();
-  log_.clear();
-  // No buffer of the stream's own (set before the file opens): each block
-  // gathered goes to the file in one write.
-  log_.rdbuf()->pubsetbuf(nullptr, 0);
-  log_.open(name, std::ios::out | std::ios::trunc);
-  if (!log_.is_open()) return false;
+  logFd_ = fd;
   logName_ = kBlankName;
   logWriteFailed_ = false;
   logFailureShown_ = false;
-  return true;
 }
 
 void Console::closeLog() {
-  if (!log_.is_open()) return;
+  if (logFd_ < 0) return;
   writeLog();
-  log_.flush();
-  if (!log_) logWriteFailed_ = true;
-  log_.close();
-  if (log_.fail()) logWriteFailed_ = true;
+  if (::close(logFd_) != 0) logWriteFailed_ = true;
+  logFd_ = -1;
 }
 
 void Console::reportLogFailure() {

@@ -18,7 +18,6 @@
 // command writes them through its own NewFile.
 #pragma once
 
-#include <fstream>
 #include <istream>
 #include <ostream>
 #include <span>
@@ -42,7 +41,7 @@ class Console {
  public:
   Console(std::istream& in, std::ostream& out) : in_(in), out_(out) { buffer_.reserve(512); }
   // The log's gathered lines are written before it closes.
-  ~Console() { writeLog(); }
+  ~Console() { closeLog(); }
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
@@ -69,12 +68,12 @@ class Console {
   void writeItems(const Layout& layout, std::span<const Item> items) { writeItems(To::kConsole, layout, items); }
   void writeItems(To to, const Layout& layout, std::span<const Item> items);
 
-  // The log file. openLog closes a log open before, then creates (or
-  // truncates) the file `name`; false, with no log open, when it cannot be
-  // created. nameLog sets the name the failure message shows (30 characters,
-  // as typed).
-  bool logIsOpen() const { return log_.is_open(); }
-  bool openLog(const std::string& name);
+  // The log file. adoptLog closes a log open before and takes a file
+  // descriptor open for writing as the log (the log's dialogue opens it by its
+  // rules, openLogFile); the console closes it. nameLog sets the name the
+  // failure message shows (30 characters, as typed).
+  bool logIsOpen() const { return logFd_ >= 0; }
+  void adoptLog(int fd);
   void nameLog(std::string_view shownName) { logName_ = std::string(shownName); }
   // Flushes and closes the log, if one is open, noting a failure of its last writes.
   void closeLog();
@@ -89,7 +88,8 @@ class Console {
   bool takeLine();
   void toConsole();
   void toLog();
-  // Writes the gathered log lines to the file and flushes it, noting a failure.
+  // Writes the gathered log lines to the file, noting a failure; after one,
+  // nothing more is written to that log.
   void writeLog();
 
   std::istream& in_;
@@ -97,7 +97,7 @@ class Console {
   std::string line_;
   std::string buffer_;  // the text of the line being written
 
-  std::ofstream log_;       // unbuffered: logPending_ is its buffer
+  int logFd_ = -1;          // the log's descriptor, -1 while none is open
   std::string logPending_;  // log lines not yet written to the file
   std::string logName_ = kBlankName;  // as typed, 30 characters
   bool logWriteFailed_ = false;       // a write, flush or close of this log failed
