@@ -75,8 +75,8 @@ runCase() {
     input_folder) timeout $limit "$velkor" < "$dir" > out.txt 2> err.txt; status=$? ;;
     input_closed) timeout $limit "$velkor" <&- > out.txt 2> err.txt; status=$? ;;
     hang_up:*)
-      local spec=${how#hang_up:}
-      status=$(python3 "$here/hang_up.py" "$velkor" in.txt "${spec%:*}" "${spec##*:}" out.txt err.txt) ;;
+      local at=${how#hang_up:}
+      status=$(python3 "$here/hang_up.py" "$velkor" in.txt "${at%:*}" "${at##*:}" out.txt err.txt) ;;
     other_user)
       timeout $limit setpriv --reuid=65534 --regid=65534 --clear-groups "$velkor" < in.txt > out.txt 2> err.txt
       status=$? ;;
