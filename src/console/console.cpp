@@ -98,7 +98,7 @@ void Console::writeLog() {
 void Console::adoptLog(int fd) {
   closeLog();
   logFd_ = fd;
-  logName_ = kBlankName;
+  logName_ = std::string(kFileNameWidth, ' ');
   logWriteFailed_ = false;
   logFailureShown_ = false;
 }

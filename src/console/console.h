@@ -85,7 +85,6 @@ class Console {
   void reportLogFailure();
 
  private:
-  static constexpr char kBlankName[] = "                              ";  // 30 blanks
   static constexpr std::size_t kLogBlock = 64 * 1024;
 
   // Reads the next line into line_; false when the input has ended.
@@ -103,7 +102,7 @@ class Console {
 
   int logFd_ = -1;          // the log's descriptor, -1 while none is open
   std::string logPending_;  // log lines not yet written to the file
-  std::string logName_ = kBlankName;  // as typed, 30 characters
+  std::string logName_ = std::string(kFileNameWidth, ' ');  // as typed, blank-padded
   bool memoryLog_ = false;            // the log is memoryText_, not a file
   std::string memoryText_;            // what a memory log holds
   bool logWriteFailed_ = false;       // a write, flush or close of this log failed

@@ -13,7 +13,7 @@
 
 namespace velkor {
 
-using FileNameAnswer = FixedText<30>;
+using FileNameAnswer = FixedText<kFileNameWidth>;
 
 // The name to open: the answer without its surrounding blanks. Empty when the
 // answer is blank or holds a NUL byte, which no file name on disk can contain.
@@ -31,7 +31,7 @@ template <class... Args>
 TypedFileName askFileName(Console& c, const Layout& prompt, const Args&... args) {
   const std::string_view line = askLine(c, prompt, args...);
   FieldReader reader(line);
-  return {reader.text<30>(), fitsNameField(line)};
+  return {reader.text<kFileNameWidth>(), fitsNameField(line)};
 }
 
 // What became of a name offered to be opened: kOpened, or the reason it was
