@@ -86,6 +86,10 @@ session.txt: 5 answer lines to look at, the first on line 19
 '''
 check(done.returncode == 1, 'shifted session: status %d, %s' % (done.returncode, done.stderr))
 check(done.stdout == expected, 'shifted session: report\n%s\nexpected\n%s' % (done.stdout, expected))
+# The README shows the first line of this report.
+readme = [line[4:] for line in open(os.path.join(source, 'README.md')).read().splitlines()
+          if line.startswith('    session.txt:')]
+check(readme == expected.splitlines()[:1], 'the README shows %r' % readme)
 # The checker ran in a folder of its own: nothing was written here.
 check(sorted(os.listdir(folder)) == ['pv.dat', 'session.txt'],
       'shifted session: files written beside it: %s' % os.listdir(folder))
