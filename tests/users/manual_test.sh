@@ -94,18 +94,18 @@ for tool in velkor-data velkor-plot velkor-check-answers; do ln -s "$source/tool
 ln -s "$source/examples" "$work/home/.local/share/velkor/examples"
 ln -s "$source/tools" "$work/home/.local/share/velkor/gnuplot"
 # run NAME FROM TO [FOLDER [DROP]]: the block, without its lines that match
-# DROP, run as a script in the folder of the run (or its FOLDER); status 0,
-# and nothing on standard error but what velkor-plot's matplotlib says there.
+# DROP, run as a script in the folder of the run (or its FOLDER), with status 0.
 run() {
   block "$2" "$3" | grep -v "${5:-^\$}" > "$work/$1.sh"
   [ -s "$work/$1.sh" ] || { echo "no commands in the block $1"; fail=1; return 1; }
   (cd "$work/run/${4:-}" && HOME=$work/home PATH=$work/bin:$PATH bash -e "$work/$1.sh") \
     > "$work/$1.out" 2> "$work/$1.err"
   local status=$?
-  grep -qv -i 'matplotlib\|font' "$work/$1.err" || { [ $status = 0 ] && return 0; }
+  [ $status = 0 ] && return 0
   echo "$1: status $status:"; cat "$work/$1.out" "$work/$1.err"; fail=1; return 1
 }
 run session '^ *Run in a copy of the example' '^ *the session ends'
+[ ! -s "$work/session.err" ] || { echo "the session wrote to standard error:"; cat "$work/session.err"; fail=1; }
 out=$work/run/pv/session.out
 [ -s "$out" ] || { echo "the session wrote no session.out"; fail=1; touch "$out"; }
 sed 's/ *$//' "$out" > "$work/console"
