@@ -172,7 +172,11 @@ void appendItem(std::string& out, const LayoutToken& t, const Item& item) {
   switch (t.kind) {
     case TokenKind::Alpha:
       if (item.kind() == Item::Kind::Text) {
-        alphaField(out, item.text(), t.width);
+        if (t.width == 0) {
+          out.append(item.text());
+        } else {
+          alphaField(out, item.text(), t.width);
+        }
       } else {
         stars(out, t.width);
       }

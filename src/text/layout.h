@@ -1,6 +1,7 @@
 // Output layouts in the edit-list notation: literals in single quotes (a doubled
-// quote stands for one), Aw, Iw, Fw.d, TRn, '/', a final '$', repeat counts on
-// descriptors (2F10.3) and on parenthesised groups (3('*',TR76,'*'/)).
+// quote stands for one), Aw, A (a text at its own length), Iw, Fw.d, TRn, '/',
+// a final '$', repeat counts on descriptors (2F10.3) and on parenthesised
+// groups (3('*',TR76,'*'/)).
 //
 // A Layout is parsed when it is constructed, and construction is consteval: a
 // malformed layout literal stops the build with the parser's message. The writer
@@ -21,7 +22,7 @@ enum class TokenKind : unsigned char { Literal, Alpha, Integer, Fixed, Blanks, S
 struct LayoutToken {
   TokenKind kind = TokenKind::Literal;
   int repeat = 1;     // repeat count of a descriptor or group
-  int width = 0;      // w of Aw, Iw, Fw.d; n of TRn
+  int width = 0;      // w of Aw, Iw, Fw.d (0 for A: the text's own length); n of TRn
   int decimals = 0;   // d of Fw.d
   int begin = 0;      // literal: offset of its first character in the notation
   int length = 0;     // literal: raw length (doubled quotes still doubled)
@@ -182,7 +183,10 @@ constexpr const char* Layout::parse() {
     }
     LayoutToken t{};
     t.repeat = repeat;
-    if (d == 'A' || d == 'I') {
+    if (d == 'A' && (i + 1 >= s.size() || !isDigit(s[i + 1]))) {
+      t.kind = TokenKind::Alpha;  // A without a width: the text as it is
+      ++i;
+    } else if (d == 'A' || d == 'I') {
       t.kind = d == 'A' ? TokenKind::Alpha : TokenKind::Integer;
       ++i;
       if (!number(t.width) || t.width < 1) return "descriptor needs a positive width";

@@ -30,18 +30,7 @@ using testing::runCommand;
 constexpr double kBelowReach = -99.9;
 constexpr const char* kBelowReachText = "-99.9";
 
-// A run state holding the EoS of eos_states.h, its parameters accepted.
-std::unique_ptr<RunState> loaded(FamilyOrder fo, int thermal) {
-  const Eos e = test::makeEos(fo, thermal);
-  auto s = std::make_unique<RunState>();
-  s->params = e.params;
-  s->Tref = e.tref;
-  s->eosType = e.family;
-  s->eosOrder = e.order;
-  s->thermalMode = e.thermal;
-  s->paramsLoaded = 1;
-  return s;
-}
+std::unique_ptr<RunState> loaded(FamilyOrder fo, int thermal) { return testing::stateWith(test::makeEos(fo, thermal)); }
 
 class NoVolume : public testing::ScratchFolder {};
 
