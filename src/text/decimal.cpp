@@ -12,7 +12,6 @@ namespace velkor {
 namespace {
 
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -77,6 +76,8 @@ double nearestDoubleStrtod(std::string_view digits, long exponent) {
 }
 
 #if VELKOR_LIBRARY_DECIMAL
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 std::size_t fixedDigitsToChars(double a, int d, std::span<char> buffer) {
   if (buffer.empty()) return 0;
