@@ -47,8 +47,8 @@ constexpr std::size_t kMantissaRoom = 127;
 static_assert(kMantissaRoom <= kMaxDecimalDigits);
 
 // What the significant characters of a numeric field say (blanks and tabs
-// anywhere are ignored): the value is digitValue x 10^scale() with the sign,
-// where digitValue is the integer of all the digits, point left out.
+// anywhere are ignored): the value is the integer of all its digits (the point
+// left out) times 10^scale(d), with the sign.
 struct WrittenReal {
   bool empty = true;         // no sign, digit or point: a field of blanks
   bool negative = false;

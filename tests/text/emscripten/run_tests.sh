@@ -33,26 +33,27 @@ flags=(-std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -ffp-contract=off -fno-fa
 gtest_flags=(-std=c++20 -O2 -DGTEST_HAS_PTHREAD=0 -isystem "$gtest/include" -I "$gtest")
 cd "$work"
 
-# GoogleTest once; the product and the tests every time (they are small).
-if [ ! -f gtest-all.o ] || [ "$gtest/src/gtest-all.cc" -nt gtest-all.o ]; then
-  em++ "${gtest_flags[@]}" -c "$gtest/src/gtest-all.cc" -o gtest-all.o
-  em++ "${gtest_flags[@]}" -c "$gtest/src/gtest_main.cc" -o gtest_main.o
+# GoogleTest once; the product and the tests every time (they are small), at
+# most four compilers at a time.
+gtest_pid=
+if [ ! -f gtest_main.o ] || [ "$gtest/src/gtest-all.cc" -nt gtest_main.o ]; then
+  { em++ "${gtest_flags[@]}" -c "$gtest/src/gtest-all.cc" -o gtest-all.o &&
+    em++ "${gtest_flags[@]}" -c "$gtest/src/gtest_main.cc" -o gtest_main.o; } &
+  gtest_pid=$!
 fi
 objects=()
-pids=()
+jobs=()
 for source in "$root"/src/text/*.cpp; do
-  object=product_$(basename "$source" .cpp).o
-  em++ "${flags[@]}" -I include -c "$source" -o "$object" &
-  pids+=($!)
-  objects+=("$object")
+  objects+=("product_$(basename "$source" .cpp).o")
+  jobs+=("$source" -o "${objects[-1]}")
 done
 for name in decimal_test format_test input_test; do
-  em++ "${flags[@]}" -I include -I "$root/tests" -isystem "$gtest/include" -DGTEST_HAS_PTHREAD=0 \
-    -c "$root/tests/text/$name.cpp" -o "$name.o" &
-  pids+=($!)
   objects+=("$name.o")
+  jobs+=("$root/tests/text/$name.cpp" -o "$name.o")
 done
-for pid in "${pids[@]}"; do wait "$pid"; done
+printf '%s\n' "${jobs[@]}" | xargs -d '\n' -n 3 -P 3 \
+  em++ "${flags[@]}" -I include -I "$root/tests" -isystem "$gtest/include" -DGTEST_HAS_PTHREAD=0 -c
+if [ -n "$gtest_pid" ]; then wait "$gtest_pid"; fi
 
 # One file (the WebAssembly inside the script), so node needs no fetch of it;
 # the exit status of main is node's, and so are the test settings of the
