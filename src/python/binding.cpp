@@ -383,6 +383,7 @@ py::dict fitSummary(const FitRun& run) {
   out["completed"] = r.completed();
   out["cycles"] = r.cycles;
   out["message"] = velkor::stopMessage(r);
+  out["fault"] = r.fault != nullptr ? std::string(r.fault) : std::string();
   out["refined"] = r.refined;
   out["shown"] = r.shown;
   out["n"] = r.n;

@@ -311,6 +311,6 @@ def fit(data, eos="BM3", start=None, refine=None, weights=None, tref=None):
     run = _core.fit(points, value, flags, list(sigmas), name)
     summary = run.summary()
     if summary["end"] == "invalid problem":
-        raise ValueError("the engine refused the fit problem")
+        raise ValueError("the engine refuses the fit: %s" % summary["fault"])
     edge = finite_number("V0", given["V0"]) if data.edges and "V0" in given else None
     return Fit(run, summary, data, Eos._wrap(value, edge=edge).params)
