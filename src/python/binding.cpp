@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "velkor/velkor.h"
+#include "worker_pool.h"
 
 namespace py = pybind11;
 
@@ -119,10 +120,10 @@ py::dict readFile(const std::string& path) {
 
 // ------------------------------------------------------------ vectorised calls
 
-// Runs body(begin, end) over [0, n) in slices on the hardware's threads when
-// n is large enough to pay for them (each slice writes only its own part of
-// the result; the engine's functions are pure, so the values are the same as
-// in one loop).
+// Runs body(begin, end) over [0, n) in slices on the module's worker threads
+// when n is large enough to pay for them (each slice writes only its own part
+// of the result; the engine's functions are pure, so the values are the same
+// as in one loop).
 // `least` is the least number of elements worth a thread of its own: many
 // for a pressure, a few for a volume search, one for an integral.
 template <class Body>
@@ -133,15 +134,21 @@ void parallelFor(py::ssize_t n, Body body, py::ssize_t least = 16384) {
     body(py::ssize_t{0}, n);
     return;
   }
-  std::vector<std::thread> threads;
-  threads.reserve(static_cast<std::size_t>(slices - 1));
   const py::ssize_t step = (n + slices - 1) / slices;
-  for (py::ssize_t s = 1; s < slices; ++s) {
-    const py::ssize_t begin = s * step, end = std::min(n, begin + step);
-    threads.emplace_back([=] { body(begin, end); });
-  }
-  body(py::ssize_t{0}, std::min(n, step));
-  for (std::thread& t : threads) t.join();
+  velkor::python::WorkerPool::shared().run(static_cast<std::size_t>(slices), [&](std::size_t s) {
+    const py::ssize_t begin = static_cast<py::ssize_t>(s) * step;
+    body(begin, std::min(n, begin + step));
+  });
+}
+
+// The evaluations of a fit's cycles on the module's workers, for data sets
+// large enough to pay for them.
+constexpr std::size_t kPointsWorthThreads = 64;
+velkor::ParallelFor fitWorkers(std::size_t points) {
+  if (points < kPointsWorthThreads) return nullptr;
+  return [](std::size_t count, const std::function<void(std::size_t)>& task) {
+    velkor::python::WorkerPool::shared().run(count, task);
+  };
 }
 
 // Applies fn(eos, x, t) to every x, with t one value or an array of the same
@@ -335,7 +342,7 @@ std::unique_ptr<FitRun> runFit(const Points& data, const velkor::Eos& start,
   run->name = name;
   {
     py::gil_scoped_release unlocked;
-    run->result = velkor::fit(run->problem);
+    run->result = velkor::fit(run->problem, fitWorkers(run->points.size()));
   }
   return run;
 }
