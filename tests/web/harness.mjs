@@ -56,7 +56,16 @@ export function check(condition, message) {
   }
 }
 export function checkEqual(got, expected, what) {
-  check(got === expected, `${what}:\n  page:     ${JSON.stringify(got)}\n  expected: ${JSON.stringify(expected)}`);
+  if (got === expected) {
+    check(true, what);
+    return;
+  }
+  const a = JSON.stringify(got) ?? 'undefined';
+  const b = JSON.stringify(expected) ?? 'undefined';
+  let at = 0;
+  while (at < a.length && a[at] === b[at]) at += 1;
+  const from = Math.max(0, at - 100);
+  check(false, `${what}, from character ${at} on:\n  page:     ...${a.slice(from, at + 200)}\n  expected: ...${b.slice(from, at + 200)}`);
 }
 
 // --- The browser and the page ------------------------------------------------
@@ -144,6 +153,17 @@ export async function download(page, button) {
 
 // --- The console program and the tools -----------------------------------------
 
+// The environment of the console program. glibc chooses at start-up, by the
+// CPU, between variants of exp, log and pow compiled with and without fused
+// multiply-adds; both are accurate to about half an ulp, but they differ in the
+// last bit now and then, and a propagated ESD (a difference quotient) can show
+// that in its last printed digit. The page's C library has the plain variants
+// only (WebAssembly has no fused multiply-add), so the console runs with them
+// too: the page and the console compute with the same functions.
+export function consoleEnvironment() {
+  return { ...process.env, GLIBC_TUNABLES: 'glibc.cpu.hwcaps=-FMA,-AVX2' };
+}
+
 // Runs the console program on a session in a fresh folder holding `files`
 // (name -> path); returns its console output and the files it wrote.
 export function scratch(folder, files = {}) {
@@ -156,7 +176,7 @@ export function scratch(folder, files = {}) {
 
 export function runConsole(folder, session, files) {
   const dir = scratch(folder, files);
-  const done = spawnSync(env('VELKOR_BINARY'), [], { cwd: dir, input: session, encoding: 'latin1' });
+  const done = spawnSync(env('VELKOR_BINARY'), [], { cwd: dir, input: session, encoding: 'latin1', env: consoleEnvironment() });
   check(done.status === 0, `velkor in ${folder}: status ${done.status}, ${done.stderr}`);
   const read = (name) => (existsSync(join(dir, name)) ? readFileSync(join(dir, name), 'latin1') : null);
   return { console: done.stdout, read, dir };
@@ -184,6 +204,52 @@ export function finalTable(consoleText) {
 export function statistic(consoleText, name) {
   const at = consoleText.indexOf(name);
   return at < 0 ? null : consoleText.slice(at + name.length).trim().split(/\s+/)[0];
+}
+
+// The page's report of the fit shown against the console's report of the same
+// fit: the parameter table, the statistics, the residuals and both matrices,
+// field for field.
+export async function compareReport(page, consoleText, what) {
+  const rows = (await tableCells(page, '#result-table')).slice(1);
+  const table = finalTable(consoleText);
+  checkEqual(rows.length, table.length, `${what}: rows of the parameter table`);
+  table.forEach((c, i) => {
+    const row = rows[i] || [];
+    checkEqual(row[2], c.value, `${what}: value of ${c.label}`);
+    checkEqual(row[3], c.refined ? c.esd : '', `${what}: ESD of ${c.label}`);
+  });
+  const stats = Object.fromEntries((await tableCells(page, '#statistics-table')).slice(1));
+  for (const [name, label] of [['χ²w (weighted chi-squared)', 'CHI^2 (WEIGHTED)='], ['χ² (non-weighted)', 'CHI^2 (NON-WEIGHTED)='],
+    ['Σ w ΔP²', 'SUM(W-DIFFS^2)='], ['Σ ΔP²', 'SUM(NON-W DIFFS^2)='], ['largest ΔP', 'MAXIMUM DELTA-PRESSURE='],
+    ['Rw (%)', 'Rw='], ['Ru (%)', 'Ru=']]) {
+    checkEqual(stats[name], statistic(consoleText, label)?.replace('%', ''), `${what}: ${label}`);
+  }
+  const lines = consoleText.split('\n');
+  const heading = lines.findLastIndex((l) => /^ +(Vobs|Aobs) /.test(l));
+  const residuals = [];
+  // A pause of the report (an empty line, then its prompt) leaves the prompt
+  // open, and the next row follows on its line.
+  const pause = 'INPUT <CR> TO CONTINUE';
+  for (const [k, whole] of lines.entries()) {
+    if (k <= heading) continue;
+    if (whole.trim() === '' && lines[k + 1]?.includes(pause)) continue;
+    const line = whole.includes(pause) ? whole.slice(whole.indexOf(pause) + pause.length) : whole;
+    if (!/^ +-?\d/.test(line)) break;
+    residuals.push(line.trim().split(/ +/));
+  }
+  const pageResiduals = (await tableCells(page, '#residual-table')).slice(1);
+  checkEqual(JSON.stringify(pageResiduals), JSON.stringify(residuals), `${what}: the residual table`);
+  for (const [selector, title] of [['#correlation-table', 'CORRELATION COEFFICIENTS'], ['#covariance-table', 'VARIANCE-COVARIANCE MATRIX']]) {
+    const at = lines.findLastIndex((l) => l.includes(title));
+    const rowsOfConsole = [];
+    for (const line of lines.slice(at + 2)) {
+      const m = /^ {4}(.{5}):(.*)$/.exec(line);
+      if (!m) break;
+      rowsOfConsole.push(m[2].trim().split(/ +/));
+    }
+    const pageRows = (await tableCells(page, selector)).slice(1).map((r) => r.slice(1));
+    checkEqual(JSON.stringify(pageRows), JSON.stringify(rowsOfConsole), `${what}: ${title.toLowerCase()}`);
+  }
 }
 
 export function finish() {

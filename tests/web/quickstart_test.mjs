@@ -9,8 +9,8 @@
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  OUT, SOURCE, check, checkEqual, download, dropFile, finalTable, finish, fit, openBrowser, openPage,
-  pageKeptWorking, runConsole, scratch, screenshot, statistic, tableCells, velkorData,
+  OUT, SOURCE, check, checkEqual, compareReport, download, dropFile, finalTable, finish, fit, openBrowser, openPage,
+  pageKeptWorking, runConsole, scratch, screenshot, tableCells, velkorData,
 } from './harness.mjs';
 
 const csv = join(SOURCE, 'examples', 'quickstart', 'pv.csv');
@@ -38,23 +38,8 @@ const session = [...answers.slice(0, -1), ...more].join('\n') + '\n';
 const con = runConsole('console', session, { 'pv.dat': join(quick, 'pv.dat') });
 writeFileSync(join(OUT, 'console', 'session.txt'), session);
 
-// The page's numbers against the console's, row by row.
-async function compareReport(what) {
-  const rows = (await tableCells(page, '#result-table')).slice(1);  // after the heading row
-  const console = finalTable(con.console);
-  checkEqual(rows.length, console.length, `${what}: rows of the parameter table`);
-  console.forEach((c, i) => {
-    const row = rows[i] || [];
-    checkEqual(row[2], c.value, `${what}: value of ${c.label}`);
-    checkEqual(row[3], c.refined ? c.esd : '', `${what}: ESD of ${c.label}`);
-  });
-  const stats = Object.fromEntries((await tableCells(page, '#statistics-table')).slice(1).map(([k, v]) => [k, v]));
-  checkEqual(stats['χ²w (weighted chi-squared)'], statistic(con.console, 'CHI^2 (WEIGHTED)='), `${what}: chi2w`);
-  checkEqual(stats['Σ w ΔP²'], statistic(con.console, 'SUM(W-DIFFS^2)='), `${what}: weighted sum of squares`);
-  checkEqual(stats['largest ΔP'], statistic(con.console, 'MAXIMUM DELTA-PRESSURE='), `${what}: largest residual`);
-  checkEqual(stats['Rw (%)'], statistic(con.console, 'Rw=').replace('%', ''), `${what}: Rw`);
-}
-await compareReport('BM3 from starting values chosen from the data');
+const compare = (what) => compareReport(page, con.console, what);
+await compare('BM3 from starting values chosen from the data');
 check((await page.textContent('#fit-end')).includes('Converged'), 'the fit converged');
 const consoleReport = await page.textContent('#console-text');
 check(consoleReport.includes('RESULTS AFTER FINAL REFINEMENT CYCLE'), 'the console report is shown');
@@ -65,7 +50,7 @@ const [v0, k0, kp] = answers.slice(7, 10);
 for (const [i, value] of [v0, k0, kp].entries()) await page.fill(`#start-${i}`, value);
 await page.press('#start-2', 'Tab');
 await fit(page);
-await compareReport('BM3 from the console session\'s starting values');
+await compare('BM3 from the console session\'s starting values');
 const log = await download(page, '#download-log');
 checkEqual(log.name, 'pv.log', 'the name of the log');
 checkEqual(log.bytes.toString('latin1'), con.read('pv.log'), 'the log, byte for byte');

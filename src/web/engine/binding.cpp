@@ -54,7 +54,12 @@ constexpr Layout kVcalVolume{"F10.5"};       // VCAL: the volume (or edge) and i
 constexpr Layout kKcalModulus{"F8.3"};       // KCAL: K and K'
 constexpr Layout kEsdModulus{"F9.4"};        // ESD: the ESDs of K and K'
 
-std::string text(const Layout& layout, double x) { return formatted(layout, x); }
+// One field as the console writes it (the formatter ends the line; the page does not).
+std::string text(const Layout& layout, double x) {
+  std::string out = formatted(layout, x);
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
 
 // --- Plain values across the door ----------------------------------------
 

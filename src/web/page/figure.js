@@ -210,11 +210,12 @@ export function draw(node, figure) {
   return Plotly.react(node, figure.traces, figure.layout, config);
 }
 
-// The figure as an image file: PNG (a blob) or SVG (its text).
-export async function image(node, format) {
+// A figure as an image file, PNG or SVG, in a blob.
+export async function image(figure, format) {
   const width = 1200;
   const height = 860;
-  const url = await Plotly.toImage(node, { format, width, height, scale: format === 'png' ? 1.5 : 1 });
+  const url = await Plotly.toImage({ data: figure.traces, layout: figure.layout, config },
+    { format, width, height, scale: format === 'png' ? 1.5 : 1 });
   if (format === 'svg') return new Blob([decodeURIComponent(url.replace(/^data:image\/svg\+xml,/, ''))], { type: 'image/svg+xml' });
   const bytes = Uint8Array.from(atob(url.replace(/^data:image\/png;base64,/, '')), (ch) => ch.charCodeAt(0));
   return new Blob([bytes], { type: 'image/png' });

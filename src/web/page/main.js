@@ -158,7 +158,7 @@ function renderForm() {
     refine.addEventListener('change', () => {
       state.refine = Array.from({ length: 7 }, (_, k) => refineOf(k));
       state.refine[i] = refine.checked;
-      changed();
+      chosen();
     });
     const start = el('input', {
       type: 'text', id: `start-${i}`, inputmode: 'decimal', value: state.start[i],
@@ -166,7 +166,7 @@ function renderForm() {
     });
     start.addEventListener('change', () => {
       state.start[i] = start.value.trim();
-      changed();
+      chosen();
     });
     body.append(el('tr', {},
       el('th', { scope: 'row' }, label),
@@ -185,7 +185,7 @@ function renderForm() {
       box.addEventListener('change', () => {
         state.weights = Array.from({ length: 3 }, (_, k) => weightOf(k));
         state.weights[i] = box.checked;
-        changed();
+        chosen();
       });
       weights.append(el('label', { for: `weight-${i}` }, box, ` sigma of ${name}`));
     }
@@ -202,6 +202,13 @@ function changed({ reread = false } = {}) {
   if (reread) readSource();
   refreshStarts();
   renderForm();
+  if (fitted) markStale();
+}
+
+// A choice that leaves the form as it is: a parameter refined or not, a
+// starting value, a sigma in the weights.
+function chosen() {
+  storeState();
   if (fitted) markStale();
 }
 
