@@ -203,7 +203,8 @@ export function figureOf(engine, data, fit, title, narrow) {
 export const config = {
   responsive: true,
   displaylogo: false,
-  modeBarButtonsToRemove: ['select2d', 'lasso2d'],
+  // Lasso and box selection have no use here; sharing would send the figure to a server.
+  modeBarButtonsToRemove: ['select2d', 'lasso2d', 'sendChartToCloud'],
 };
 
 export function draw(node, figure) {

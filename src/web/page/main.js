@@ -14,7 +14,7 @@ const ui = Object.fromEntries([
   'engine-status', 'drop-zone', 'file-input', 'paste-text', 'paste-read', 'decimal-comma', 'column-names',
   'data-message', 'data-summary', 'points-details', 'points-table', 'eos-form', 'family', 'order', 'tref-group',
   'tref', 'parameter-table', 'weights', 'no-sigmas', 'fit-button', 'fit-note', 'results-section', 'fit-end',
-  'fit-report', 'result-table', 'statistics-table', 'correlation-table', 'covariance-table', 'residual-table',
+  'fit-report', 'fit-products', 'result-table', 'statistics-table', 'correlation-table', 'covariance-table', 'residual-table',
   'console-text', 'figure', 'figure-caption', 'download-log', 'download-png', 'download-svg', 'pv-limit',
   'pv-step', 'pv-t-group', 'pv-t', 'download-pv', 'ff-by', 'ff-limit', 'ff-step', 'download-ff',
   'download-message', 'at-volume-form', 'at-volume', 'at-volume-label', 'at-volume-t', 'at-volume-result',
@@ -73,7 +73,7 @@ function readSource() {
   }
   const read = engine.readData({ data: engineData, tref: trefValue() });
   if (!read.ok) {
-    refuse(`${source.name}: ${read.message}`);
+    refuse(`${source.name}: READ refuses the file:\n${read.message}`);
     return;
   }
   data = { ...read, engineData, dataName: dataName(source), name: source.name };
@@ -191,6 +191,8 @@ function renderForm() {
     }
   }
   show(ui.noSigmas, !!data && !any);
+  show(ui.parameterTable, !!data);
+  show(ui.weights, !!data);
   ui.fitButton.disabled = !data;
   ui.compareButton.disabled = !data;
   ui.fitNote.textContent = data ? '' : 'Load data first.';
@@ -248,9 +250,12 @@ function runFit() {
   const elapsed = performance.now() - started;
   fitted = { request: req, result, data, elapsed };
   ui.fitNote.textContent = '';
-  showFit();
+  const drawn = showFit();
   document.body.dataset.fitMs = elapsed.toFixed(1);
+  // Counts the fits shown, once the figure is drawn (the tests and the benchmark wait for it).
+  Promise.resolve(drawn).then(() => { fitsShown += 1; document.body.dataset.fitsShown = String(fitsShown); });
 }
+let fitsShown = 0;
 
 const ENDS = {
   converged: (r) => `Converged after ${r.cycles} cycle${r.cycles === 1 ? '' : 's'}.`,
@@ -274,17 +279,21 @@ function showFit() {
   }
   show(ui.fitReport, r.ok && r.completed);
   ui.consoleText.textContent = r.ok ? r.console : '';
-  if (r.ok && r.completed) {
+  const done = r.ok && r.completed;
+  // The figure, the tables and the evaluations need a completed fit; the log
+  // of a stopped one says how it stopped.
+  show(ui.fitProducts, done);
+  let drawn = null;
+  if (done) {
     showTables(r, d);
-    showFigure();
+    drawn = showFigure();
   } else {
     figure.purge(ui.figure);
     lastFigure = null;
-    ui.figureCaption.textContent = 'No figure: the fit did not complete.';
   }
-  const done = r.ok && r.completed;
   for (const b of [ui.downloadPng, ui.downloadSvg, ui.downloadPv, ui.downloadFf]) b.disabled = !done;
   ui.downloadLog.disabled = !r.ok;
+  downloadMessage('');
   const thermal = done && r.eos.thermal;
   show(ui.pvTGroup, thermal);
   if (thermal && !ui.pvT.value) ui.pvT.value = String(r.eos.tref);
@@ -296,6 +305,7 @@ function showFit() {
   ui.atVolumeResult.textContent = '';
   ui.atPressureResult.textContent = '';
   for (const f of [ui.atVolumeForm, ui.atPressureForm]) f.querySelectorAll('input, button').forEach((n) => { n.disabled = !done; });
+  return drawn;
 }
 
 function showTables(r, d) {
@@ -338,11 +348,12 @@ const narrow = () => window.matchMedia('(max-width: 760px)').matches;
 function showFigure() {
   const { result: r, data: d } = fitted;
   lastFigure = figure.figureOf(engine, d, r, figureTitle(), narrow());
-  figure.draw(ui.figure, lastFigure);
+  const drawn = figure.draw(ui.figure, lastFigure);
   ui.figureCaption.textContent = [
     'Top left: the data with their ±1σ bars and the fitted EoS; below: the residuals ΔP = Pobs − Pcalc; '
     + 'right: the f-F plot and the confidence ellipses of K0 and K\'. Drag to zoom, double-click to zoom out; '
     + 'the values show on hover.', ...lastFigure.notes].join(' ');
+  return drawn;
 }
 
 // --- Downloads -----------------------------------------------------------
@@ -460,7 +471,12 @@ async function loadFile(file) {
   newData();
 }
 
+// New data keep the EoS chosen; the starting values, the parameters refined and
+// the sigmas in the weights belong to the data and go back to their defaults.
 function newData() {
+  state.start = Array(7).fill('');
+  state.refine = null;
+  state.weights = null;
   fitted = null;
   show(ui.resultsSection, false);
   ui.compareResult.replaceChildren();
@@ -514,6 +530,7 @@ function wire() {
     const text = table(ui.ffBy.value, ui.ffLimit, ui.ffStep);
     if (text !== null) saveFile(`${baseName()}_ff.csv`, text);
   });
+  for (const input of [ui.pvLimit, ui.pvStep, ui.pvT, ui.ffLimit, ui.ffStep]) input.addEventListener('input', () => downloadMessage(''));
   ui.ffBy.addEventListener('change', () => {
     const byStrain = ui.ffBy.value === 'ffStrain';
     ui.ffLimit.value = byStrain ? '0.02' : '10';
