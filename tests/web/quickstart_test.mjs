@@ -32,7 +32,10 @@ const made = velkorData(['--session', 'bm3.txt', 'pv.csv', 'pv.dat'], quick);
 check(made.status === 0, `velkor-data --session: ${made.stderr}`);
 const answers = readFileSync(join(quick, 'bm3.txt'), 'utf8').trimEnd().split('\n');
 // After the fit (kept): the evaluations and the two tables, then EXIT.
-const more = ['PCAL', 'n', '73', '', 'KCAL', 'n', 'v', '73', 'p', '5', 'x', 'VCAL', 'n', '5', '-1',
+// FCAL at the first volumes of the data: the strain the figure's f-F panel gives each point.
+const volumes = readFileSync(csv, 'utf8').split('\n').filter((l) => /^-?\d/.test(l)).slice(0, 6).map((l) => l.split(',')[1]);
+const more = ['FCAL', 'EOS', 'n', ...volumes.flatMap((v) => ['v', v]), 'x',
+  'PCAL', 'n', '73', '', 'KCAL', 'n', 'v', '73', 'p', '5', 'x', 'VCAL', 'n', '5', '-1',
   'ESD', '5', 'x', 'PVCAL', 'n', 'pv_pvk.csv', '10,0.5', 'FFCAL', 'n', 'pv_ff.csv', 'f', '0.02,0.001', 'EXIT'];
 const session = [...answers.slice(0, -1), ...more].join('\n') + '\n';
 const con = runConsole('console', session, { 'pv.dat': join(quick, 'pv.dat') });
@@ -91,6 +94,14 @@ const esdRows = c.slice(c.indexOf('THE VAR-COVAR MATRIX AT P =')).split('\n').sl
 checkEqual(await q('#at-pressure-result', 'sigmaK'), esdRows[1]?.slice(15, 24).trim(), 'sigma of K at P = 5 (ESD)');
 checkEqual(await q('#at-pressure-result', 'sigmaKp'), esdRows[2]?.slice(15, 24).trim(), "sigma of K' at P = 5 (ESD)");
 await screenshot(page, 'evaluated-and-downloaded');
+
+// The strain of each point in the f-F panel is the strain FCAL gives at its volume.
+const strains = [...c.matchAll(/ f = (\S+) F =/g)].map((m) => m[1]);
+const pageStrains = await page.evaluate(() => window.velkor.fit.result.residuals.map((r) => r.f));
+checkEqual(strains.length, volumes.length, 'FCAL answered every volume');
+// FCAL prints f in F8.6: the same number to its last printed digit.
+strains.forEach((f, i) => check(Math.abs(pageStrains[i] - Number(f)) <= 5e-7,
+  `the strain f of point ${i + 1}: the page has ${pageStrains[i]}, FCAL prints ${f}`));
 
 // --- The figure, as images ---------------------------------------------------------
 const png = await download(page, '#download-png');

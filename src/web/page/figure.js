@@ -99,6 +99,9 @@ export function figureOf(engine, data, fit, title, narrow) {
 
   const traces = [];
   const color = (k) => (groups.length > 1 ? ISOTHERM_COLORS[k % ISOTHERM_COLORS.length] : DATA_COLOR);
+  // Bars where the data have sigmas: of P across, of V (or a) up and down.
+  const bars = (present) => (present ? {} : { visible: false });
+  const withSigmas = data.sigmaPresent[0] || data.sigmaPresent[2];
   groups.forEach((g, k) => {
     const label = data.pvt ? `, ${g.t.toFixed(0)} K` : '';
     traces.push({
@@ -111,11 +114,18 @@ export function figureOf(engine, data, fit, title, narrow) {
       // As read: P, and V or the cell edge a, with their sigmas.
       x: g.members.map((i) => points[i].pressure),
       y: g.members.map((i) => points[i].read[2]),
-      error_x: { type: 'data', array: g.members.map((i) => points[i].read[3]), visible: true, color: color(k), thickness: 1 },
-      error_y: { type: 'data', array: g.members.map((i) => points[i].read[5]), visible: true, color: color(k), thickness: 1 },
+      error_x: {
+        type: 'data', array: g.members.map((i) => points[i].read[3]), visible: true, color: color(k), thickness: 1,
+        ...bars(data.sigmaPresent[0]),
+      },
+      error_y: {
+        type: 'data', array: g.members.map((i) => points[i].read[5]), visible: true, color: color(k), thickness: 1,
+        ...bars(data.sigmaPresent[2]),
+      },
       marker: { color: color(k), size: 6 },
-      name: `data ±1σ${label}`,
-      hovertemplate: `P %{x} ± %{error_x.array}<br>${linear ? 'a' : 'V'} %{y} ± %{error_y.array}<extra>data${label}</extra>`,
+      name: `data${withSigmas ? ' ±1σ' : ''}${label}`,
+      hovertemplate: `P %{x}${data.sigmaPresent[0] ? ' ± %{error_x.array}' : ''}<br>${linear ? 'a' : 'V'} %{y}`
+        + `${data.sigmaPresent[2] ? ' ± %{error_y.array}' : ''}<extra>data${label}</extra>`,
     });
   });
   traces.push({

@@ -170,7 +170,7 @@ function renderForm() {
     });
     body.append(el('tr', {},
       el('th', { scope: 'row' }, label),
-      el('td', {}, el('label', { for: `refine-${i}` }, refine, ` refine ${label}`)),
+      el('td', {}, el('label', { for: `refine-${i}` }, refine, ' refine', el('span', { class: 'visually-hidden' }, ` ${label}`))),
       el('td', {}, el('label', { for: `start-${i}`, class: 'visually-hidden' }, `Starting value of ${label}`), start)));
   }
   const weights = ui.weights;
