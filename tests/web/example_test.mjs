@@ -104,6 +104,15 @@ checkEqual(await q('#at-pressure-result', 'v'), match(/(?:VOLUME|LENGTH) IS +(\S
 checkEqual(await q('#at-pressure-result', 'sigmaV'), match(/(?:VOLUME|LENGTH) IS +\S+ +ESD = +(\S+)/), 'sigma of V');
 await screenshot(page, `evaluated-${name}`);
 
+// The address holds the data file, T(ref), the EoS and the starting values: the
+// link opens the same fit.
+const fragment = await page.evaluate(() => location.hash.slice(1));
+check(fragment.includes('dat=') && fragment.includes('start='), `the fragment holds the data and the starts: ${fragment.slice(0, 100)}`);
+const again = await openPage(browser, { fragment });
+await again.waitForFunction(() => !document.getElementById('results-section').hidden);
+await compareReport(again, con.console, `${name}, opened from the link`);
+
 pageKeptWorking(page);
+pageKeptWorking(again);
 await browser.close();
 finish();

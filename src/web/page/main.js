@@ -236,6 +236,19 @@ function request() {
   };
 }
 
+// The engine is WebAssembly: should it ever fail (out of memory), the page
+// says so instead of going quiet.
+function guarded(action) {
+  return (...args) => {
+    try {
+      return action(...args);
+    } catch (e) {
+      ui.engineStatus.textContent = `Something failed: ${e.message}. Reload the page to start again.`;
+      throw e;
+    }
+  };
+}
+
 function runFit() {
   if (!data) return;
   let req;
@@ -518,7 +531,7 @@ function wire() {
   });
   ui.order.addEventListener('change', () => { state.order = Number(ui.order.value); state.refine = null; changed(); });
   ui.tref.addEventListener('change', () => { state.tref = ui.tref.value.trim(); changed({ reread: true }); });
-  ui.eosForm.addEventListener('submit', (e) => { e.preventDefault(); runFit(); });
+  ui.eosForm.addEventListener('submit', (e) => { e.preventDefault(); guarded(runFit)(); });
   ui.downloadLog.addEventListener('click', () => saveFile(`${baseName()}.log`, fitted.result.log));
   ui.downloadPng.addEventListener('click', () => downloadFigure('png'));
   ui.downloadSvg.addEventListener('click', () => downloadFigure('svg'));
@@ -536,9 +549,9 @@ function wire() {
     ui.ffLimit.value = byStrain ? '0.02' : '10';
     ui.ffStep.value = byStrain ? '0.001' : '0.5';
   });
-  ui.atVolumeForm.addEventListener('submit', (e) => { e.preventDefault(); evaluate('volume'); });
-  ui.atPressureForm.addEventListener('submit', (e) => { e.preventDefault(); evaluate('pressure'); });
-  ui.compareButton.addEventListener('click', showComparison);
+  ui.atVolumeForm.addEventListener('submit', (e) => { e.preventDefault(); guarded(evaluate)('volume'); });
+  ui.atPressureForm.addEventListener('submit', (e) => { e.preventDefault(); guarded(evaluate)('pressure'); });
+  ui.compareButton.addEventListener('click', guarded(showComparison));
   ui.copyLink.addEventListener('click', async () => {
     try {
       await navigator.clipboard.writeText(location.href);
