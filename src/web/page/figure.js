@@ -55,6 +55,15 @@ function strainAxes(family) {
   return ['η = (V/V<sub>0</sub>)<sup>1/3</sup>', 'ln H'];
 }
 
+// The range of the values with a margin of 6 % on each side (the outer
+// ellipse would otherwise touch the frame of its panel).
+function padded(values) {
+  const lo = Math.min(...values);
+  const hi = Math.max(...values);
+  const margin = 0.06 * (hi - lo || Math.abs(hi) || 1);
+  return [lo - margin, hi + margin];
+}
+
 function range(lo, hi, n) {
   return Array.from({ length: n }, (_, i) => lo + ((hi - lo) * i) / (n - 1));
 }
@@ -198,8 +207,8 @@ export function figureOf(engine, data, fit, title, narrow) {
     yaxis2: axis(at.res.y, 'ΔP', { anchor: 'x2', zeroline: true, zerolinecolor: CURVE_COLOR }),
     xaxis3: axis(at.ff.x, fLabel, { anchor: 'y3', visible: ffPoints.length > 0 }),
     yaxis3: axis(at.ff.y, FLabel, { anchor: 'x3', visible: ffPoints.length > 0 }),
-    xaxis4: axis(at.el.x, 'K<sub>0</sub>', { anchor: 'y4', visible: !!ellipses }),
-    yaxis4: axis(at.el.y, "K'", { anchor: 'x4', visible: !!ellipses }),
+    xaxis4: axis(at.el.x, 'K<sub>0</sub>', { anchor: 'y4', visible: !!ellipses, range: ellipses && padded(ellipses[1].xs) }),
+    yaxis4: axis(at.el.y, "K'", { anchor: 'x4', visible: !!ellipses, range: ellipses && padded(ellipses[1].ys) }),
     annotations,
     paper_bgcolor: '#ffffff',
     plot_bgcolor: '#ffffff',
