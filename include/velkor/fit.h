@@ -28,7 +28,7 @@
 // Contract
 // --------
 // - Pure: the problem is read, never written; no state is kept between calls.
-//   The work is bounded (15 cycles of N evaluations each).
+//   The work is bounded (15 cycles of N evaluations each, no volume searches).
 // - Units as in velkor/eos.h (raw units; volumes, also for cell-edge data).
 // - fit() never throws. A refinement that cannot go on stops, and the result
 //   says where (`end`) and what the console's message needs:
@@ -40,9 +40,14 @@
 //     kDiverged        after a cycle's shifts V0 or K0 is not positive or a
 //                      parameter is not finite; the cycle's table is kept.
 //     kInvalidProblem  the problem is outside what the engine defines: a family
-//                      code outside 1..4, an order outside 2..4, a refined
-//                      parameter the EoS does not have (refinableParameters), no
-//                      data, or a value that is not finite; nothing was computed.
+//                      code outside 1..4, an order the family does not have
+//                      (2..4 for Birch-Murnaghan and Natural Strain, 3 for the
+//                      others), or a refined parameter the EoS does not have
+//                      (refinableParameters); nothing was computed.
+//   Values that are not finite (or volumes at or below 0) are not refused: they
+//   make pressures that are not numbers, and the refinement stops as above
+//   (usually kCholeskiError or kDiverged). Check data before the call where
+//   that matters.
 //   After any stop, `eos` holds the parameters of the last completed cycle (the
 //   starting values when the stop came in cycle 1 or before), and there are no
 //   statistics and no matrices (covariance zero).
@@ -147,6 +152,7 @@ struct FitResult {
   Matrix7 covariance{};     // s A^-1 over all seven parameters, raw units, zero where fixed
   Matrix7 correlation{};    // packed, in per cent: 100 A^-1_ij / sqrt(A^-1_ii) / sqrt(A^-1_jj)
   // Stops only:
+  const char* fault = nullptr;         // kInvalidProblem: what is wrong (problemFault)
   int sigmaDatum = 0;                  // kSigmaError: the datum, from 1
   bool sigmaFromPressureOnly = false;  // kSigmaError: the weight was 1 / sigma_P^2 (cycle 1)
   CholeskiStatus choleski = CholeskiStatus::kInverted;
@@ -156,6 +162,14 @@ struct FitResult {
 };
 
 FitResult fit(const FitProblem& problem);
+
+// Why fit() would end the problem as kInvalidProblem, in a few words, or
+// nullptr when the engine defines it.
+const char* problemFault(const FitProblem& problem);
+
+// The parameters with a row in the fit's tables for this EoS: the refinable
+// ones and, of a truncated series, the first parameter its order implies.
+std::array<bool, kParamCount> shownParameters(const Eos& eos);
 
 // A parameter row in the units a reader sees: value, shift and ESD times
 // `scale` (1 for raw units; the console shows alpha0 x1e5 and alpha1 x1e8), and

@@ -4,9 +4,6 @@
 
 namespace velkor {
 
-void runLog(RunState& s, Console& c) {
-  openLogFile(c);
-  s.logOpen = true;
-}
+void runLog(RunState&, Console& c) { openLogFile(c); }
 
 }  // namespace velkor

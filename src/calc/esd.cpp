@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "calc/calc.h"
-#include "eos/eos.h"
+#include "velkor/eos.h"
 #include "console/ask.h"
 
 namespace velkor {
@@ -59,8 +59,8 @@ void runEsd(RunState& s, Console& c) {
   for (;;) {
     const auto p = askRealOrExit(c, kAskPressure, kTag);
     if (!p) return;
-    const PressureState st = stateAtPressure(s, *p, s.Tref);
-    const Matrix7 m = derivedQuantityCovariance(s, *p, s.Tref);
+    const PressureState st = stateAtPressure(eosOf(s), *p, s.Tref);
+    const Matrix7 m = derivedQuantityCovariance(eosOf(s), s.covariance, *p, s.Tref);
     const auto& d = kDerivedLabel;
     c.write(kPressureHeading, *p, d[0], d[1], d[2], d[3], d[4], d[5], d[6]);
     writeRows(c, {d[0], d[1], d[2], d[3]}, {st.v, st.k, st.kp, st.kpp}, m);

@@ -7,7 +7,7 @@
 // The command refuses a current Murnaghan EoS, which defines no strain.
 #include "calc/calc.h"
 #include "calc/point_questions.h"
-#include "eos/eos.h"
+#include "velkor/eos.h"
 #include "eos/family.h"
 #include "params/params.h"
 #include "console/ask.h"
@@ -60,13 +60,13 @@ void eosMode(RunState& s, Console& c) {
     if (choice == 'V') {
       const auto v = askRealOrBlank(c, kAskVolume, kTag);
       if (!v) return;
-      const double p = pressureAt(s, *v, s.Tref);
+      const double p = pressureAt(eosOf(s), *v, s.Tref);
       const StrainPoint q = strainPoint(s.eosType, p, *v, s.params[kV0]);
       c.write(kAtVolume, *v, q.x, q.f, q.F);
     } else if (choice == 'P') {
       const auto p = askRealOrBlank(c, kAskPressureOrBlank, kTag);
       if (!p) return;
-      const double v = volumeAt(s, *p, s.Tref);
+      const double v = volumeAt(eosOf(s), *p, s.Tref);
       const StrainPoint q = strainPoint(s.eosType, *p, v, s.params[kV0]);
       c.write(kAtPressure, *p, v, q.x, q.f, q.F);
     } else {

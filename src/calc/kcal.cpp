@@ -6,7 +6,8 @@
 
 #include "calc/calc.h"
 #include "calc/point_questions.h"
-#include "eos/eos.h"
+#include "eos/units.h"
+#include "velkor/eos.h"
 #include "console/ask.h"
 
 namespace velkor {
@@ -23,7 +24,7 @@ bool atVolume(const RunState& s, Console& c, std::string_view label, double t) {
   const double a = *typed;
   // In linear mode the typed value is an edge; the volume (its cube) is shown.
   const double v = s.linearMode ? volumeOfEdge(a) : a;
-  c.write(kAtVolume, v, bulkModulusAt(s, v, t), bulkModulusPrimeAt(s, v, t));
+  c.write(kAtVolume, v, bulkModulusAt(eosOf(s), v, t), bulkModulusPrimeAt(eosOf(s), v, t));
   return true;
 }
 
@@ -32,9 +33,9 @@ bool atPressure(const RunState& s, Console& c, double t) {
   const auto typed = askRealOrBlank(c, kAskPressureOrBlank, kTag);
   if (!typed) return false;
   const double p = *typed;
-  double v = volumeAt(s, p, t);
-  const double k = bulkModulusAt(s, v, t);
-  const double kp = bulkModulusPrimeAt(s, v, t);
+  double v = volumeAt(eosOf(s), p, t);
+  const double k = bulkModulusAt(eosOf(s), v, t);
+  const double kp = bulkModulusPrimeAt(eosOf(s), v, t);
   if (s.linearMode) v = edgeOfVolume(v);  // the edge; K and K' stay those of the volume
   c.write(kAtPressure, p, v, k, kp);
   return true;

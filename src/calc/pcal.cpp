@@ -4,7 +4,8 @@
 // A value below 0.001 (an empty line too) ends the command.
 #include "calc/calc.h"
 #include "calc/point_questions.h"
-#include "eos/eos.h"
+#include "eos/units.h"
+#include "velkor/eos.h"
 #include "console/ask.h"
 
 namespace velkor {
@@ -28,13 +29,13 @@ void runPcal(RunState& s, Console& c) {
     if (value < kSmallestValue) return;
     // The user types an edge in linear mode; the EoS works on its cube.
     const double v = s.linearMode ? volumeOfEdge(value) : value;
-    const double p = pressureAt(s, v, t);
+    const double p = pressureAt(eosOf(s), v, t);
     if (thermal) {
       c.write(kPressureAtTemperature, label, value, t, p);
     } else {
       c.write(kPressure, label, value, p);
     }
-    if (s.covarianceValid) c.write(kUncertainty, pressureSigma(s, v, t));
+    if (s.covarianceValid) c.write(kUncertainty, pressureSigma(eosOf(s), s.covariance, v, t));
   }
 }
 

@@ -8,12 +8,15 @@
 // F9.5 to F9.2 at 999, row by row, so that large volumes keep their digits.
 // The strain is taken against the parameter V0 of the reference temperature.
 #include <cmath>
+#include <sstream>
 
 #include "calc/calc.h"
 #include "calc/range.h"
 #include "console/table_file.h"
-#include "eos/eos.h"
+#include "velkor/eos.h"
 #include "console/ask.h"
+#include "eos/family.h"
+#include "velkor/tables.h"
 
 namespace velkor {
 
@@ -36,30 +39,52 @@ constexpr Layout kRowLargeVolume{"F7.3,',',F9.2,5(',',F9.5)"};
 constexpr double kSmallestLimit = 0.0001;
 constexpr double kLargeVolume = 999.0;
 
-void writeRow(RunState& s, std::ostream& out, double p, double t) {
-  const PressureState st = stateAtPressure(s, p, t);
-  const double f = strainFromCompression(s.eosType, st.v / s.params[kV0]);
-  const double normalized = normalizedPressureModel(s, f);
-  const bool sigmas = s.covarianceValid;
+// One row at pressure p. The strain is taken against the parameter V0 of the
+// reference temperature.
+void writeRow(const Eos& eos, const Matrix7* covariance, std::ostream& out, double p, double t, SearchWork& work) {
+  const PressureState st = stateAtPressure(eos, p, t, &work);
+  const double f = strainFromCompression(eos.family, st.v / eos.params[kV0]);
+  const double normalized = normalizedPressureModel(eos, f);
   double sigmaK = 0.0;
   double sigmaKp = 0.0;
   ValueSigma v{st.v, 0.0};
-  if (sigmas) {
-    const Matrix7 m = derivedQuantityCovariance(s, p, t);
+  if (covariance != nullptr) {
+    const Matrix7 m = derivedQuantityCovariance(eos, *covariance, p, t, &work);
     v.sigma = std::sqrt(m[0][0]);
     sigmaK = std::sqrt(m[1][1]);
     sigmaKp = std::sqrt(m[2][2]);
   }
-  if (s.linearMode) v = linearVolumeConvert(v.value, v.sigma, LinearConversion::kVolumeToEdge);
+  if (eos.linear) v = linearVolumeConvert(v.value, v.sigma, LinearConversion::kVolumeToEdge);
   const bool small = v.value < kLargeVolume;
-  if (sigmas) {
+  if (covariance != nullptr) {
     emit(out, small ? kRowWithSigmas : kRowWithSigmasLargeVolume, p, v.value, v.sigma, st.k, sigmaK, st.kp,
          sigmaKp, st.kpp, f, normalized);
   } else {
     emit(out, small ? kRow : kRowLargeVolume, p, v.value, st.k, st.kp, st.kpp, f, normalized);
   }
 }
+
 }  // namespace
+
+int writePvTable(std::ostream& out, const Eos& eos, const Matrix7* covariance, const Range& range, double t) {
+  const std::string_view label = eos.linear ? "Length" : "Volume";
+  emit(out, kFamilyHeading, familyName(eos.family));
+  if (covariance != nullptr) {
+    emit(out, kColumnsWithSigmas, label, label);
+  } else {
+    emit(out, kColumns, label);
+  }
+  SearchWork work{kAnswerEvaluations};  // shared by every search of the table
+  return forEachInRange(range, [&](double p) { writeRow(eos, covariance, out, p, t, work); });
+}
+
+std::optional<std::string> pvTable(const Eos& eos, const Matrix7* covariance, TableRange pressures, double t) {
+  const Range range{pressures.limit, pressures.step};
+  if (!rangeAccepted(range, kSmallestLimit)) return std::nullopt;
+  std::ostringstream out;
+  writePvTable(out, eos, covariance, range, t);
+  return out.str();
+}
 
 void runPvcal(RunState& s, Console& c) {
   NewFile file;
@@ -68,17 +93,7 @@ void runPvcal(RunState& s, Console& c) {
   const Range range{limit, step};
   if (!rangeAccepted(range, kSmallestLimit)) return;  // the new file stays empty
   const double t = s.thermalMode ? askReal(c, kAskTemperature, kTag) : s.Tref;
-
-  std::ostream& out = file.stream();
-  const std::string_view label = s.linearMode ? "Length" : "Volume";
-  emit(out, kFamilyHeading, s.currentFamilyName());
-  if (s.covarianceValid) {
-    emit(out, kColumnsWithSigmas, label, label);
-  } else {
-    emit(out, kColumns, label);
-  }
-  const WorkBound bound(s, kAnswerEvaluations);
-  const int rows = forEachInRange(range, [&](double p) { writeRow(s, out, p, t); });
+  const int rows = writePvTable(file.stream(), eosOf(s), s.covarianceValid ? &s.covariance : nullptr, range, t);
   finishTableFile(c, kTag, rows, name, file);
 }
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "calc/calc.h"
-#include "eos/eos.h"
+#include "velkor/eos.h"
 #include "console/ask.h"
 
 namespace velkor {
@@ -22,8 +22,8 @@ void runVcal(RunState& s, Console& c) {
   for (;;) {
     const auto [p, t] = askValueAtTemperature(c, thermal, s.Tref, kAskPressure, kAskPressureAndTemperature, kTag);
     if (p < 0.0) return;
-    ValueSigma v{volumeAt(s, p, t), 0.0};
-    if (s.covarianceValid) v.sigma = std::sqrt(derivedQuantityCovariance(s, p, t)[0][0]);
+    ValueSigma v{volumeAt(eosOf(s), p, t), 0.0};
+    if (s.covarianceValid) v.sigma = std::sqrt(derivedQuantityCovariance(eosOf(s), s.covariance, p, t)[0][0]);
     std::string_view label = "VOLUME";
     if (s.linearMode) {
       label = "LENGTH";

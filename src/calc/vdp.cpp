@@ -4,8 +4,9 @@
 // reference temperature. A pressure below 0.001 ends the command. The integral
 // of a cell-edge EoS would not be an energy, so linear mode is refused.
 #include "calc/calc.h"
-#include "calc/volume_integral.h"
+
 #include "params/params.h"
+#include "velkor/eos.h"
 #include "console/ask.h"
 
 namespace velkor {
@@ -33,7 +34,7 @@ void runVdp(RunState& s, Console& c) {
         askValueAtTemperature(c, s.thermalMode, s.Tref, kAskPressure, kAskPressureAndTemperature, kTag);
     if (p < kSmallestPressure) return;
     const double murnaghan = murnaghanIntegral(s.params[kV0], s.params[kK0], s.params[kKp], p);
-    const VolumeIntegral integral = integrateVolume(s, p, t);
+    const VolumeIntegral integral = integralOfVolume(eosOf(s), p, t);
     c.write(kIntegral, p, integral.value, integral.refinements, s.eosOrder, s.currentFamilyName(), murnaghan);
   }
 }

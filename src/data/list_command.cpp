@@ -5,7 +5,8 @@
 #include <algorithm>
 
 #include "data/data.h"
-#include "eos/eos.h"
+#include "eos/units.h"
+#include "velkor/eos.h"
 #include "console/ask.h"
 
 namespace velkor {
@@ -41,7 +42,7 @@ void listPoint(const RunState& s, Console& c, const DataPoint& point) {
   }
   // The model takes volumes: a cell edge read is cubed first.
   const double v = s.linearMode ? volumeOfEdge(x) : x;
-  const double pcalc = pressureAt(s, v, t);
+  const double pcalc = pressureAt(eosOf(s), v, t);
   const double dp = p - pcalc;
   if (thermal) {
     c.write(kThermalRow, p, t, x, sp, st, sx, pcalc, dp);

@@ -72,10 +72,14 @@ Partials partialsFrom(const Powers& w, double v, const Reference& r, bool kppRef
 
 }  // namespace
 
-double birchMurnaghanPressure(double v, const Reference& r, int order) {
+PressureAndPartials birchMurnaghan(double v, const Reference& r, int order, Derivatives d) {
   const double x = r.v0 / v;
-  const Powers w{std::pow(x, kTwoThirds), 0.0, std::pow(x, kFiveThirds), std::pow(x, kSevenThirds), 0.0};
-  return pressureFrom(w, r, order);
+  if (d == Derivatives::kNone) {
+    const Powers w{std::pow(x, kTwoThirds), 0.0, std::pow(x, kFiveThirds), std::pow(x, kSevenThirds), 0.0};
+    return {pressureFrom(w, r, order), {}};
+  }
+  const Powers w = powersOf(x);  // formed once for the pressure and its partials
+  return {pressureFrom(w, r, order), partialsFrom(w, v, r, d == Derivatives::kPartialsWithKpp)};
 }
 
 double birchMurnaghanBulkModulus(double v, const Reference& r, int order) {
@@ -90,15 +94,6 @@ double birchMurnaghanBulkModulusPrime(double v, const Reference& r, int order) {
   const double n = (12.0 + 2.0 * a.a3) + (49.0 + 32.0 * a.a3 + 6.0 * a.a4) * f +
                    (81.0 * a.a3 + 60.0 * a.a4) * (f * f) + (121.0 * a.a4) * ((f * f) * f);
   return n / (3.0 * bracket(f, a));
-}
-
-Partials birchMurnaghanPartials(double v, const Reference& r, bool kppRefined) {
-  return partialsFrom(powersOf(r.v0 / v), v, r, kppRefined);
-}
-
-PressureAndPartials birchMurnaghanPressureAndPartials(double v, const Reference& r, int order, bool kppRefined) {
-  const Powers w = powersOf(r.v0 / v);
-  return {pressureFrom(w, r, order), partialsFrom(w, v, r, kppRefined)};
 }
 
 double birchMurnaghanImpliedKpp(double kp, double k0) {

@@ -7,16 +7,14 @@
 
 namespace velkor {
 
-// P = (3/2) K0 (X^(7/3) - X^(5/3)) (1 + b3 y + b4 y^2), X = V0/V, y = 2f.
-double birchMurnaghanPressure(double v, const Reference& r, int order);
+// P = (3/2) K0 (X^(7/3) - X^(5/3)) (1 + b3 y + b4 y^2), X = V0/V, y = 2f, and
+// where asked its partials (with K'' refined the fourth-order terms are
+// differentiated too), the powers of X formed once for both.
+PressureAndPartials birchMurnaghan(double v, const Reference& r, int order, Derivatives d);
 // K = (2f + 1)^(5/2) K0 B(f).
 double birchMurnaghanBulkModulus(double v, const Reference& r, int order);
 // K' = N(f) / (3 B(f)), the exact dK/dP.
 double birchMurnaghanBulkModulusPrime(double v, const Reference& r, int order);
-// With kppRefined the fourth-order terms are differentiated too.
-Partials birchMurnaghanPartials(double v, const Reference& r, bool kppRefined);
-// Both at once, the powers of V0/V formed once for the two.
-PressureAndPartials birchMurnaghanPressureAndPartials(double v, const Reference& r, int order, bool kppRefined);
 
 // K'' that the truncation at order 3 implies: -((K'-3)(K'-4) + 35/9) / K0.
 double birchMurnaghanImpliedKpp(double kp, double k0);

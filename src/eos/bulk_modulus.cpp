@@ -2,7 +2,6 @@
 // has them in closed form, Birch-Murnaghan has K and K'; the rest are central
 // differences with the relative volume step 1e-4, divided by the computed
 // difference of the two volumes or pressures (not by 2 delta).
-#include "eos/eos.h"
 #include "eos/evaluate.h"
 #include "eos/family.h"
 
@@ -43,20 +42,14 @@ double bulkModulusSecondOn(const Isotherm& e, double v) {
   return (kpMinus - kpPlus) / (pressureOn(e, b.minus) - pressureOn(e, b.plus));
 }
 
-double bulkModulusAt(const RunState& s, double v, double t) {
-  return bulkModulusOn(isothermAt(modelOf(s), t), v);
-}
+double bulkModulusAt(const Eos& eos, double v, double t) { return bulkModulusOn(isothermAt(eos, t), v); }
 
-double bulkModulusPrimeAt(const RunState& s, double v, double t) {
-  return bulkModulusPrimeOn(isothermAt(modelOf(s), t), v);
-}
+double bulkModulusPrimeAt(const Eos& eos, double v, double t) { return bulkModulusPrimeOn(isothermAt(eos, t), v); }
 
-double bulkModulusSecondAt(const RunState& s, double v, double t) {
-  return bulkModulusSecondOn(isothermAt(modelOf(s), t), v);
-}
+double bulkModulusSecondAt(const Eos& eos, double v, double t) { return bulkModulusSecondOn(isothermAt(eos, t), v); }
 
-PressureState stateAtPressure(const RunState& s, double p, double t) {
-  const Isotherm e = isothermAt(modelOf(s), t);
+PressureState stateAtPressure(const Eos& eos, double p, double t, SearchWork* work) {
+  const Isotherm e = isothermAt(eos, t, work);
   const double v = volumeOn(e, p);
   return {v, bulkModulusOn(e, v), bulkModulusPrimeOn(e, v), bulkModulusSecondOn(e, v)};
 }

@@ -4,10 +4,6 @@
 
 namespace velkor {
 
-double murnaghanPressure(double v, const Reference& r) {
-  const double x = r.v0 / v;
-  return (r.k0 / r.kp) * (std::pow(x, r.kp) - 1.0);
-}
 
 double murnaghanVolume(double p, const Reference& r) {
   const double base = r.kp * p / r.k0 + 1.0;
@@ -16,7 +12,7 @@ double murnaghanVolume(double p, const Reference& r) {
 }
 
 double murnaghanBulkModulus(double v, const Reference& r) {
-  return murnaghanPressure(v, r) * r.kp + r.k0;
+  return murnaghan(v, r, Derivatives::kNone).pressure * r.kp + r.k0;
 }
 
 namespace {
@@ -30,15 +26,12 @@ Partials partialsFrom(double x, double xk, double v, const Reference& r) {
 
 }  // namespace
 
-Partials murnaghanPartials(double v, const Reference& r) {
-  const double x = r.v0 / v;
-  return partialsFrom(x, std::pow(x, r.kp), v, r);
-}
-
-PressureAndPartials murnaghanPressureAndPartials(double v, const Reference& r) {
+PressureAndPartials murnaghan(double v, const Reference& r, Derivatives d) {
   const double x = r.v0 / v;
   const double xk = std::pow(x, r.kp);  // X^K' formed once for the pressure and its partials
-  return {(r.k0 / r.kp) * (xk - 1.0), partialsFrom(x, xk, v, r)};
+  const double p = (r.k0 / r.kp) * (xk - 1.0);
+  if (d == Derivatives::kNone) return {p, {}};
+  return {p, partialsFrom(x, xk, v, r)};
 }
 
 }  // namespace velkor

@@ -7,13 +7,11 @@
 
 namespace velkor {
 
-double murnaghanPressure(double v, const Reference& r);
+// P = (K0/K') ((V0/V)^K' - 1), and where asked its partials (K'' plays no part).
+PressureAndPartials murnaghan(double v, const Reference& r, Derivatives d);
 // V = V0 (K' P / K0 + 1)^(-1/K').
 double murnaghanVolume(double p, const Reference& r);
 // K = P(V) K' + K0.
 double murnaghanBulkModulus(double v, const Reference& r);
-Partials murnaghanPartials(double v, const Reference& r);
-// Both at once, X^K' formed once for the two.
-PressureAndPartials murnaghanPressureAndPartials(double v, const Reference& r);
 
 }  // namespace velkor

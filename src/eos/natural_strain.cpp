@@ -34,20 +34,11 @@ Partials partialsFrom(double x, double l, double v, const Reference& r, bool kpp
 
 }  // namespace
 
-double naturalStrainPressure(double v, const Reference& r, int order) {
-  const double x = r.v0 / v;
-  return pressureFrom(x, std::log(x), r, order);
-}
-
-Partials naturalStrainPartials(double v, const Reference& r, bool kppRefined) {
-  const double x = r.v0 / v;
-  return partialsFrom(x, std::log(x), v, r, kppRefined);
-}
-
-PressureAndPartials naturalStrainPressureAndPartials(double v, const Reference& r, int order, bool kppRefined) {
+PressureAndPartials naturalStrain(double v, const Reference& r, int order, Derivatives d) {
   const double x = r.v0 / v;
   const double l = std::log(x);  // the Hencky strain ln(V0/V) formed once for the two
-  return {pressureFrom(x, l, r, order), partialsFrom(x, l, v, r, kppRefined)};
+  if (d == Derivatives::kNone) return {pressureFrom(x, l, r, order), {}};
+  return {pressureFrom(x, l, r, order), partialsFrom(x, l, v, r, d == Derivatives::kPartialsWithKpp)};
 }
 
 double naturalStrainImpliedKpp(double kp, double k0) {

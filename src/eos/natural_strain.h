@@ -9,12 +9,10 @@
 
 namespace velkor {
 
-double naturalStrainPressure(double v, const Reference& r, int order);
-// With kppRefined the fourth-order terms are differentiated too; dP/dK'' is
-// always the fourth-order one.
-Partials naturalStrainPartials(double v, const Reference& r, bool kppRefined);
-// Both at once, ln(V0/V) formed once for the two.
-PressureAndPartials naturalStrainPressureAndPartials(double v, const Reference& r, int order, bool kppRefined);
+// The pressure and, where asked, its partials, ln(V0/V) formed once for the
+// two. With K'' refined the fourth-order terms are differentiated too; dP/dK''
+// is always the fourth-order one.
+PressureAndPartials naturalStrain(double v, const Reference& r, int order, Derivatives d);
 
 // K'' that the truncation at order 3 implies: -(1 + (K'-2) + (K'-2)^2) / K0.
 double naturalStrainImpliedKpp(double kp, double k0);

@@ -1,43 +1,53 @@
-// Pressure from volume, the temperature dependence of V0 and K0, and the K''
-// implied by a truncated EoS.
+// Pressure from volume, the temperature dependence of V0 and K0, the K''
+// implied by a truncated EoS, and which EoS the console accepts.
 #include <cmath>
 
-#include "eos/eos.h"
 #include "eos/evaluate.h"
 #include "eos/family.h"
 
 namespace velkor {
 
-EosModel modelOf(const RunState& s) {
-  return {s.params, s.Tref, s.eosType, s.eosOrder, s.thermalMode, s.refined[kKpp] == 1, &s.searchWork};
+namespace {
+// V0 and K0 must both reach this limit (in raw units); a value equal to it is valid.
+constexpr double kValidityLimit = 0.00001;
+}  // namespace
+
+bool parametersValid(const Eos& eos) {
+  // A family whose formulas divide by K' needs K' other than 0. A not-a-number
+  // fails the comparison and so the check.
+  if (familyOf(eos.family).dividesByKp && eos.params[kKp] == 0.0) return false;
+  return eos.params[kV0] >= kValidityLimit && eos.params[kK0] >= kValidityLimit;
 }
 
-double volumeZeroAt(const EosModel& m, double t) {
-  const double d = t - m.tref;
-  if (std::fabs(d) < 1e-5) return m.params[kV0];
-  return m.params[kV0] * std::exp(d * m.params[kAlpha0] + (t * t - m.tref * m.tref) * (m.params[kAlpha1] / 2.0));
+double volumeZeroAt(const Eos& eos, double t) {
+  const double d = t - eos.tref;
+  const EosParams& p = eos.params;
+  if (std::fabs(d) < 1e-5) return p[kV0];
+  return p[kV0] * std::exp(d * p[kAlpha0] + (t * t - eos.tref * eos.tref) * (p[kAlpha1] / 2.0));
 }
 
-Reference referenceAt(const EosModel& m, double t) {
-  const EosParams& p = m.params;
-  if (m.thermal) return {volumeZeroAt(m, t), (t - m.tref) * p[kDKdT] + p[kK0], p[kKp], p[kKpp]};
+Reference referenceAt(const Eos& eos, double t) {
+  const EosParams& p = eos.params;
+  if (eos.thermal) return {volumeZeroAt(eos, t), (t - eos.tref) * p[kDKdT] + p[kK0], p[kKp], p[kKpp]};
   return {p[kV0], p[kK0], p[kKp], p[kKpp]};
 }
 
-Isotherm isothermAt(const EosModel& m, double t) { return {m.family, m.order, referenceAt(m, t), m.work}; }
+Isotherm isothermAt(const Eos& eos, double t, SearchWork* work) {
+  return {eos.family, eos.order, referenceAt(eos, t), work};
+}
 
-double pressureOn(const Isotherm& e, double v) { return familyOf(e.family).pressure(v, e.r, e.order); }
+double pressureOn(const Isotherm& e, double v) {
+  return familyOf(e.family).pressure(v, e.r, e.order, Derivatives::kNone).pressure;
+}
 
-double volumeZeroAt(const RunState& s, double t) { return volumeZeroAt(modelOf(s), t); }
+double pressureAt(const Eos& eos, double v, double t) { return pressureOn(isothermAt(eos, t), v); }
 
-double pressureAt(const RunState& s, double v, double t) { return pressureOn(isothermAt(modelOf(s), t), v); }
-
-void applyImpliedKpp(RunState& s) {
-  EosParams& p = s.params;
-  const bool truncated = s.eosOrder == 2 || s.eosOrder == 3;
-  const Family& family = familyOf(s.eosType);
+void applyImpliedKpp(Eos& eos) {
+  EosParams& p = eos.params;
+  const bool truncated = eos.order == 2 || eos.order == 3;
+  const Family& family = familyOf(eos.family);
   if (!truncated || family.impliedKpp == nullptr) return;
-  if (s.eosOrder == 2) p[kKp] = family.orderTwoKp;
+  if (eos.order == 2) p[kKp] = family.orderTwoKp;
   p[kKpp] = family.impliedKpp(p[kKp], p[kK0]);
 }
 

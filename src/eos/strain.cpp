@@ -1,8 +1,4 @@
-// Finite strain, normalized pressure (from data and from the parameters) and
-// the conversion between cell edge and volume with its uncertainty.
-#include <cmath>
-
-#include "eos/eos.h"
+// Finite strain and normalized pressure, from data and from the parameters.
 #include "eos/family.h"
 #include "eos/reference.h"
 
@@ -13,11 +9,11 @@ double strainFromCompression(int family, double x) { return familyOf(family).str
 
 double normalizedPressure(int family, double f, double p) { return familyOf(family).normalizedPressure(f, p); }
 
-double normalizedPressureModel(const RunState& s, double f) {
+double normalizedPressureModel(const Eos& eos, double f) {
   // Always the reference-temperature parameters.
-  const EosParams& p = s.params;
+  const EosParams& p = eos.params;
   const Reference r{p[kV0], p[kK0], p[kKp], p[kKpp]};
-  return familyOf(s.eosType).normalizedPressureModel(f, r, s.eosOrder);
+  return familyOf(eos.family).normalizedPressureModel(f, r, eos.order);
 }
 
 }  // namespace velkor

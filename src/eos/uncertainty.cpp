@@ -4,7 +4,6 @@
 // taken at constant pressure (relative parameter step 1e-5).
 #include <cmath>
 
-#include "eos/eos.h"
 #include "eos/evaluate.h"
 
 namespace velkor {
@@ -14,8 +13,8 @@ namespace {
 enum Quantity : int { kVolume = 0, kBulkModulus, kBulkModulusPrime };
 constexpr int kPerturbed = 3;  // V0, K0, K'
 
-double quantityAt(const EosModel& m, Quantity q, double p, double t) {
-  const Isotherm e = isothermAt(m, t);
+double quantityAt(const Eos& eos, Quantity q, double p, double t, SearchWork* work) {
+  const Isotherm e = isothermAt(eos, t, work);
   const double v = volumeOn(e, p);
   switch (q) {
     case kVolume: return v;
@@ -26,28 +25,27 @@ double quantityAt(const EosModel& m, Quantity q, double p, double t) {
 
 }  // namespace
 
-double pressureSigma(const RunState& s, double v, double t) {
-  const std::array<double, kParamCount> g = pressureDerivatives(s, v, t);
+double pressureSigma(const Eos& eos, const Matrix7& covariance, double v, double t) {
+  const std::array<double, kParamCount> g = pressureDerivatives(eos, v, t);
   double sum = 0.0;
   for (int i = 0; i < kParamCount; ++i)
-    for (int j = 0; j < kParamCount; ++j) sum = sum + g[i] * s.covariance[i][j] * g[j];
+    for (int j = 0; j < kParamCount; ++j) sum = sum + g[i] * covariance[i][j] * g[j];
   return std::sqrt(sum);
 }
 
-Matrix7 derivedQuantityCovariance(RunState& s, double p, double t) {
+Matrix7 derivedQuantityCovariance(const Eos& eos, const Matrix7& covariance, double p, double t, SearchWork* work) {
   // The perturbations act on a copy of the parameters, each reset from its saved
-  // value after use, so every evaluation sees the others at their true values
-  // and the run state is never touched.
-  EosModel m = modelOf(s);
+  // value after use, so every evaluation sees the others at their true values.
+  Eos m = eos;
   Matrix7 d{};
   for (const Quantity q : {kVolume, kBulkModulus, kBulkModulusPrime}) {
     for (int j = 0; j < kPerturbed; ++j) {
       const double x = m.params[j];
       const double h = x * 1e-5;
       m.params[j] = x - h;
-      const double minus = quantityAt(m, q, p, t);
+      const double minus = quantityAt(m, q, p, t, work);
       m.params[j] = h + x;
-      const double plus = quantityAt(m, q, p, t);
+      const double plus = quantityAt(m, q, p, t, work);
       d[q][j] = (plus - minus) * 0.5 / h;
       m.params[j] = x;
     }
@@ -57,7 +55,7 @@ Matrix7 derivedQuantityCovariance(RunState& s, double p, double t) {
     for (int c = 0; c < kParamCount; ++c) {
       double sum = 0.0;
       for (int j = 0; j < kParamCount; ++j)
-        for (int l = 0; l < kParamCount; ++l) sum = sum + d[r][j] * s.covariance[j][l] * d[c][l];
+        for (int l = 0; l < kParamCount; ++l) sum = sum + d[r][j] * covariance[j][l] * d[c][l];
       result[r][c] = sum;
     }
   }

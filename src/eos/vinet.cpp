@@ -38,12 +38,9 @@ Partials partialsFrom(const Terms& t, double v, const Reference& r) {
 
 }  // namespace
 
-double vinetPressure(double v, const Reference& r) { return pressureFrom(termsOf(v, r), r); }
-
-Partials vinetPartials(double v, const Reference& r) { return partialsFrom(termsOf(v, r), v, r); }
-
-PressureAndPartials vinetPressureAndPartials(double v, const Reference& r) {
+PressureAndPartials vinet(double v, const Reference& r, Derivatives d) {
   const Terms t = termsOf(v, r);
+  if (d == Derivatives::kNone) return {pressureFrom(t, r), {}};
   return {pressureFrom(t, r), partialsFrom(t, v, r)};
 }
 

@@ -8,10 +8,9 @@
 
 namespace velkor {
 
-double vinetPressure(double v, const Reference& r);
-Partials vinetPartials(double v, const Reference& r);
-// Both at once, x and the exponential formed once for the two.
-PressureAndPartials vinetPressureAndPartials(double v, const Reference& r);
+// The pressure and, where asked, its partials, x and the exponential formed
+// once for the two.
+PressureAndPartials vinet(double v, const Reference& r, Derivatives d);
 
 // f = x^(1/3) from the compression x = V/V0.
 double vinetStrain(double x);

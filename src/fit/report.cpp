@@ -1,8 +1,8 @@
 #include "fit/report.h"
 
-#include "eos/eos.h"
-#include "fit/report_tables.h"
 #include "console/ask.h"
+#include "engine/engine.h"
+#include "fit/report_tables.h"
 
 namespace velkor {
 
@@ -37,28 +37,33 @@ const Layout& scaleNote(bool rescaled) { return rescaled ? kRescaledNote : kNotR
 // The rows of one parameter table, one per shown parameter, in parameter order.
 // The cycle tables print a huge ESD as TOO LARGE; the final table never does.
 template <class Write>
-void writeParameterRows(const RunState& s, const CycleTable& table, bool allowTooLarge, Write write) {
+void writeParameterRows(const ReportSubject& subject, const FitResult& o, const CycleTable& table, bool allowTooLarge,
+                        Write write) {
   for (int i = 0; i < kParamCount; ++i) {
-    if (!s.shown[i]) continue;
-    const ShownRow r = shownRow(s, table.rows[i], i);
+    if (!o.shown[i]) continue;
+    const ShownRow r = shownRow(o, table, i, subject.scale[i]);
+    const int refined = o.refined[i] ? 1 : 0;
     if (allowTooLarge && r.tooLarge) {
-      write(kTooLargeRow, s.paramLabel[i], s.refined[i], r.value, r.shift, r.ratio);
+      write(kTooLargeRow, subject.labels[i], refined, r.value, r.shift, r.ratio);
     } else {
-      write(kParameterRow, s.paramLabel[i], s.refined[i], r.value, r.shift, r.esd, r.ratio);
+      write(kParameterRow, subject.labels[i], refined, r.value, r.shift, r.esd, r.ratio);
     }
   }
 }
 
-void writeCycleTables(const RunState& s, Console& c, const FitOutcome& o) {
+void writeCycleTables(const ReportSubject& subject, Console& c, const FitResult& o) {
   for (int cycle = 1; cycle <= o.cycles; ++cycle) {
     const CycleTable& table = o.tables[cycle - 1];
     c.write(To::kLog, kCycleHeading, cycle);
-    writeParameterRows(s, table, true, [&c](const Layout& l, const auto&... items) { c.write(To::kLog, l, items...); });
+    writeParameterRows(subject, o, table, true,
+                       [&c](const Layout& l, const auto&... items) { c.write(To::kLog, l, items...); });
     c.write(To::kLog, scaleNote(table.rescaled));
   }
 }
 
-void writeErrorStop(Console& c, const FitOutcome& o) {
+}  // namespace
+
+void writeErrorStop(Console& c, const FitResult& o) {
   switch (o.end) {
     case FitEnd::kSigmaError:
       // Weights from sigma P alone report to the log first, effective variances to the console first.
@@ -83,10 +88,8 @@ void writeErrorStop(Console& c, const FitOutcome& o) {
   }
 }
 
-}  // namespace
-
-void writeFitReport(const RunState& s, Console& c, const FitOutcome& o) {
-  writeCycleTables(s, c, o);
+void writeFitReport(const ReportSubject& subject, Console& c, const FitResult& o) {
+  writeCycleTables(subject, c, o);
   if (!o.completed()) {
     writeErrorStop(c, o);
     return;
@@ -95,17 +98,16 @@ void writeFitReport(const RunState& s, Console& c, const FitOutcome& o) {
 
   const CycleTable& last = o.last();
   c.write(kFinalHeading);
-  writeParameterRows(s, last, false, [&c](const Layout& l, const auto&... items) { c.write(l, items...); });
-  if (s.thermalMode) c.write(To::kConsoleThenLog, kReferenceTemperature, s.Tref);
+  writeParameterRows(subject, o, last, false, [&c](const Layout& l, const auto&... items) { c.write(l, items...); });
+  if (o.eos.thermal) c.write(To::kConsoleThenLog, kReferenceTemperature, o.eos.tref);
   c.write(scaleNote(last.rescaled));
   pause(c, kFitPause);
 
-  writeResidualTable(s, c);
-  const FitStatistics st = fitStatistics(s.data, o.n);
-  writeStatistics(s, c, o.n, st);
+  writeResidualTable(subject, c, o);
+  writeStatistics(c, o);
   // The matrix is scaled as the last cycle's ESDs were: its weighted
   // chi-squared is the one of these statistics.
-  if (o.n > 1) writeMatrices(s, c, o, o.fitScale, last.rescaled);
+  if (o.n > 1) writeMatrices(subject, c, o);
 }
 
 }  // namespace velkor

@@ -1,17 +1,32 @@
-// The fit report: everything a run of the refinement engine prints, with its
-// layouts and destinations. The parameter table of every cycle goes to the log;
-// an error stop writes only its message; a completed run adds the final table,
-// the residuals (paged by 20 on the console), the statistics and, for more than
-// one refined parameter, the correlation and variance-covariance matrices.
+// The fit report: everything a fit's result shows, with its layouts and
+// destinations. The parameter table of every cycle goes to the log; an error
+// stop writes only its message; a completed fit adds the final table, the
+// residuals (paged by 20 on the console), the statistics and, for more than one
+// refined parameter, the correlation and variance-covariance matrices. It
+// formats the result and computes nothing.
 #pragma once
 
-#include "fit/engine.h"
+#include <array>
+#include <span>
+#include <string>
+
 #include "console/console.h"
-#include "state/run_state.h"
+#include "velkor/fit.h"
 
 namespace velkor {
 
-// Writes the whole report of the outcome; reads pcalc and weight of the data.
-void writeFitReport(const RunState& s, Console& c, const FitOutcome& o);
+// What the report shows besides the result: the data the fit was made on, the
+// labels of the parameters and their display factors.
+struct ReportSubject {
+  std::span<const DataPoint> data;
+  const std::array<std::string, kParamCount>& labels;
+  const EosParams& scale;
+};
+
+// Writes the whole report of the result.
+void writeFitReport(const ReportSubject& subject, Console& c, const FitResult& result);
+
+// The message of a stopped fit, to the console (and the log where it goes there).
+void writeErrorStop(Console& c, const FitResult& result);
 
 }  // namespace velkor

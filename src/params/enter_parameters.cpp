@@ -4,7 +4,7 @@
 //     │                        ^        ^  │ (0 or less: leave)               │
 //     └─(loaded)─> show-and-ask┼────────┼──┼──────────────────────────────────┘
 //                    │ yes ────┘        │
-//                    └ no ─> validate ──┘ (V0 or K0 below 1e-5: not valid)
+//                    └ no ─> validate ──┘ (V0 or K0 below 1e-5, Murnaghan K' = 0: not valid)
 //                               └ valid: loaded, leave
 //
 // The value prompts offer the "shown values": the display values taken at the
@@ -14,9 +14,9 @@
 // offers the values from before the pass.
 #include <cmath>
 
-#include "eos/eos.h"
+#include "velkor/eos.h"
 #include "eos/family.h"
-#include "eos/units.h"
+#include "params/display.h"
 #include "params/params.h"
 #include "console/ask.h"
 
@@ -36,16 +36,16 @@ constexpr Layout kValueError{"TR10,'*** Error on reading value, start again'"};
 // The tab after the three asterisks is a character of the message itself.
 constexpr Layout kNotValid{"TR10,'***\tThe EOS parameter values are not valid!'/TR10,'    Please Re-input.'/"};
 
-// V0 and K0 must both reach this limit (in raw units); a value equal to it is valid.
-constexpr double kValidityLimit = 0.00001;
 // Thermal values of magnitude up to this (display units) mean "no change".
 constexpr double kThermalNoChange = 0.0001;
 
 enum class Step { ShowAndAsk, Validate, Kind, Family, Order, Values, Ended };
 
-// A not-a-number fails the comparison and so the check.
-bool parametersValid(const RunState& s) {
-  return s.params[kV0] >= kValidityLimit && s.params[kK0] >= kValidityLimit;
+// The parameters a truncation of the current order fixes.
+void applyImpliedKpp(RunState& s) {
+  Eos eos = eosOf(s);
+  applyImpliedKpp(eos);
+  s.params = eos.params;
 }
 
 // One pass of value prompts. False when an answer could not be read; the values
@@ -107,7 +107,7 @@ void enterParameters(RunState& s, Console& c) {
         break;
       case Step::Validate:
         s.paramsLoaded = false;
-        if (parametersValid(s)) {
+        if (parametersValid(eosOf(s))) {
           s.paramsLoaded = true;
           step = Step::Ended;
         } else {

@@ -3,7 +3,7 @@
 // Birch-Murnaghan or Natural Strain EoS also lists the pressure derivatives its
 // truncation implies, marked as such.
 #include "eos/family.h"
-#include "eos/units.h"
+#include "params/display.h"
 #include "params/params.h"
 
 namespace velkor {

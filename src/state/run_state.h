@@ -1,63 +1,40 @@
 // The one record of everything that more than one command shares: the current
-// equation of state, the mode flags, the loaded data set, the last fit and the
+// equation of state, the mode flags, the loaded data set, the kept fit and the
 // constant label tables. main() owns the only instance and hands it by reference
 // to every command handler. Parameter indices are 0-based here (kV0 .. kDKdT);
 // the dialogues and reports number them 1 to 7.
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "eos/family.h"
+#include "text/format.h"
+#include "velkor/data.h"
+#include "velkor/eos.h"
+
 namespace velkor {
 
-// The seven EoS parameters in their fixed order, in raw (internal) units.
-enum ParamIndex : int { kV0 = 0, kK0, kKp, kKpp, kAlpha0, kAlpha1, kDKdT, kParamCount };
-using EosParams = std::array<double, kParamCount>;
-using Matrix7 = std::array<std::array<double, kParamCount>, kParamCount>;
+inline constexpr int kMaxPoints = kMaxFilePoints;
 
-// EoS family codes.
-enum EosType : int { kMurnaghan = 1, kBirchMurnaghan = 2, kVinet = 3, kNaturalStrain = 4 };
-
-// Columns of a data point as read from the file.
-enum DataColumn : int { kColPressure = 0, kColTemperature, kColVolume, kColSigmaP, kColSigmaT, kColSigmaV };
-// Sigma flags, in the order P, T, V.
-enum SigmaIndex : int { kSigP = 0, kSigT, kSigV };
-
-inline constexpr int kMaxPoints = 500;
-
-struct DataPoint {
-  double pressure = 0.0;     // observed pressure
-  double temperature = 0.0;  // observed temperature, or Tref at reading for isothermal data
-  double volume = 0.0;       // observed volume; the cube of the cell edge for linear data
-  double sigmaP = 0.0;       // sigma of the pressure as read
-  double sigmaT = 0.0;       // sigma of the temperature as read
-  double sigmaV = 0.0;       // sigma of the volume; 3 a^2 sigma(a) for linear data
-  std::array<double, 6> read{};  // the six quantities exactly as read (DataColumn order)
-  double pcalc = 0.0;        // model pressure of the refinement engine's current cycle
-  double weight = 0.0;       // weight of the point in the fit
-};
-
+// The loaded data set: the points of the last successful READ.
 struct DataSet {
   int count = 0;                           // points of the last successful read
-  std::string fileName = std::string(30, ' ');  // name as typed, 30 characters, blank-padded
+  std::string fileName = std::string(kFileNameWidth, ' ');  // name as typed, blank-padded
   std::array<bool, 3> sigmaPresent{};      // header names a sigma column for P, T, V
   std::array<DataPoint, kMaxPoints> point{};
 };
 
-// The pressure evaluations that the volume searches of one answer may still
-// make. Unlimited except while a command that runs many searches for one
-// answer (an integral, a table) holds a WorkBound; when the count is spent,
-// every search of that answer ends as not converged.
-struct SearchWork {
-  long left = -1;  // -1: no bound
-};
+// Display factor of each parameter: alpha0 is shown x1e5 and alpha1 x1e8.
+inline constexpr EosParams kDisplayScale{1.0, 1.0, 1.0, 1.0, 100000.0, 100000000.0, 1.0};
 
 struct RunState {
   EosParams params{};                 // current parameters, raw units
   double Tref = 298.0;                // reference temperature of V0 and K0, kelvin
   // Display factor of each parameter: alpha0 is shown x1e5 and alpha1 x1e8.
-  EosParams paramScale{1.0, 1.0, 1.0, 1.0, 100000.0, 100000000.0, 1.0};
+  EosParams paramScale = kDisplayScale;
   int eosType = kBirchMurnaghan;      // family code 1..4
   int eosOrder = 3;                   // truncation order 2..4 (3 for Murnaghan and Vinet)
   bool linearMode = false;            // cell-edge EoS and data (V0 holds a0 cubed)
@@ -72,9 +49,6 @@ struct RunState {
 
   std::array<std::string, kParamCount> paramLabel{"Vo   ", "Ko   ", "Kp   ", "Kpp  ",
                                                   "Alph0", "Alph1", "dK/dT"};
-  static constexpr std::array<std::string_view, 5> familyName{
-      "", "Murnaghan           ", "Birch-Murnaghan     ", "Vinet               ",
-      "Natural Strain      "};  // indexed by eosType 1..4
   static constexpr std::array<std::string_view, kParamCount> paramDescription{
       "ZERO PRESSURE VOLUME: UNITS AS VOLUME DATA   ",
       "BULK MODULUS: SAME UNITS AS PRESSURE DATA    ",
@@ -86,15 +60,22 @@ struct RunState {
 
   DataSet data;                       // the loaded data set
 
-  bool logOpen = false;               // once a log file has been opened; never reset (the file: Console)
-
-  // Counted by the volume searches, which otherwise only read the run state.
-  mutable SearchWork searchWork;
-
   // Family name of the current eosType (blank for a code outside 1..4).
-  std::string_view currentFamilyName() const {
-    return (eosType >= 1 && eosType <= 4) ? familyName[eosType] : std::string_view("                    ");
-  }
+  std::string_view currentFamilyName() const { return familyName(eosType); }
+  // The loaded points.
+  std::span<const DataPoint> points() const { return {data.point.data(), static_cast<std::size_t>(data.count)}; }
 };
+
+// The current EoS as a value, for the EoS operations: the parameters, family,
+// order and modes, and whether K'' was refined by the fit that set them.
+inline Eos eosOf(const RunState& s) {
+  return {.family = s.eosType,
+          .order = s.eosOrder,
+          .params = s.params,
+          .tref = s.Tref,
+          .thermal = s.thermalMode,
+          .linear = s.linearMode,
+          .kppRefined = s.refined[kKpp] == 1};
+}
 
 }  // namespace velkor

@@ -37,6 +37,9 @@ class Item {
   double real_ = 0.0;
 };
 
+// File names are typed, kept and shown in fields of this many characters (A30).
+inline constexpr std::size_t kFileNameWidth = 30;
+
 // Field primitives; each appends exactly w characters to out.
 void fixedField(std::string& out, double x, int w, int d);
 void integerField(std::string& out, long n, int w);

@@ -26,7 +26,7 @@ cmake --build "$build" -j2
 transcripts=$root/tests/transcripts
 seeds=$build/seeds
 rm -rf "$seeds"
-mkdir -p "$seeds"/fuzz_fields "$seeds"/fuzz_datafile "$seeds"/fuzz_session
+mkdir -p "$seeds"/fuzz_fields "$seeds"/fuzz_datafile "$seeds"/fuzz_session "$seeds"/fuzz_engine
 n=0
 for input in "$transcripts"/*.in; do
   cp "$input" "$seeds/fuzz_session/"
@@ -45,14 +45,24 @@ while IFS= read -r -d '' file; do
   done
 done < <(find "$transcripts" -path '*.dir/*' -type f -print0)
 
+# The engine's target starts from a few byte strings: the codes of every family
+# and order, then bytes 'U' that read as small, plausible values.
+for code in 1 2 3 4; do
+  for order in 2 3 4; do
+    { printf "\\00$code\\00$order\\001\\000\\001"; head -c 400 /dev/zero | tr '\\000' 'U'; } \
+      > "$seeds/fuzz_engine/eos$code$order"
+  done
+done
+
 status=0
-for target in fuzz_fields fuzz_datafile fuzz_session; do
+for target in fuzz_fields fuzz_datafile fuzz_session fuzz_engine; do
   corpus=$build/corpus/$target
   mkdir -p "$corpus" "$build/artifacts"
   case $target in
     fuzz_fields) limits=(-max_len=256) ;;
     fuzz_datafile) limits=(-max_len=65536) ;;
     fuzz_session) limits=(-max_len=4096 -dict="$here/session.dict") ;;
+    fuzz_engine) limits=(-max_len=4096) ;;
   esac
   echo "== $target for ${seconds}s"
   if ! "$build/$target" -max_total_time="$seconds" -timeout=1200 -rss_limit_mb=4096 -print_final_stats=1 \

@@ -3,12 +3,14 @@
 // (lines of an output, the text of a file such as a log or a table).
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +32,21 @@ inline SessionResult runInMemory(const std::string& input) {
   std::ostringstream out, err;
   const int status = runSession(in, out, err);
   return {status, out.str(), err.str()};
+}
+
+// A run state holding the EoS `e` (parameters, family, order, Tref, modes and
+// the refined flag of K''), its parameters accepted as after the entry.
+inline std::unique_ptr<RunState> stateWith(const Eos& e) {
+  auto s = std::make_unique<RunState>();
+  s->params = e.params;
+  s->Tref = e.tref;
+  s->eosType = e.family;
+  s->eosOrder = e.order;
+  s->thermalMode = e.thermal;
+  s->linearMode = e.linear;
+  s->refined[kKpp] = e.kppRefined ? 1 : 0;
+  s->paramsLoaded = true;
+  return s;
 }
 
 using Handler = void (*)(RunState&, Console&);
@@ -66,7 +83,9 @@ class CapturedConsole {
       : in_(answers), console_(in_, out_),
         logPath_(::testing::TempDir() + "velkor_log_" + std::to_string(::getpid()) + "_" +
                  std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".log") {
-    EXPECT_TRUE(console_.openLog(logPath_.string()));
+    const int fd = ::open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    EXPECT_GE(fd, 0);
+    if (fd >= 0) console_.adoptLog(fd);
   }
   ~CapturedConsole() {
     console_.closeLog();

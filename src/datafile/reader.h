@@ -1,0 +1,19 @@
+// The data-file reader behind readDataFile (velkor/data.h), on an open stream,
+// and the one rule by which READ opens a data file.
+#pragma once
+
+#include <fstream>
+#include <streambuf>
+#include <string>
+
+#include "velkor/data.h"
+
+namespace velkor {
+
+DataFile readDataStream(std::streambuf* in);
+
+// Only an existing regular file is opened: a folder, a device or a pipe is
+// refused like a missing file (reading a pipe or a device could block forever).
+bool openDataFile(const std::string& name, std::ifstream& file);
+
+}  // namespace velkor

@@ -1,0 +1,150 @@
+// Starting values from the data: V0 and K0 from a polynomial V(P) of the
+// isotherm nearest Tref, the thermal parameters from the trend of V0 and K0
+// over the isotherms.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "velkor/start.h"
+
+namespace velkor {
+
+namespace {
+
+// Points closer in temperature than this belong to one isotherm.
+constexpr double kIsothermGap = 5.0;
+
+struct Point {
+  double p, t, v;
+};
+
+// Least-squares polynomial coefficients, lowest power first, from the normal
+// equations by Gauss-Jordan elimination with partial pivoting; nullopt when the
+// system is singular.
+std::optional<std::vector<double>> polynomialFit(const std::vector<double>& xs, const std::vector<double>& ys,
+                                                 int degree) {
+  const int m = degree + 1;
+  std::vector<std::vector<double>> a(m, std::vector<double>(m, 0.0));
+  std::vector<double> b(m, 0.0);
+  for (int i = 0; i < m; ++i) {
+    for (int j = 0; j < m; ++j) {
+      for (const double x : xs) a[i][j] += std::pow(x, i + j);
+    }
+    for (std::size_t k = 0; k < xs.size(); ++k) b[i] += ys[k] * std::pow(xs[k], i);
+  }
+  for (int i = 0; i < m; ++i) {
+    int pivot = i;
+    for (int r = i + 1; r < m; ++r) {
+      if (std::fabs(a[r][i]) > std::fabs(a[pivot][i])) pivot = r;
+    }
+    std::swap(a[i], a[pivot]);
+    std::swap(b[i], b[pivot]);
+    if (!(a[i][i] != 0.0)) return std::nullopt;
+    for (int r = 0; r < m; ++r) {
+      if (r == i) continue;
+      const double k = a[r][i] / a[i][i];
+      for (int c = 0; c < m; ++c) a[r][c] -= k * a[i][c];
+      b[r] -= k * b[i];
+    }
+  }
+  std::vector<double> c(m);
+  for (int i = 0; i < m; ++i) c[i] = b[i] / a[i][i];
+  for (const double x : c) {
+    if (!std::isfinite(x)) return std::nullopt;
+  }
+  return c;
+}
+
+// V0 and K0 of one isotherm: V0 = V(0) and K0 = -V0 / V'(0) of a quadratic
+// (from 4 points on, else linear) V(P); the largest volume, and no K0, when
+// the pressures do not spread or V does not fall with P.
+struct ZeroPressure {
+  double v0;
+  std::optional<double> k0;
+};
+
+ZeroPressure zeroPressure(const std::vector<Point>& points) {
+  std::vector<double> ps, vs;
+  for (const Point& q : points) {
+    ps.push_back(q.p);
+    vs.push_back(q.v);
+  }
+  const double largest = *std::max_element(vs.begin(), vs.end());
+  const auto [low, high] = std::minmax_element(ps.begin(), ps.end());
+  if (points.size() < 2 || !(*high - *low > 0.0)) return {largest, std::nullopt};
+  const auto c = polynomialFit(ps, vs, points.size() >= 4 ? 2 : 1);
+  if (!c || !((*c)[1] < 0.0) || !((*c)[0] > 0.0)) return {largest, std::nullopt};
+  return {(*c)[0], -(*c)[0] / (*c)[1]};
+}
+
+// The points in isotherms: sorted by temperature, a new isotherm after a gap of
+// more than 5 K.
+std::vector<std::vector<Point>> isotherms(std::vector<Point> points) {
+  std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.t < b.t; });
+  std::vector<std::vector<Point>> groups;
+  for (const Point& q : points) {
+    if (!groups.empty() && q.t - groups.back().back().t <= kIsothermGap) {
+      groups.back().push_back(q);
+    } else {
+      groups.push_back({q});
+    }
+  }
+  return groups;
+}
+
+double meanTemperature(const std::vector<Point>& group) {
+  double sum = 0.0;
+  for (const Point& q : group) sum += q.t;
+  return sum / static_cast<double>(group.size());
+}
+
+}  // namespace
+
+Eos startingEos(std::span<const DataPoint> data, const Eos& shape) {
+  Eos eos = shape;
+  eos.params = {1.0, 100.0, 4.0, 0.0, 0.0, 0.0, 0.0};
+  std::vector<Point> points;
+  for (const DataPoint& d : data) {
+    if (std::isfinite(d.pressure) && std::isfinite(d.volume) && std::isfinite(d.temperature) && d.volume > 0.0)
+      points.push_back({d.pressure, d.temperature, d.volume});
+  }
+  if (!points.empty()) {
+    const std::vector<std::vector<Point>> groups =
+        shape.thermal ? isotherms(points) : std::vector<std::vector<Point>>{points};
+    std::vector<double> temperature;
+    for (const auto& g : groups) temperature.push_back(shape.thermal ? meanTemperature(g) : shape.tref);
+    std::size_t nearest = 0;
+    for (std::size_t i = 1; i < groups.size(); ++i) {
+      if (std::fabs(temperature[i] - shape.tref) < std::fabs(temperature[nearest] - shape.tref)) nearest = i;
+    }
+    const ZeroPressure z = zeroPressure(groups[nearest]);
+    eos.params[kV0] = z.v0;
+    if (z.k0) eos.params[kK0] = *z.k0;
+    if (shape.thermal && groups.size() >= 2) {
+      std::vector<double> ts, logV, kts, ks;
+      for (std::size_t i = 0; i < groups.size(); ++i) {
+        const ZeroPressure zi = zeroPressure(groups[i]);
+        ts.push_back(temperature[i]);
+        logV.push_back(std::log(zi.v0));
+        if (zi.k0) {
+          kts.push_back(temperature[i]);
+          ks.push_back(*zi.k0);
+        }
+      }
+      if (const auto slope = polynomialFit(ts, logV, 1)) eos.params[kAlpha0] = (*slope)[1];
+      if (ks.size() >= 2) {
+        if (const auto slope = polynomialFit(kts, ks, 1)) eos.params[kDKdT] = (*slope)[1];
+      }
+    }
+  }
+  // K'' of order 4 starts where a third-order truncation puts it.
+  Eos third = eos;
+  if (third.order == 4) third.order = 3;
+  applyImpliedKpp(third);
+  eos.params[kKp] = third.params[kKp];
+  eos.params[kKpp] = third.params[kKpp];
+  return eos;
+}
+
+}  // namespace velkor

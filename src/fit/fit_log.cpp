@@ -1,0 +1,66 @@
+#include "fit/fit_log.h"
+
+#include "eos/family.h"
+#include "fit/item_list.h"
+#include "params/display.h"
+#include "state/run_state.h"
+
+namespace velkor {
+
+namespace {
+
+constexpr Layout kLogHeading{
+    "///80('*')//TR20,'OUTPUT FROM LEAST-SQUARES',' PORTION OF VELKOR'//'     P-V DATA FROM FILE: ',A30"};
+constexpr Layout kLogFamily{"//TR5,A30"};
+constexpr Layout kLogLinear{"TR5,'FITTED TO LINEAR DATA '"};
+constexpr Layout kLogUnitWeights{"'    EQUATION FITTED WITH UNIT WEIGHTS FOR ALL DATA'"};
+constexpr Layout kLogWeightsFrom{"'    EQUATION FITTED WITH WEIGHTS DERIVED FROM',$"};
+constexpr Layout kLogWeightSigma{"'\tSIGMA(',A1,') ',$"};  // a tab opens each entry
+constexpr Layout kEndWeightLine{"TR1/"};
+constexpr Layout kLogInitialValues{"//TR10,'INITIAL VALUES OF PARAMETERS:'//4(TR10,A5,F10.4,TR5,A45/)"};
+constexpr Layout kLogThermalValues{"4(TR10,A5,F10.4,TR5,A45/)"};
+constexpr std::array<std::string_view, 3> kSigmaLetter{"P", "T", "V"};
+
+}  // namespace
+
+void logHeading(Console& c, std::string_view fileName) { c.write(To::kLog, kLogHeading, fileName); }
+
+void logFamily(Console& c, const FitProblem& problem) {
+  c.write(To::kLog, kLogFamily, familyName(problem.start.family));
+  if (problem.start.linear) c.write(To::kLog, kLogLinear);
+}
+
+void logWeighting(Console& c, const FitProblem& problem) {
+  if (problem.sigmaInWeights == std::array<bool, 3>{false, false, false}) {
+    c.write(To::kLog, kLogUnitWeights);
+    return;
+  }
+  c.write(To::kLog, kLogWeightsFrom);
+  for (int k = kSigP; k <= kSigV; ++k) {
+    if (problem.sigmaInWeights[k]) c.write(To::kLog, kLogWeightSigma, kSigmaLetter[k]);
+  }
+  c.write(To::kConsoleThenLog, kEndWeightLine);  // ends the open log line
+}
+
+// The parameters of the order and the implied one of a truncated EoS (at most
+// four), then the thermal ones. For a cell-edge EoS V0 is listed as the edge.
+void logInitialValues(Console& c, const FitProblem& problem, const std::array<std::string, kParamCount>& labels,
+                      const EosParams& scale) {
+  const Eos& eos = problem.start;
+  const int listed = parametersOfOrder(eos.family, eos.order).listed;
+  ItemList items;
+  auto add = [&](int i) {
+    items.add(labels[i]);
+    items.add(displayValue(eos, scale, i));
+    items.add(RunState::paramDescription[i]);
+  };
+  for (int i = 0; i < listed; ++i) add(i);
+  c.writeItems(To::kLog, kLogInitialValues, items.view());
+  if (eos.thermal) {
+    items.clear();
+    for (int i = kAlpha0; i <= kDKdT; ++i) add(i);
+    c.writeItems(To::kLog, kLogThermalValues, items.view());
+  }
+}
+
+}  // namespace velkor

@@ -1,0 +1,27 @@
+// The log lines that FIT writes around the engine's report: the heading of the
+// command, and per pass the family, the weighting scheme and the starting
+// values. The dialogue writes them between its questions; the texts of a fit
+// for a door write them in one go.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "velkor/fit.h"
+
+namespace velkor {
+
+// The heading, once per FIT command, with the data file's name (30 characters).
+void logHeading(Console& c, std::string_view fileName);
+// The family line and, for a cell-edge fit, the note that it is one.
+void logFamily(Console& c, const FitProblem& problem);
+// The weighting scheme; with sigmas in the weights the line is ended on the
+// console too.
+void logWeighting(Console& c, const FitProblem& problem);
+// The starting values with their meaning and unit, in display units.
+void logInitialValues(Console& c, const FitProblem& problem, const std::array<std::string, kParamCount>& labels,
+                      const EosParams& scale);
+
+}  // namespace velkor

@@ -1,0 +1,69 @@
+// The texts of a fit for a caller without a console: FIT's log and its report
+// written by the same writers as in a session, to a console on strings whose
+// log is kept in memory.
+#include <sstream>
+#include <string>
+
+#include "fit/fit_log.h"
+#include "fit/report.h"
+#include "fit/report_tables.h"
+#include "state/run_state.h"
+#include "text/message.h"
+#include "velkor/report.h"
+
+namespace velkor {
+
+namespace {
+
+// The labels a session shows after the parameter entry chose the kind of EoS:
+// "ao" for the edge of a cell-edge EoS.
+std::array<std::string, kParamCount> labelsOf(const Eos& eos) {
+  std::array<std::string, kParamCount> labels = RunState{}.paramLabel;
+  if (eos.linear) labels[kV0] = "ao   ";
+  return labels;
+}
+
+// Empty answers for every pause of the report: one after the final table, one
+// after every 20 residual rows and one after the last.
+std::string pauseAnswers(const FitResult& result) {
+  return std::string(result.data.size() / kResidualPage + 3, '\n');
+}
+
+}  // namespace
+
+FitTexts fitTexts(const FitProblem& problem, const FitResult& result, std::string_view dataFileName) {
+  std::istringstream in(pauseAnswers(result));
+  std::ostringstream out;
+  const std::array<std::string, kParamCount> labels = labelsOf(problem.start);
+  std::string name(dataFileName.substr(0, kFileNameWidth));
+  name.resize(kFileNameWidth, ' ');
+  FitTexts texts;
+  {
+    Console c(in, out);
+    c.openMemoryLog();
+    logHeading(c, name);
+    logFamily(c, problem);
+    logWeighting(c, problem);
+    logInitialValues(c, problem, labels, kDisplayScale);
+    c.flush();
+    const std::size_t before = out.str().size();  // the console's part of the log lines
+    writeFitReport({problem.data, labels, kDisplayScale}, c, result);
+    c.flush();
+    texts.console = out.str().substr(before);
+    texts.log = c.memoryLogText();
+  }
+  return texts;
+}
+
+std::string stopMessage(const FitResult& result) {
+  if (result.completed()) return {};
+  if (result.end == FitEnd::kInvalidProblem) return result.fault;
+  std::istringstream in;
+  std::ostringstream out;
+  Console c(in, out);
+  writeErrorStop(c, result);
+  c.flush();
+  return messageLines(out.str());
+}
+
+}  // namespace velkor
