@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "datafile/data_file.h"
+#include "params/display.h"
 #include "text/format.h"
 #include "text/layout.h"
 #include "velkor/velkor.h"
@@ -28,10 +29,6 @@ namespace velkor {
 namespace {
 
 using emscripten::val;
-
-// Parameters are typed and shown in display units: alpha0 times 1e5, alpha1
-// times 1e8, and for cell-edge data V0 as the edge a0.
-constexpr EosParams kDisplayScale{1.0, 1.0, 1.0, 1.0, 1e5, 1e8, 1.0};
 
 // The console's fields for the numbers the page shows.
 constexpr Layout kParameterValue{"F10.5"};  // value, shift and ESD of the parameter tables
@@ -124,21 +121,12 @@ Eos eosOf(const val& v) {
   return eos;
 }
 
-// A parameter in display units and back.
-double shownParameter(const Eos& eos, int i) {
-  if (i == kV0 && eos.linear) {
-    return linearVolumeConvert(eos.params[kV0], 0.0, LinearConversion::kVolumeToEdge).value;
-  }
-  return eos.params[i] * kDisplayScale[i];
-}
-double rawParameter(bool linear, int i, double shown) {
-  if (i == kV0 && linear) return linearVolumeConvert(shown, 0.0, LinearConversion::kEdgeToVolume).value;
-  return shown / kDisplayScale[i];
-}
-
+// Parameters are typed and shown in the console's display units (alpha0
+// times 1e5, alpha1 times 1e8, V0 of cell-edge data as the edge a0), converted
+// by the console's own functions.
 val displayParameters(const Eos& eos) {
   val out = val::array();
-  for (int i = 0; i < kParamCount; ++i) out.set(i, shownParameter(eos, i));
+  for (int i = 0; i < kParamCount; ++i) out.set(i, displayValue(eos, kDisplayScale, i));
   return out;
 }
 
@@ -363,9 +351,11 @@ val fitData(val request) {
     start.params = doubles<kParamCount>(request["startRaw"]);
   } else {
     const val typed = request["start"];
+    RunState units;  // the display units of the console's parameter entry
+    units.linearMode = shape.linear;
     for (int i = 0; i < kParamCount; ++i) {
       if (!typed[i].isNull() && !typed[i].isUndefined()) {
-        start.params[i] = rawParameter(shape.linear, i, typed[i].as<double>());
+        start.params[i] = storedValue(units, i, typed[i].as<double>());
       }
     }
   }
