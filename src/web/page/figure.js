@@ -113,8 +113,10 @@ export function figureOf(engine, data, fit, title, narrow) {
   const withSigmas = data.sigmaPresent[0] || data.sigmaPresent[2];
   groups.forEach((g, k) => {
     const label = data.pvt ? `, ${g.t.toFixed(0)} K` : '';
+    // P-V-T data: one legend entry per isotherm, for its points and its curve.
     traces.push({
       type: 'scatter', mode: 'lines', xaxis: 'x', yaxis: 'y', x: grid, y: curves.isotherms[k],
+      legendgroup: `isotherm${k}`, showlegend: !data.pvt,
       name: `fitted EoS${label}`, line: { color: groups.length > 1 ? color(k) : CURVE_COLOR, width: 1.6 },
       hovertemplate: `P %{x}<br>${linear ? 'a' : 'V'} %{y}<extra>EoS${label}</extra>`,
     });
@@ -132,7 +134,8 @@ export function figureOf(engine, data, fit, title, narrow) {
         ...bars(data.sigmaPresent[2]),
       },
       marker: { color: color(k), size: 6 },
-      name: `data${withSigmas ? ' ±1σ' : ''}${label}`,
+      legendgroup: `isotherm${k}`,
+      name: data.pvt ? `${g.t.toFixed(0)} K` : `data${withSigmas ? ' ±1σ' : ''}`,
       hovertemplate: `P %{x}${data.sigmaPresent[0] ? ' ± %{error_x.array}' : ''}<br>${linear ? 'a' : 'V'} %{y}`
         + `${data.sigmaPresent[2] ? ' ± %{error_y.array}' : ''}<extra>data${label}</extra>`,
     });
@@ -197,8 +200,12 @@ export function figureOf(engine, data, fit, title, narrow) {
   const layout = {
     title: { text: title, font: { size: 15 } },
     showlegend: true,
-    legend: narrow ? { x: 0, y: 1.0, yanchor: 'bottom', orientation: 'h', font: { size: 11 } }
-      : { x: 0.53, xanchor: 'right', y: 1, font: { size: 11 }, bgcolor: 'rgba(255,255,255,0.7)' },
+    legend: {
+      ...(narrow ? { x: 0, y: 1.0, yanchor: 'bottom', orientation: 'h' }
+        : { x: 0.53, xanchor: 'right', y: 1, bgcolor: 'rgba(255,255,255,0.7)' }),
+      font: { size: 11 },
+      ...(data.pvt ? { title: { text: `data${withSigmas ? ' ±1σ' : ''} and fitted EoS at`, font: { size: 11 } } } : {}),
+    },
     margin: { l: 60, r: 20, t: narrow ? 90 : 50, b: 50 },
     hovermode: 'closest',
     xaxis: axis(at.pv.x, '', { anchor: 'y', showticklabels: false }),
