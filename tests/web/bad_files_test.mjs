@@ -85,9 +85,11 @@ check(said.includes('TOO FEW DATA'), `the stop is the too-few-data stop: ${said}
 check(await page.isDisabled('#download-png'), 'no figure to download after a stop');
 await screenshot(page, 'fit-stopped');
 
-// And the page still works: the quick-start file, fitted as the console fits it.
+// And the page still works: the quick-start file, chosen with the file
+// chooser this time, fitted as the console fits it.
 const csv = join(SOURCE, 'examples', 'quickstart', 'pv.csv');
-await dropFile(page, csv);
+await page.setInputFiles('#file-input', csv);
+await page.waitForFunction(() => document.getElementById('data-summary').textContent.startsWith('pv.csv'));
 check(await page.isHidden('#data-message'), 'pv.csv is read after all that');
 checkEqual(await page.inputValue('#order'), '4', 'the EoS chosen stays when other data come');
 checkEqual(await page.inputValue('#start-0'), '', 'starting values typed for other data are cleared');

@@ -2,7 +2,7 @@
 // 390 x 844, every step of a fit with sigmas in the weights, with screenshots
 // of the screen as it stands (not only the whole page); nothing wider than the
 // screen; every control with a label; every control reached by the Tab key,
-// and a fit made with the keyboard alone.
+// and a fit made with the keyboard alone; values on hover and zoom in the figure.
 import { join } from 'node:path';
 import {
   SOURCE, check, checkEqual, dropFile, finish, openBrowser, openPage, pageKeptWorking, screenshot,
@@ -87,6 +87,35 @@ for (const [name, width, height] of SIZES) {
     await page.screenshot({ path: join(process.env.VELKOR_OUT, `${name}-${step}.png`) });
   }
   await noWiderThanScreen(page, width, `${name}, after the comparison`);
+  // Values on hover: the pointer on a point of the P-V panel shows its P and V.
+  const pointOf = '#figure .scatterlayer .trace:nth-child(2) .point';
+  await page.$eval(pointOf, (n) => n.scrollIntoView({ block: 'center' }));
+  const point = await page.$eval(pointOf, (n) => n.getBoundingClientRect().toJSON());
+  await page.mouse.move(point.x + point.width / 2, point.y + point.height / 2);
+  await page.waitForSelector('#figure .hoverlayer .hovertext', { timeout: 5000 });
+  const hover = await page.textContent('#figure .hoverlayer');
+  check(/P -?\d/.test(hover) && /V \d/.test(hover), `${name}: the values of a point on hover: ${hover}`);
+  await page.screenshot({ path: join(process.env.VELKOR_OUT, `${name}-hover.png`) });
+  // Zoom: a drag across the P-V panel narrows its pressure axis; a double click restores it.
+  const axisRange = () => page.$eval('#figure', (n) => n._fullLayout.xaxis.range.slice());
+  const before = await axisRange();
+  const dragOf = '#figure .draglayer > g.xy > rect.nsewdrag';
+  await page.$eval(dragOf, (n) => n.scrollIntoView({ block: 'center' }));
+  const plot = await page.$eval(dragOf, (n) => n.getBoundingClientRect().toJSON());
+  await page.mouse.move(plot.x + plot.width * 0.3, plot.y + plot.height * 0.3);
+  await page.mouse.down();
+  await page.mouse.move(plot.x + plot.width * 0.6, plot.y + plot.height * 0.7, { steps: 8 });
+  await page.mouse.up();
+  const zoomed = await axisRange();
+  check(zoomed[0] > before[0] && zoomed[1] < before[1], `${name}: a drag zooms in: ${before} -> ${zoomed}`);
+  await page.screenshot({ path: join(process.env.VELKOR_OUT, `${name}-zoomed.png`) });
+  await page.mouse.dblclick(plot.x + plot.width * 0.5, plot.y + plot.height * 0.5);
+  await page.waitForTimeout(500);
+  const restored = await axisRange();
+  check(Math.abs(restored[0] - before[0]) < 1e-3 * (before[1] - before[0])
+    && Math.abs(restored[1] - before[1]) < 1e-3 * (before[1] - before[0]),
+  `${name}: a double click zooms out again: ${before} -> ${restored}`);
+
   // The figure fills the width it has and every panel stays on the screen.
   const box = await page.$eval('#figure .main-svg', (n) => n.getBoundingClientRect().toJSON());
   check(box.width <= width && box.width >= width * 0.8 - 40, `${name}: the figure is ${box.width} pixels wide`);

@@ -118,7 +118,7 @@ export function figureOf(engine, data, fit, title, narrow) {
       type: 'scatter', mode: 'lines', xaxis: 'x', yaxis: 'y', x: grid, y: curves.isotherms[k],
       legendgroup: `isotherm${k}`, showlegend: !data.pvt,
       name: `fitted EoS${label}`, line: { color: groups.length > 1 ? color(k) : CURVE_COLOR, width: 1.6 },
-      hovertemplate: `P %{x}<br>${linear ? 'a' : 'V'} %{y}<extra>EoS${label}</extra>`,
+      hovertemplate: `P %{x:.4f}<br>${linear ? 'a' : 'V'} %{y:.5f}<extra>EoS${label}</extra>`,
     });
     traces.push({
       type: 'scatter', mode: 'markers', xaxis: 'x', yaxis: 'y',
@@ -134,29 +134,31 @@ export function figureOf(engine, data, fit, title, narrow) {
         ...bars(data.sigmaPresent[2]),
       },
       marker: { color: color(k), size: 6 },
+      // On hover, the values as read.
+      customdata: g.members.map((i) => [0, 3, 2, 5].map((c) => String(points[i].read[c]))),
       legendgroup: `isotherm${k}`,
       name: data.pvt ? `${g.t.toFixed(0)} K` : `data${withSigmas ? ' ±1σ' : ''}`,
-      hovertemplate: `P %{x}${data.sigmaPresent[0] ? ' ± %{error_x.array}' : ''}<br>${linear ? 'a' : 'V'} %{y}`
-        + `${data.sigmaPresent[2] ? ' ± %{error_y.array}' : ''}<extra>data${label}</extra>`,
+      hovertemplate: `P %{customdata[0]}${data.sigmaPresent[0] ? ' ± %{customdata[1]}' : ''}`
+        + `<br>${linear ? 'a' : 'V'} %{customdata[2]}${data.sigmaPresent[2] ? ' ± %{customdata[3]}' : ''}<extra>data${label}</extra>`,
     });
   });
   traces.push({
     type: 'scatter', mode: 'markers', xaxis: 'x2', yaxis: 'y2',
     x: residuals.map((r) => r.pressure), y: residuals.map((r) => r.residual),
     marker: { color: DATA_COLOR, size: 6 }, name: 'ΔP = Pobs − Pcalc', showlegend: false,
-    hovertemplate: 'P %{x}<br>ΔP %{y}<extra>residual</extra>',
+    hovertemplate: 'P %{x}<br>ΔP %{y:.4f}<extra>residual</extra>',
   });
   if (ffPoints.length) {
     traces.push({
       type: 'scatter', mode: 'lines', xaxis: 'x3', yaxis: 'y3', x: fGrid, y: curves.normalizedPressures,
       line: { color: CURVE_COLOR, width: 1.6 }, name: 'fitted EoS (f-F)', showlegend: false,
-      hovertemplate: 'f %{x}<br>F %{y}<extra>EoS at T(ref)</extra>',
+      hovertemplate: 'f %{x:.6f}<br>F %{y:.3f}<extra>EoS at T(ref)</extra>',
     });
     traces.push({
       type: 'scatter', mode: 'markers', xaxis: 'x3', yaxis: 'y3',
       x: ffPoints.map((r) => r.f), y: ffPoints.map((r) => r.F),
       marker: { color: DATA_COLOR, size: 6 }, name: 'data (f-F)', showlegend: false,
-      hovertemplate: 'f %{x}<br>F %{y}<extra>data</extra>',
+      hovertemplate: 'f %{x:.6f}<br>F %{y:.3f}<extra>data</extra>',
     });
   }
   const notes = [];
@@ -173,12 +175,12 @@ export function figureOf(engine, data, fit, title, narrow) {
       type: 'scatter', mode: 'lines', xaxis: 'x4', yaxis: 'y4', x: e.xs, y: e.ys,
       line: { color: DATA_COLOR, width: 1.4, dash: i ? 'dash' : 'solid' },
       name: `${e.level} % (Δχ² = ${e.chi2.toFixed(2)})`, showlegend: false,
-      hovertemplate: `K0 %{x}<br>K' %{y}<extra>${e.level} %</extra>`,
+      hovertemplate: `K0 %{x:.3f}<br>K' %{y:.3f}<extra>${e.level} %</extra>`,
     }));
     traces.push({
       type: 'scatter', mode: 'markers', xaxis: 'x4', yaxis: 'y4', x: [rows[1].value], y: [rows[2].value],
       marker: { color: CURVE_COLOR, symbol: 'cross-thin', size: 12, line: { width: 2, color: CURVE_COLOR } },
-      name: 'fit', showlegend: false, hovertemplate: "K0 %{x}<br>K' %{y}<extra>fit</extra>",
+      name: 'fit', showlegend: false, hovertemplate: "K0 %{x:.5f}<br>K' %{y:.5f}<extra>fit</extra>",
     });
   }
 
