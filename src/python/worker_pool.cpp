@@ -6,11 +6,16 @@
 namespace velkor::python {
 
 namespace {
-// Tasks taken at a time: about a quarter of a thread's share, so that threads
-// that start late still find work.
-std::size_t sliceOf(std::size_t count, std::size_t threads) { return std::max<std::size_t>(1, count / threads / 4); }
 // How long a worker stays awake for the next job before it sleeps.
-constexpr auto kAwake = std::chrono::microseconds(300);
+constexpr auto kAwake = std::chrono::microseconds(200);
+
+void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
 }  // namespace
 
 WorkerPool::WorkerPool(unsigned workers) {
@@ -19,23 +24,25 @@ WorkerPool::WorkerPool(unsigned workers) {
 }
 
 WorkerPool::~WorkerPool() {
+  stop_.store(true);
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
+    std::lock_guard<std::mutex> lock(sleep_);
   }
   wake_.notify_all();
   for (std::thread& t : threads_) t.join();
 }
 
 WorkerPool& WorkerPool::shared() {
-  static WorkerPool pool(std::max(1u, std::thread::hardware_concurrency()) - 1);
+  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+  static WorkerPool pool(std::min(hardware - 1, kMostWorkers));
   return pool;
 }
 
 void WorkerPool::take(const std::function<void(std::size_t)>& task, std::size_t count) {
-  const std::size_t slice = sliceOf(count, threads_.size() + 1);
+  // About a quarter of a thread's share at a time, so that late threads still find work.
+  const std::size_t slice = std::max<std::size_t>(1, count / (threads_.size() + 1) / 4);
   for (;;) {
-    const std::size_t begin = next_.fetch_add(slice);
+    const std::size_t begin = next_.fetch_add(slice, std::memory_order_relaxed);
     if (begin >= count) return;
     const std::size_t end = std::min(count, begin + slice);
     for (std::size_t i = begin; i < end; ++i) task(i);
@@ -47,52 +54,46 @@ void WorkerPool::run(std::size_t count, const std::function<void(std::size_t)>& 
     for (std::size_t i = 0; i < count; ++i) task(i);
     return;
   }
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    task_ = &task;
-    count_ = count;
-    next_.store(0);
-    open_ = true;
-    generation_.fetch_add(1, std::memory_order_release);
+  // No worker is inside (the last call waited for that), so the job may be written.
+  task_ = &task;
+  count_ = count;
+  next_.store(0, std::memory_order_relaxed);
+  open_.store(true);
+  generation_.fetch_add(1);
+  if (sleepers_.load() > 0) {
+    std::lock_guard<std::mutex> lock(sleep_);
+    wake_.notify_all();
   }
-  wake_.notify_all();
   take(task, count);
-  // Every task is taken; wait for those that workers are still running.
-  std::unique_lock<std::mutex> lock(mutex_);
-  open_ = false;
-  idle_.wait(lock, [this] { return inside_ == 0; });
-  task_ = nullptr;
+  // Every task is taken: close the job, then wait for those still running. A
+  // worker either joined before the job closed (and is waited for here) or sees
+  // it closed and leaves without touching it.
+  open_.store(false);
+  while (inside_.load() != 0) relax();
 }
 
-// True when a job newer than `seen` is open, or false at the end of the pool.
 bool WorkerPool::waitForJob(unsigned long seen) {
   const auto until = std::chrono::steady_clock::now() + kAwake;
-  while (generation_.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until) {
-    std::this_thread::yield();
+  for (int spins = 0; generation_.load() == seen && !stop_.load(); ++spins) {
+    relax();
+    if (spins % 64 == 0 && std::chrono::steady_clock::now() > until) break;
   }
-  std::unique_lock<std::mutex> lock(mutex_);
-  wake_.wait(lock, [&] { return stop_ || generation_.load() != seen; });
-  return !stop_;
+  if (generation_.load() == seen && !stop_.load()) {
+    std::unique_lock<std::mutex> lock(sleep_);
+    sleepers_.fetch_add(1);
+    wake_.wait(lock, [&] { return stop_.load() || generation_.load() != seen; });
+    sleepers_.fetch_sub(1);
+  }
+  return !stop_.load();
 }
 
 void WorkerPool::work() {
   unsigned long seen = 0;
   while (waitForJob(seen)) {
-    const std::function<void(std::size_t)>* task = nullptr;
-    std::size_t count = 0;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      seen = generation_.load();
-      if (!open_) continue;  // the job ended before this worker came
-      ++inside_;
-      task = task_;
-      count = count_;
-    }
-    take(*task, count);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (--inside_ == 0) idle_.notify_all();
-    }
+    inside_.fetch_add(1);
+    seen = generation_.load();
+    if (open_.load()) take(*task_, count_);
+    inside_.fetch_sub(1);
   }
 }
 
