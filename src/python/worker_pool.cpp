@@ -50,7 +50,8 @@ void WorkerPool::take(const std::function<void(std::size_t)>& task, std::size_t 
 }
 
 void WorkerPool::run(std::size_t count, const std::function<void(std::size_t)>& task) {
-  if (threads_.empty() || count <= 1) {
+  std::unique_lock<std::mutex> mine(busy_, std::try_to_lock);
+  if (threads_.empty() || count <= 1 || !mine.owns_lock()) {
     for (std::size_t i = 0; i < count; ++i) task(i);
     return;
   }

@@ -26,7 +26,8 @@ class WorkerPool {
   WorkerPool& operator=(const WorkerPool&) = delete;
 
   // Runs task(i) for every i in [0, count), on the workers and this thread;
-  // returns when every call has returned. One call at a time.
+  // returns when every call has returned. A call made while another is using
+  // the workers (from another thread) runs its tasks on its own thread.
   void run(std::size_t count, const std::function<void(std::size_t)>& task);
 
   // The pool of the module: one worker fewer than the hardware has threads
@@ -53,6 +54,7 @@ class WorkerPool {
   std::mutex sleep_;
   std::condition_variable wake_;
   std::atomic<int> sleepers_{0};
+  std::mutex busy_;  // held by the call that has the workers
   std::vector<std::thread> threads_;
 };
 
