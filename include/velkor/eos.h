@@ -68,7 +68,7 @@ struct Eos {
 };
 
 // Whether the console program accepts the EoS: V0 and K0 at least 1e-5 (raw
-// units) and a number.
+// units) and a number, and for Murnaghan, whose formulas divide by K', K' not 0.
 bool parametersValid(const Eos& eos);
 
 // A truncated series fixes the parameters beyond its order: at order 2 K' is 4

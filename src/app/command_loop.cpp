@@ -85,8 +85,20 @@ const Command& commandOf(void (*run)(RunState&, Console&)) {
 
 namespace {
 
+// The end of the console input, or input that cannot be read: every file is
+// flushed and closed (a failure of the log shown first), the message goes to
+// standard error and the run ends with status 1.
+int endOfInput(Console& console, std::ostream& err, std::string_view message) {
+  console.closeLog();
+  console.reportLogFailure();
+  console.flush();
+  err << message << '\n';
+  err.flush();
+  return 1;
+}
+
 // The banner and the command loop, up to EXIT (status 0) or the end of input
-// (status 1). The log is closed on both ways out and a failure of it shown.
+// (status 1). The log is closed on every way out and a failure of it shown.
 int runCommands(RunState& state, Console& console, std::ostream& err) {
   console.write(kBanner, kProgramVersion, kCredit, kLastUpdate, kLeastSquaresCredit);
   try {
@@ -113,12 +125,9 @@ int runCommands(RunState& state, Console& console, std::ostream& err) {
     console.flush();
     return 0;
   } catch (const EndOfInput&) {
-    console.closeLog();
-    console.reportLogFailure();
-    console.flush();
-    err << "VELKOR: end of console input\n";
-    err.flush();
-    return 1;
+    return endOfInput(console, err, "VELKOR: end of console input");
+  } catch (const InputFailed&) {
+    return endOfInput(console, err, "VELKOR: error reading console input");
   }
 }
 

@@ -1,6 +1,9 @@
 #include "console/console.h"
 
-#include <limits>
+#include <unistd.h>
+
+#include <cerrno>
+#include <exception>
 
 namespace velkor {
 
@@ -17,21 +20,33 @@ void Console::flush() {
 std::string_view Console::readLine() {
   flush();
   line_.clear();
+  try {
+    if (!takeLine()) throw EndOfInput{};
+  } catch (const std::exception&) {
+    // The stream buffer of a file reports a failed read(2) by throwing; what
+    // the line held so far is no answer.
+    throw InputFailed{};
+  }
+  return line_;
+}
+
+bool Console::takeLine() {
   std::streambuf* in = in_.rdbuf();
   using Traits = std::streambuf::traits_type;
   Traits::int_type ch = in->sbumpc();
-  if (Traits::eq_int_type(ch, Traits::eof())) throw EndOfInput{};
+  if (Traits::eq_int_type(ch, Traits::eof())) return false;
+  bool overlong = false;
   while (!Traits::eq_int_type(ch, Traits::eof()) && Traits::to_char_type(ch) != '\n') {
+    // The rest of an overlong line is read and dropped, its carriage return too.
     if (line_.size() == kConsoleLineKept) {
-      // The rest of an overlong line is read and dropped; its carriage return too.
-      in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-      return line_;
+      overlong = true;
+    } else {
+      line_.push_back(Traits::to_char_type(ch));
     }
-    line_.push_back(Traits::to_char_type(ch));
     ch = in->sbumpc();
   }
-  if (!line_.empty() && line_.back() == '\r') line_.pop_back();
-  return line_;
+  if (!overlong && !line_.empty() && line_.back() == '\r') line_.pop_back();
+  return true;
 }
 
 void Console::writeItems(To to, const Layout& layout, std::span<const Item> items) {
@@ -65,24 +80,27 @@ void Console::writeLog() {
     logPending_.clear();
     return;
   }
-  log_.write(logPending_.data(), static_cast<std::streamsize>(logPending_.size()));
-  log_.flush();
-  if (!log_) logWriteFailed_ = true;
+  const char* next = logPending_.data();
+  std::size_t left = logPending_.size();
+  while (left > 0 && !logWriteFailed_) {
+    const ssize_t written = ::write(logFd_, next, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      logWriteFailed_ = true;  // a full disk, a file size limit: what was written stays
+    } else {
+      next += written;
+      left -= static_cast<std::size_t>(written);
+    }
+  }
   logPending_.clear();
 }
 
-bool Console::openLog(const std::string& name) {
+void Console::adoptLog(int fd) {
   closeLog();
-  log_.clear();
-  // No buffer of the stream's own (set before the file opens): each block
-  // gathered goes to the file in one write.
-  log_.rdbuf()->pubsetbuf(nullptr, 0);
-  log_.open(name, std::ios::out | std::ios::trunc);
-  if (!log_.is_open()) return false;
-  logName_ = kBlankName;
+  logFd_ = fd;
+  logName_ = std::string(kFileNameWidth, ' ');
   logWriteFailed_ = false;
   logFailureShown_ = false;
-  return true;
 }
 
 void Console::openMemoryLog() {
@@ -97,12 +115,10 @@ void Console::closeLog() {
     memoryLog_ = false;
     return;
   }
-  if (!log_.is_open()) return;
+  if (logFd_ < 0) return;
   writeLog();
-  log_.flush();
-  if (!log_) logWriteFailed_ = true;
-  log_.close();
-  if (log_.fail()) logWriteFailed_ = true;
+  if (::close(logFd_) != 0) logWriteFailed_ = true;
+  logFd_ = -1;
 }
 
 void Console::reportLogFailure() {

@@ -10,13 +10,14 @@
 // line) flushes both, log first, and so does every way out of the run, so a
 // session killed at a question has every line before it in its files. A failed
 // write or flush of the console output throws OutputFailed; a failed write,
-// flush or close of the log is noted and shown once, by reportLogFailure. End of input is the exception EndOfInput. Only the command
-// loop catches the two exceptions: it closes the log and ends the run with
-// status 1 or 2. Table files are not console output: a command writes them
-// through its own NewFile.
+// flush or close of the log is noted and shown once, by reportLogFailure. End
+// of input is the exception EndOfInput, input that cannot be read (a folder, a
+// closed descriptor, a hung-up terminal) InputFailed. Only the command loop
+// catches these exceptions: it closes the log and ends the run with status 1
+// (either end of the input) or 2. Table files are not console output: a
+// command writes them through its own NewFile.
 #pragma once
 
-#include <fstream>
 #include <istream>
 #include <ostream>
 #include <span>
@@ -28,6 +29,7 @@
 namespace velkor {
 
 struct EndOfInput {};
+struct InputFailed {};
 struct OutputFailed {};
 
 inline constexpr std::size_t kConsoleLineKept = 4096;
@@ -39,7 +41,7 @@ class Console {
  public:
   Console(std::istream& in, std::ostream& out) : in_(in), out_(out) { buffer_.reserve(512); }
   // The log's gathered lines are written before it closes.
-  ~Console() { writeLog(); }
+  ~Console() { closeLog(); }
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
@@ -48,7 +50,8 @@ class Console {
   void flush();
 
   // The next input line, with a carriage return at its end dropped. The view is
-  // valid until the next read. Throws EndOfInput when the input has ended.
+  // valid until the next read. Throws EndOfInput when the input has ended,
+  // InputFailed when it cannot be read.
   std::string_view readLine();
 
   // Writes a layout to the console.
@@ -65,12 +68,12 @@ class Console {
   void writeItems(const Layout& layout, std::span<const Item> items) { writeItems(To::kConsole, layout, items); }
   void writeItems(To to, const Layout& layout, std::span<const Item> items);
 
-  // The log file. openLog closes a log open before, then creates (or
-  // truncates) the file `name`; false, with no log open, when it cannot be
-  // created. nameLog sets the name the failure message shows (30 characters,
-  // as typed).
-  bool logIsOpen() const { return log_.is_open() || memoryLog_; }
-  bool openLog(const std::string& name);
+  // The log file. adoptLog closes a log open before and takes a file
+  // descriptor open for writing as the log (the log's dialogue opens it by its
+  // rules, openLogFile); the console closes it. nameLog sets the name the
+  // failure message shows (30 characters, as typed).
+  bool logIsOpen() const { return logFd_ >= 0 || memoryLog_; }
+  void adoptLog(int fd);
   void nameLog(std::string_view shownName) { logName_ = std::string(shownName); }
   // Flushes and closes the log, if one is open, noting a failure of its last writes.
   void closeLog();
@@ -82,12 +85,14 @@ class Console {
   void reportLogFailure();
 
  private:
-  static constexpr char kBlankName[] = "                              ";  // 30 blanks
   static constexpr std::size_t kLogBlock = 64 * 1024;
 
+  // Reads the next line into line_; false when the input has ended.
+  bool takeLine();
   void toConsole();
   void toLog();
-  // Writes the gathered log lines to the file and flushes it, noting a failure.
+  // Writes the gathered log lines to the file, noting a failure; after one,
+  // nothing more is written to that log.
   void writeLog();
 
   std::istream& in_;
@@ -95,9 +100,9 @@ class Console {
   std::string line_;
   std::string buffer_;  // the text of the line being written
 
-  std::ofstream log_;       // unbuffered: logPending_ is its buffer
+  int logFd_ = -1;          // the log's descriptor, -1 while none is open
   std::string logPending_;  // log lines not yet written to the file
-  std::string logName_ = kBlankName;  // as typed, 30 characters
+  std::string logName_ = std::string(kFileNameWidth, ' ');  // as typed, blank-padded
   bool memoryLog_ = false;            // the log is memoryText_, not a file
   std::string memoryText_;            // what a memory log holds
   bool logWriteFailed_ = false;       // a write, flush or close of this log failed

@@ -10,7 +10,7 @@ std::string fileNameToOpen(const FileNameAnswer& answer) {
 
 bool fitsNameField(std::string_view line) {
   const auto last = line.find_last_not_of(' ');
-  return last == std::string_view::npos || last < 30;
+  return last == std::string_view::npos || last < kFileNameWidth;
 }
 
 }  // namespace velkor

@@ -13,7 +13,7 @@
 
 namespace velkor {
 
-using FileNameAnswer = FixedText<30>;
+using FileNameAnswer = FixedText<kFileNameWidth>;
 
 // The name to open: the answer without its surrounding blanks. Empty when the
 // answer is blank or holds a NUL byte, which no file name on disk can contain.
@@ -31,30 +31,38 @@ template <class... Args>
 TypedFileName askFileName(Console& c, const Layout& prompt, const Args&... args) {
   const std::string_view line = askLine(c, prompt, args...);
   FieldReader reader(line);
-  return {reader.text<30>(), fitsNameField(line)};
+  return {reader.text<kFileNameWidth>(), fitsNameField(line)};
 }
 
+// What became of a name offered to be opened: kOpened, or the reason it was
+// refused (the words of the question's reason line; empty for a blank name).
+using Refusal = std::optional<std::string_view>;
+inline constexpr Refusal kOpened = std::nullopt;
+inline constexpr std::string_view kNameTooLong = "NAME LONGER THAN 30 CHARACTERS";
+
 // What a file-name question does besides asking: `leave` ends it without a
-// file (READ's EXIT), `refused` is written with the tag and the name as typed
-// after every name that does not open (READ's message; the other questions
-// ask again silently).
+// file (READ's EXIT), `refused` answers every name that does not open, given
+// the tag, the name as typed and the reason (READ's message; the other
+// questions write the reason, and nothing for a blank name).
 struct FileQuestion {
   bool (*leave)(const FileNameAnswer& answer) = nullptr;
-  const Layout* refused = nullptr;
+  void (*refused)(Console& c, std::string_view tag, const FileNameAnswer& answer, std::string_view reason) = nullptr;
 };
 
 // The file-name question: asks until `open(name)` opens the file named by the
-// answer (the name to open, empty for a blank answer; a name too long for its
-// field is never offered) and returns the answer as typed; nullopt when the
-// user leaves.
+// answer (the name to open; a blank answer and a name too long for its field
+// are refused without being offered) and returns the answer as typed; nullopt
+// when the user leaves.
 template <class Open>
 std::optional<FileNameAnswer> askFileUntilOpen(Console& c, const Layout& prompt, std::string_view tag, Open&& open,
                                                const FileQuestion& question = {}) {
   for (;;) {
     const TypedFileName typed = askFileName(c, prompt, tag);
     if (question.leave != nullptr && question.leave(typed.answer)) return std::nullopt;
-    if (typed.fits && open(fileNameToOpen(typed.answer))) return typed.answer;
-    if (question.refused != nullptr) c.write(*question.refused, tag, typed.answer.view());
+    Refusal refusal = kNameTooLong;
+    if (typed.fits) refusal = typed.answer.trimmed().empty() ? Refusal{""} : open(fileNameToOpen(typed.answer));
+    if (!refusal) return typed.answer;
+    if (question.refused != nullptr) question.refused(c, tag, typed.answer, *refusal);
   }
 }
 

@@ -1,11 +1,20 @@
 #include "console/new_file.h"
 
+#include <cerrno>
+
 namespace velkor {
 
 bool NewFile::create(const std::string& name) {
+  nameTaken_ = false;
   if (isOpen() || name.empty()) return false;
+  errno = 0;
   std::FILE* f = std::fopen(name.c_str(), "wx");
-  if (f == nullptr) return false;
+  if (f == nullptr) {
+    // The exclusive creation fails with EEXIST for anything under the name: a
+    // file, a folder, a link (even one to nothing).
+    nameTaken_ = errno == EEXIST;
+    return false;
+  }
   buffer_.attach(f);
   stream_.clear();
   return true;

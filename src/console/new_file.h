@@ -22,8 +22,10 @@ class NewFile {
   NewFile& operator=(const NewFile&) = delete;
 
   // Creates the file; false (and nothing touched) when the name exists already
-  // or cannot be created. An object holds at most one file at a time.
+  // or cannot be created, and nameTaken() then says whether it exists. An
+  // object holds at most one file at a time.
   bool create(const std::string& name);
+  bool nameTaken() const { return nameTaken_; }
   bool isOpen() const { return buffer_.file() != nullptr; }
   std::ostream& stream() { return stream_; }
   // Writes out what is buffered and closes; false when a write had failed.
@@ -47,6 +49,7 @@ class NewFile {
 
   Buffer buffer_;
   std::ostream stream_;
+  bool nameTaken_ = false;  // the last create failed because the name exists
 };
 
 }  // namespace velkor

@@ -1,8 +1,9 @@
 // The file-name question of the two table commands (PVCAL, FFCAL). The name is
-// asked until a new file of that name has been created: a blank answer, a name
-// too long for its 30-character field, a name that exists already (file,
-// directory or anything else) and a name that cannot be created are all asked
-// again, silently. Nothing existing is ever touched.
+// asked until a new file of that name has been created: a name too long for
+// its 30-character field, a name that exists already (file, directory or
+// anything else) and a name that cannot be created are answered with the
+// reason and asked again; a blank answer is asked again silently. Nothing
+// existing is ever touched.
 #pragma once
 
 #include <string_view>

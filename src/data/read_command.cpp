@@ -37,12 +37,17 @@ bool isExitAnswer(const FileNameAnswer& answer) {
   return first4 == "EXIT" || first4 == "exit";
 }
 
-// Asks for names until a file opens, each other name answered by the error
-// message; nullopt when the user types EXIT.
+// Every name that does not open is answered by the one error message.
+void openFailed(Console& c, std::string_view tag, const FileNameAnswer& answer, std::string_view) {
+  c.write(kOpenError, tag, answer.view());
+}
+
+// Asks for names until a file opens; nullopt when the user types EXIT.
 std::optional<FileNameAnswer> askDataFile(Console& c, std::ifstream& file) {
-  return askFileUntilOpen(c, kAskFileName, kReadTag,
-                          [&file](const std::string& name) { return openDataFile(name, file); },
-                          FileQuestion{isExitAnswer, &kOpenError});
+  return askFileUntilOpen(
+      c, kAskFileName, kReadTag,
+      [&file](const std::string& name) { return openDataFile(name, file) ? kOpened : Refusal{""}; },
+      FileQuestion{isExitAnswer, openFailed});
 }
 
 // The message of a refused file, where READ writes it.

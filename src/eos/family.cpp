@@ -26,6 +26,7 @@ constexpr Family kMurnaghanFamily{
     .bulkModulusPrime = [](double, const Reference& r, int) { return r.kp; },
     .bulkModulusSecond = [](double, const Reference&, int) { return 0.0; },
     .volume = murnaghanVolume,
+    .dividesByKp = true,
 };
 
 constexpr Family kBirchMurnaghanFamily{

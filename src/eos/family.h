@@ -32,6 +32,8 @@ struct Family {
   double (*bulkModulusPrime)(double v, const Reference& r, int order) = nullptr;
   double (*bulkModulusSecond)(double v, const Reference& r, int order) = nullptr;
   double (*volume)(double p, const Reference& r) = nullptr;
+  // The formulas divide by K' (Murnaghan's K0/K'), so K' = 0 gives no EoS.
+  bool dividesByKp = false;
 };
 
 // The family of a code 1..4 (Murnaghan for any other code).

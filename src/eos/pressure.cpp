@@ -13,7 +13,9 @@ constexpr double kValidityLimit = 0.00001;
 }  // namespace
 
 bool parametersValid(const Eos& eos) {
-  // A not-a-number fails the comparison and so the check.
+  // A family whose formulas divide by K' needs K' other than 0. A not-a-number
+  // fails the comparison and so the check.
+  if (familyOf(eos.family).dividesByKp && eos.params[kKp] == 0.0) return false;
   return eos.params[kV0] >= kValidityLimit && eos.params[kK0] >= kValidityLimit;
 }
 

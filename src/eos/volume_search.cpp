@@ -4,8 +4,10 @@
 // A search that does not reach the tolerance within 10001 steps has found no
 // volume and returns not-a-number, so that no caller can take it for a result;
 // one whose steps come back to an earlier state gives up at once with the same
-// answer, and so does a search that finds the pressure evaluations of its
-// answer spent (SearchWork). At P exactly 0 the answer is V0(T) itself.
+// answer, and so does one that meets a pressure that is not a number or finds
+// the pressure evaluations of its answer spent (SearchWork). At P exactly 0
+// the answer is V0(T) itself. No step takes V to 0 or below, and a step too
+// small to change V ends the search with V.
 #include <cmath>
 #include <limits>
 
@@ -58,10 +60,19 @@ double steppingSearch(const Isotherm& e, double p) {
   int savedAt = 0;
   int power = 1;
   while (true) {
-    if (i > kMaxSteps || !spend(e.work)) return noVolumeFound(p, v0);
+    if (i > kMaxSteps) return noVolumeFound(p, v0);
+    // A volume is positive: a step that would reach 0 or beyond goes half way
+    // to 0, so the search follows a root down to the smallest volumes.
+    if (v + h <= 0.0) h = -0.5 * v;
+    // A step too small to change V: V is found to the resolution of the
+    // numbers, where the tolerance lies below the rounding of the pressure
+    // (tiny P). At P = 0 the volume is V0(T) whatever the steps do.
+    if (p != 0.0 && v + h == v) return v;
+    if (!spend(e.work)) return noVolumeFound(p, v0);
     v = v + h;
     const double r = p - pressureOn(e, v);
     i = i + 1;
+    if (std::isnan(r)) return noVolumeFound(p, v0);
     if (c * r < 0.0) {
       // The residual changed sign. c keeps its sign: for c < 0 the step goes
       // back to the secant estimate of the root, for c > 0 past the last point.
@@ -70,8 +81,7 @@ double steppingSearch(const Isotherm& e, double p) {
       h = -h;
     }
     c = r;
-    // Written as a negation so that a residual that is not a number ends the search.
-    if (!(std::fabs(r) > 1e-5 * std::fabs(p))) return v;
+    if (std::fabs(r) <= 1e-5 * std::fabs(p)) return v;
     const SearchState now{v, h, c};
     if (now == saved) return noVolumeFound(p, v0);
     if (i - savedAt == power) {

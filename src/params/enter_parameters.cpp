@@ -4,7 +4,7 @@
 //     │                        ^        ^  │ (0 or less: leave)               │
 //     └─(loaded)─> show-and-ask┼────────┼──┼──────────────────────────────────┘
 //                    │ yes ────┘        │
-//                    └ no ─> validate ──┘ (V0 or K0 below 1e-5: not valid)
+//                    └ no ─> validate ──┘ (V0 or K0 below 1e-5, Murnaghan K' = 0: not valid)
 //                               └ valid: loaded, leave
 //
 // The value prompts offer the "shown values": the display values taken at the

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/decimal.h"
+
 namespace velkor {
 
 void layoutError(const char* message) {
@@ -35,12 +37,12 @@ struct ExactDigits {
   bool zero;           // every digit 0
 };
 
-// The digits of a >= 0 rounded to d decimals, as std::to_chars writes them in
-// fixed notation with precision d ("12.340", "0.500", "3" for d = 0), formed
-// by exact integer arithmetic on the binary value: a = m 2^e, and a 10^d = m 10^d
+// The fast path of fixedDigits (decimal.h): the digits of a >= 0 rounded to d
+// decimals, the same characters ("12.340", "0.500", "3" for d = 0), formed by
+// exact integer arithmetic on the binary value: a = m 2^e, and a 10^d = m 10^d
 // 2^e is cut at the binary point and rounded to nearest, an exact tie to even.
-// Covers d up to 9 with a 10^d below 2^63; for the others (a length of 0) the
-// general converter writes the digits.
+// Covers d up to 9 with a 10^d below 2^63; for the others (a length of 0)
+// fixedDigits writes the digits.
 ExactDigits exactFixedDigits(char* buffer, double a, int d) {
   __extension__ typedef unsigned __int128 Wide;
   if (d < 0 || d > 9) return {0, false};
@@ -102,16 +104,16 @@ void fixedField(std::string& out, double x, int w, int d) {
   }
   // Rounded to nearest at d decimals from the exact binary value (an exact tie
   // to the even digit), in the C locale whatever the user's; a value too large
-  // for any field still fits the buffer (at most 309 integer digits).
-  char digits[400];
+  // for any field still fits the buffer (at most 309 integer digits and the
+  // decimals of any field, with the C library's terminating zero).
+  char digits[401];
   ExactDigits exact = exactFixedDigits(digits, std::fabs(x), d);
   if (exact.length == 0) {
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, std::fabs(x), std::chars_format::fixed, d);
-    if (ec != std::errc{} || end == digits) {
+    exact.length = fixedDigits(std::fabs(x), d, digits);
+    if (exact.length == 0) {
       stars(out, w);
       return;
     }
-    exact.length = static_cast<std::size_t>(end - digits);
     exact.zero = std::string_view(digits, exact.length).find_first_of("123456789") == std::string_view::npos;
   }
   std::string_view body(digits, exact.length);
@@ -172,7 +174,11 @@ void appendItem(std::string& out, const LayoutToken& t, const Item& item) {
   switch (t.kind) {
     case TokenKind::Alpha:
       if (item.kind() == Item::Kind::Text) {
-        alphaField(out, item.text(), t.width);
+        if (t.width == 0) {
+          out.append(item.text());
+        } else {
+          alphaField(out, item.text(), t.width);
+        }
       } else {
         stars(out, t.width);
       }

@@ -1,9 +1,10 @@
 #include "text/input.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+
+#include "text/decimal.h"
 
 namespace velkor {
 
@@ -30,132 +31,138 @@ std::optional<long> FieldReader::integer(int width) { return parseIntegerField(n
 
 namespace {
 
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isExponentLetter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
+
 constexpr int kExactDigits = 15;   // any integer of 15 digits is an exact double
 constexpr long kExactPowers = 22;  // 10^22 is the greatest exact power of ten
 constexpr std::array<double, kExactPowers + 1> kPowersOfTen{
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// A mantissa (its digits and point) of this many characters or more fails the
+// read; the digits of a shorter one always fit the full conversion.
+constexpr std::size_t kMantissaRoom = 127;
+static_assert(kMantissaRoom <= kMaxDecimalDigits);
 
-// The power of ten of the first significant digit of digits[0, m) (a point
-// among them allowed) times 10^exponent; the mantissa holds a non-zero digit.
-long decimalMagnitude(const char* digits, std::size_t m, long exponent) {
-  long beforePoint = 0;
-  bool pointSeen = false;
-  long firstSignificant = -1;  // position among the digits, from 0
-  long position = 0;
-  for (std::size_t k = 0; k < m; ++k) {
-    if (digits[k] == '.') {
-      pointSeen = true;
+// What the significant characters of a numeric field say (blanks and tabs
+// anywhere are ignored): the value is the integer of all its digits (the point
+// left out) times 10^scale(d), with the sign.
+struct WrittenReal {
+  bool empty = true;         // no sign, digit or point: a field of blanks
+  bool negative = false;
+  bool point = false;        // a decimal point was written
+  int digits = 0;            // digits of the mantissa, leading zeros included
+  std::uint64_t leading = 0; // the integer of its first kExactDigits digits
+  long fractionDigits = 0;   // digits after the point
+  std::size_t letter = 0;    // where the exponent's letter stands, or the field's size
+  long exponent = 0;         // as written, signed; it saturates far beyond any double
+
+  std::size_t mantissaLength() const { return static_cast<std::size_t>(digits) + (point ? 1 : 0); }
+  // The power of ten of the last digit; with no point written the last d
+  // digits are decimals.
+  long scale(int decimals) const { return exponent - (point ? 0 : decimals) - fractionDigits; }
+};
+
+// The sign, digits and point up to the exponent's letter or the end of the
+// field. A sign only comes first, a point once, the letter after a digit; false
+// on any other character.
+bool readMantissa(std::string_view field, WrittenReal& r) {
+  std::size_t k = 0;
+  for (; k < field.size(); ++k) {
+    const char c = field[k];
+    if (isDigit(c)) {  // the common case first
+      if (r.digits < kExactDigits) r.leading = r.leading * 10 + static_cast<std::uint64_t>(c - '0');
+      ++r.digits;
+      if (r.point) ++r.fractionDigits;
+      r.empty = false;
       continue;
     }
-    if (!pointSeen) ++beforePoint;
-    if (firstSignificant < 0 && digits[k] != '0') firstSignificant = position;
-    ++position;
+    if (isBlank(c)) continue;
+    if ((c == '+' || c == '-') && r.empty) {
+      r.negative = c == '-';
+    } else if (c == '.' && !r.point) {
+      r.point = true;
+    } else if (isExponentLetter(c) && r.digits > 0) {
+      break;
+    } else {
+      return false;
+    }
+    r.empty = false;
   }
-  return beforePoint - firstSignificant - 1 + exponent;
+  r.letter = k;
+  return true;
+}
+
+// After the exponent's letter: an optional sign before the digits, then at
+// least one digit; false on anything else.
+bool readExponent(std::string_view field, WrittenReal& r) {
+  bool negative = false, sign = false;
+  int digits = 0;
+  long exponent = 0;
+  for (std::size_t k = r.letter + 1; k < field.size(); ++k) {
+    const char c = field[k];
+    if (isBlank(c)) continue;
+    if ((c == '+' || c == '-') && !sign && digits == 0) {
+      sign = true;
+      negative = c == '-';
+    } else if (isDigit(c)) {
+      ++digits;
+      if (exponent < 1000000) exponent = exponent * 10 + (c - '0');  // saturates far beyond any double
+    } else {
+      return false;
+    }
+  }
+  r.exponent = negative ? -exponent : exponent;
+  return digits > 0;
+}
+
+// The fast path of short fields. An integer below 10^15 and a power of ten up
+// to 10^22 are both exact doubles, so one correctly rounded multiplication or
+// division by that power gives the nearest double to the decimal value: the
+// same double as the full conversion. Only for r.digits <= kExactDigits and
+// |scale| <= kExactPowers; the sign is left to the caller.
+double exactProduct(const WrittenReal& r, long scale) {
+  const double integer = static_cast<double>(r.leading);
+  const double power = kPowersOfTen[static_cast<std::size_t>(scale < 0 ? -scale : scale)];
+  return scale < 0 ? integer / power : integer * power;
+}
+
+// Any other field: its digits, point left out, converted with correct rounding
+// at the scale of the last one; infinity when the value overflows, zero when it
+// underflows. The sign is left to the caller.
+double fullConversion(std::string_view field, const WrittenReal& r, long scale) {
+  char digits[kMantissaRoom];
+  std::size_t n = 0;
+  for (std::size_t k = 0; k < r.letter; ++k) {
+    if (isDigit(field[k])) digits[n++] = field[k];
+  }
+  return nearestDouble(std::string_view(digits, n), scale);
 }
 
 }  // namespace
 
+// One pass over the mantissa and one over the exponent check the syntax and
+// gather what the value needs; the value comes from one exact operation where
+// the field is short, from the full conversion otherwise. Overflow fails the
+// read, underflow reads as zero or a denormal.
 std::optional<double> parseRealField(std::string_view field, int decimals) {
-  // One pass over the significant characters (blanks and tabs anywhere are
-  // ignored) checks the syntax and gathers the digits as one integer while
-  // there are few enough of them to be exact, how many stand after the point,
-  // and the exponent. A mantissa (digits and point) of 127 characters or more
-  // fails the read.
-  constexpr std::size_t kMantissaRoom = 128;
-  std::size_t m = 0;
-  bool negative = false;
-  bool seenSign = false, seenPoint = false, seenExponent = false;
-  int digits = 0;
-  bool exponentNegative = false, exponentSign = false;
-  int exponentDigits = 0;
-  long exponent = 0;
-  bool any = false;
-  std::uint64_t digitValue = 0;
-  long fractionDigits = 0;
-  for (char c : field) {
-    if (isDigit(c) && !seenExponent) {  // the common case first
-      ++m;
-      ++digits;
-      if (digits <= kExactDigits) digitValue = digitValue * 10 + static_cast<std::uint64_t>(c - '0');
-      if (seenPoint) ++fractionDigits;
-      any = true;
-      continue;
-    }
-    if (isBlank(c)) continue;
-    if (!seenExponent) {
-      if ((c == '+' || c == '-') && !any) {
-        seenSign = true;
-        negative = c == '-';
-        any = true;
-      } else if (c == '.' && !seenPoint) {
-        ++m;
-        seenPoint = true;
-        any = true;
-      } else if ((c == 'E' || c == 'e' || c == 'D' || c == 'd') && digits > 0) {
-        seenExponent = true;
-      } else {
-        return std::nullopt;
-      }
-    } else {
-      if ((c == '+' || c == '-') && !exponentSign && exponentDigits == 0) {
-        exponentSign = true;
-        exponentNegative = c == '-';
-      } else if (isDigit(c)) {
-        ++exponentDigits;
-        if (exponent < 1000000) exponent = exponent * 10 + (c - '0');  // saturates far beyond any double
-      } else {
-        return std::nullopt;
-      }
-    }
+  WrittenReal r;
+  if (!readMantissa(field, r)) return std::nullopt;
+  if (r.letter < field.size() && !readExponent(field, r)) return std::nullopt;
+  if (r.mantissaLength() >= kMantissaRoom) return std::nullopt;
+  if (r.empty) return 0.0;
+  if (r.digits == 0) return std::nullopt;  // a sign or a point alone
+  const long scale = r.scale(decimals);
+  double value;
+  if (r.digits <= kExactDigits && scale >= -kExactPowers && scale <= kExactPowers) {
+    value = exactProduct(r, scale);
+  } else {
+    value = fullConversion(field, r, scale);
+    if (!std::isfinite(value)) return std::nullopt;  // overflow is a failed read
   }
-  if (m + 1 >= kMantissaRoom) return std::nullopt;
-  (void)seenSign;
-  if (!any) return 0.0;  // a field of blanks
-  if (digits == 0) return std::nullopt;
-  if (seenExponent && exponentDigits == 0) return std::nullopt;
-  if (exponentNegative) exponent = -exponent;
-  if (!seenPoint) exponent -= decimals;  // implied decimals
-  // An integer below 10^15 and a power of ten up to 10^22 are both exact
-  // doubles, so one multiplication or division by that power gives the nearest
-  // double to the decimal value: the same double the full conversion below
-  // finds, without its text.
-  const long scale = exponent - fractionDigits;
-  if (digits <= kExactDigits && scale >= -kExactPowers && scale <= kExactPowers) {
-    const double integer = static_cast<double>(digitValue);
-    const double power = kPowersOfTen[scale < 0 ? -scale : scale];
-    const double value = scale < 0 ? integer / power : integer * power;
-    return negative ? -value : value;
-  }
-  // The decimal text with its exponent, converted with correct rounding by the
-  // locale-free reader: the mantissa as written (its digits and point, up to
-  // the exponent's letter), then the exponent.
-  char mantissa[kMantissaRoom + 32];
-  std::size_t k = 0;
-  for (char c : field) {
-    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') break;
-    if (isDigit(c) || c == '.') mantissa[k++] = c;
-  }
-  char* const text = mantissa;
-  text[m] = 'e';
-  const auto [end, ec] = std::to_chars(text + m + 1, text + sizeof mantissa, exponent);
-  if (ec != std::errc{}) return std::nullopt;
-  double value = 0.0;
-  const auto read = std::from_chars(text, end, value);
-  if (read.ec == std::errc::result_out_of_range) {
-    // Out of range either way: a magnitude of at least one overflowed and the
-    // read fails; a smaller one underflowed and reads as zero.
-    if (decimalMagnitude(mantissa, m, exponent) >= 0) return std::nullopt;
-    value = 0.0;
-  } else if (read.ec != std::errc{} || read.ptr != end) {
-    return std::nullopt;
-  }
-  if (std::isinf(value)) return std::nullopt;  // overflow is a failed read
-  return negative ? -value : value;
+  return r.negative ? -value : value;
 }
 
 std::optional<long> parseIntegerField(std::string_view field) {

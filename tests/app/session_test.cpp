@@ -1,10 +1,15 @@
 // Whole sessions driven in memory: hostile lines at the command prompt and at a
 // numeric question never crash or hang the loop, and the end of input at any
-// question ends the run with status 1.
+// question ends the run with status 1, and so does input that cannot be read.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <ios>
+#include <sstream>
+#include <streambuf>
 #include <string>
 
+#include "support/scratch_folder.h"
 #include "support/session.h"
 
 namespace velkor {
@@ -42,6 +47,66 @@ TEST(Session, EndOfInputAtAnyQuestionEndsWithStatusOne) {
     const SessionResult r = runInMemory(input);
     EXPECT_EQ(r.status, 1) << input;
     EXPECT_EQ(r.err, "VELKOR: end of console input\n") << input;
+  }
+}
+
+// Console input that breaks after `good` bytes: the read that reaches that byte
+// throws, as a file stream's buffer does when read(2) fails.
+class BreakingInput : public std::streambuf {
+ public:
+  BreakingInput(std::string text, std::size_t good) : text_(std::move(text)), good_(good) {}
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (served_) throw std::ios_base::failure("read error");
+    served_ = true;
+    char* base = text_.data();
+    setg(base, base, base + good_);
+    if (good_ == 0) throw std::ios_base::failure("read error");
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::string text_;
+  std::size_t good_;
+  bool served_ = false;
+};
+
+SessionResult runBreaking(const std::string& input, std::size_t good) {
+  BreakingInput buffer(input, good);
+  std::istream in(&buffer);
+  std::ostringstream out, err;
+  const int status = runSession(in, out, err);
+  return {status, out.str(), err.str()};
+}
+
+class ConsoleReadError : public testing::ScratchFolder {};
+
+// A fit logged in two passes whose console input fails at any byte ends as the
+// same session ended there would: status 1, the console output and the log of
+// the input up to the last whole line (a line cut short by the failure is not
+// answered), and the read-error message in place of the end-of-input message.
+TEST_F(ConsoleReadError, EndsTheRunAsTheEndOfInputDoes) {
+  const std::string transcript = std::string(VELKOR_TEST_DIR) + "/transcripts/fit_two_passes";
+  std::filesystem::copy_file(transcript + ".dir/bm3.dat", "bm3.dat");
+  const std::string input = testing::fileText(transcript + ".in");
+  for (std::size_t good = 0; good < input.size(); ++good) {
+    const std::size_t lineEnd = input.rfind('\n', good == 0 ? 0 : good - 1);
+    const std::string whole = good == 0 || lineEnd == std::string::npos ? "" : input.substr(0, lineEnd + 1);
+    std::filesystem::remove("fit.log");
+    const SessionResult ended = runInMemory(whole);
+    const std::string endedLog = testing::fileText("fit.log");
+    std::filesystem::remove("fit.log");
+    const SessionResult broken = runBreaking(input, good);
+    EXPECT_EQ(broken.status, 1) << "input breaks at byte " << good;
+    EXPECT_EQ(broken.err, "VELKOR: error reading console input\n") << "input breaks at byte " << good;
+    EXPECT_EQ(broken.out, ended.out) << "input breaks at byte " << good;
+    EXPECT_EQ(testing::fileText("fit.log"), endedLog) << "input breaks at byte " << good;
+    // Inside the last line (EXIT), both passes of the fit are in the log.
+    if (good == input.size() - 1) {
+      EXPECT_EQ(countOf(endedLog, "   RESULTS FROM CYCLE  1\n"), 2u);
+    }
   }
 }
 

@@ -41,19 +41,21 @@ TEST_F(NewFileTest, RefusesEveryNameThatCannotBeANewFile) {
   ASSERT_EQ(::symlink("nowhere.csv", "dangling.csv"), 0);
   struct Case {
     const char* name;
+    bool taken;  // refused because something stands under the name
     const char* why;
   };
   const Case cases[] = {
-      {"existing.csv", "a file of that name exists"},
-      {"folder", "a folder of that name exists"},
-      {"dangling.csv", "a link of that name exists, even one that points nowhere"},
-      {"missing/t.csv", "the folder does not exist"},
-      {"", "no name"},
+      {"existing.csv", true, "a file of that name exists"},
+      {"folder", true, "a folder of that name exists"},
+      {"dangling.csv", true, "a link of that name exists, even one that points nowhere"},
+      {"missing/t.csv", false, "the folder does not exist"},
+      {"", false, "no name"},
   };
   for (const Case& c : cases) {
     NewFile file;
     EXPECT_FALSE(file.create(c.name)) << c.why;
     EXPECT_FALSE(file.isOpen()) << c.why;
+    EXPECT_EQ(file.nameTaken(), c.taken) << c.why;
   }
   EXPECT_EQ(fileText("existing.csv"), "kept\n");
   EXPECT_FALSE(std::filesystem::exists("nowhere.csv"));

@@ -1,5 +1,5 @@
 // Fuzz harness support: a console input that serves its text one line at a
-// time and notes when each line is taken, and a watchdog that stops the fuzzer
+// time, notes when each line is taken and may break part-way, and a watchdog that stops the fuzzer
 // (a finding, with the input saved) when the program has not asked for a line
 // for too long. The limit applies to one answer, not to a whole input: an input
 // may hold many answers that are each slow but bounded.
@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ios>
 #include <streambuf>
 #include <string>
 #include <thread>
@@ -52,17 +53,23 @@ class AnswerClock {
   std::atomic<bool> running_{false};
 };
 
-// The console input: the given text, handed out line by line.
+// The console input: the given text, handed out line by line. With `breakAt`
+// the input breaks there: the read that reaches that byte fails as a file
+// stream's does when read(2) fails (a hung-up terminal), by throwing.
 class TimedLines : public std::streambuf {
  public:
-  TimedLines(std::string text, AnswerClock& clock) : text_(std::move(text)), clock_(clock) {}
+  static constexpr std::size_t kNeverBreaks = std::string::npos;
+  TimedLines(std::string text, AnswerClock& clock, std::size_t breakAt = kNeverBreaks)
+      : text_(std::move(text)), clock_(clock), breakAt_(breakAt) {}
 
  protected:
   int underflow() override {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (next_ >= breakAt_) throw std::ios_base::failure("console input cannot be read");
     if (next_ >= text_.size()) return traits_type::eof();
     const std::size_t end = text_.find('\n', next_);
-    const std::size_t stop = end == std::string::npos ? text_.size() : end + 1;
+    std::size_t stop = end == std::string::npos ? text_.size() : end + 1;
+    if (stop > breakAt_) stop = breakAt_;
     char* base = text_.data();
     setg(base + next_, base + next_, base + stop);
     next_ = stop;
@@ -73,6 +80,7 @@ class TimedLines : public std::streambuf {
  private:
   std::string text_;
   AnswerClock& clock_;
+  std::size_t breakAt_;
   std::size_t next_ = 0;
 };
 

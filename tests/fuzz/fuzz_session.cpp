@@ -4,7 +4,10 @@
 // before the session sees it, so the file names typed stay inside the folder.
 // An input whose length is 3 modulo 4 runs with a file size limit 4 KiB above
 // its own length (SIGXFSZ ignored), so that its log and table files fail
-// part-way; "mem.dat" in the folder is a file the system refuses to read.
+// part-way; one whose length is 1 modulo 4 cannot be read beyond its middle
+// byte (the console input fails there as a hung-up terminal does, and the run
+// must end with status 1 unless EXIT came first); "mem.dat" in the folder is a
+// file the system refuses to read.
 // One answer that keeps the program busy for more than a minute is a finding.
 #include <cstdint>
 #include <istream>
@@ -38,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Sandbox& box = sandbox();
   box.enter(size % 4 == 3, size);
   AnswerClock& clock = AnswerClock::instance(kAnswerLimit);
-  TimedLines lines(confined(data, size), clock);
+  const std::size_t breakAt = size % 4 == 1 ? size / 2 : TimedLines::kNeverBreaks;
+  TimedLines lines(confined(data, size), clock, breakAt);
   std::istream in(&lines);
   NullBuffer discard;
   std::ostream out(&discard);

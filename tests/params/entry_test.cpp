@@ -72,6 +72,10 @@ const EntryCase kEntryCases[] = {
     {"negative K0 then family 0", loadedVinet, "y\n0\n3\n\n-1\n\nn\n0\n", {100, -1, 4, 0, 0, 0, 0}, 3, 3, 0, 0, 0},
     {"not valid, then mended", fresh, "0\n3\n\n\n\nn\n3\n0.00001\n0.00001\n\nn\n", {1e-5, 1e-5, 0, 0, 0, 0, 0}, 3, 3, 1, 0, 0},
     {"bad value restarts, earlier stores stay", fresh, "0\n3\n70\nabc\n\n60\n4\nn\n", {70, 60, 4, 0, 0, 0, 0}, 3, 3, 1, 0, 0},
+    // Murnaghan divides by K': K' = 0 (the value at start, kept by an empty line) is not valid.
+    {"Murnaghan K' 0 not valid, family 0", fresh, "0\n1\n100\n160\n\nn\n0\n", {100, 160, 0, 0, 0, 0, 0}, 1, 3, 0, 0, 0},
+    {"Murnaghan K' 0, then mended", fresh, "0\n1\n100\n160\n\nn\n1\n\n\n4\nn\n", {100, 160, 4, 0, 0, 0, 0}, 1, 3, 1, 0, 0},
+    {"Vinet K' 0 valid", fresh, "0\n3\n100\n160\n\nn\n", {100, 160, 0, 0, 0, 0, 0}, 3, 3, 1, 0, 0},
 };
 
 TEST(EnterParameters, PathsLeaveTheStateTheirStepsSay) {
@@ -139,6 +143,27 @@ TEST(EnterParameters, NotANumberV0OrK0IsNotValid) {
         "n\n0\n");
     EXPECT_EQ(o.state.paramsLoaded, 0) << index;
     EXPECT_EQ(count(o.out, "The EOS parameter values are not valid!"), 1u) << index;
+  }
+}
+
+TEST(EnterParameters, MurnaghanWithKpZeroIsNotValid) {
+  // Loaded and declined, as a command's parameter entry meets it: the message,
+  // then the family question (0 leaves, nothing loaded); K' = -0.5 is valid.
+  struct KpCase {
+    double kp;
+    int loaded;
+    std::size_t messages;
+  };
+  for (const KpCase k : {KpCase{0.0, 0, 1}, KpCase{-0.0, 0, 1}, KpCase{-0.5, 1, 0}, KpCase{1e-300, 1, 0}}) {
+    const Outcome o = enter(
+        [k](RunState& s) {
+          loadedVinet(s);
+          s.eosType = kMurnaghan;
+          s.params[kKp] = k.kp;
+        },
+        "n\n0\n");
+    EXPECT_EQ(o.state.paramsLoaded, k.loaded) << k.kp;
+    EXPECT_EQ(count(o.out, "The EOS parameter values are not valid!"), k.messages) << k.kp;
   }
 }
 

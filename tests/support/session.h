@@ -3,6 +3,7 @@
 // (lines of an output, the text of a file such as a log or a table).
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -66,7 +67,9 @@ class CapturedConsole {
       : in_(answers), console_(in_, out_),
         logPath_(::testing::TempDir() + "velkor_log_" + std::to_string(::getpid()) + "_" +
                  std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".log") {
-    EXPECT_TRUE(console_.openLog(logPath_.string()));
+    const int fd = ::open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    EXPECT_GE(fd, 0);
+    if (fd >= 0) console_.adoptLog(fd);
   }
   ~CapturedConsole() {
     console_.closeLog();

@@ -68,6 +68,17 @@ TEST(IntegerAndAlphaFields, AlignCutAndOverflow) {
   }
 }
 
+// A without a width writes a text at its own length: no blank in front, nothing cut.
+TEST(Layout, AlphaWithoutWidthWritesTheWholeText) {
+  constexpr Layout kKept{"TR10,'KEPT AS ',A"};
+  EXPECT_EQ(formatted(kKept, "pv.dat~"), "          KEPT AS pv.dat~\n");
+  EXPECT_EQ(formatted(kKept, ""), "          KEPT AS \n");
+  const std::string longName(45, 'n');
+  EXPECT_EQ(formatted(kKept, longName), "          KEPT AS " + longName + "\n");
+  constexpr Layout kPair{"A,'|',A3"};
+  EXPECT_EQ(formatted(kPair, "ab", "c"), "ab|  c\n");
+}
+
 TEST(Layout, LiteralsBlanksSlashesAndDollar) {
   constexpr Layout kQuotes{"TR5,'( ESD''S RESCALED BY W-CHI^2)'"};
   EXPECT_EQ(formatted(kQuotes), "     ( ESD'S RESCALED BY W-CHI^2)\n");
@@ -134,10 +145,11 @@ TEST(Layout, BannerLinesAreAllSeventyEightWide) {
 }
 
 TEST(Layout, CheckRejectsMalformedNotations) {
-  const char* bad[] = {"'open", "A", "F10", "F10.", "F3.3", "(A5", "A5)", "A5,,I3", "A5,", ",A5", "A5 I3",
-                       "$,A5", "X5", "T5", "()", "2'lit'", "A5'x'", "Q3", ""};
+  const char* bad[] = {"'open", "A0", "I", "F10", "F10.", "F3.3", "(A5", "A5)", "A5,,I3", "A5,", ",A5", "A5 I3",
+                       "$,A5", "X5", "T5", "()", "2'lit'", "A5'x'", "AA", "Q3", ""};
   for (const char* n : bad) EXPECT_NE(Layout::check(n), nullptr) << n;
-  const char* good[] = {"/A11,$", "//", "'a''b'", "3('*',TR76,'*'/)", "2(F12.3,F12.5),2F12.3", "TR1/", "A1,') ',$"};
+  const char* good[] = {"/A11,$", "//", "'a''b'", "3('*',TR76,'*'/)", "2(F12.3,F12.5),2F12.3", "TR1/", "A1,') ',$",
+                        "A", "TR10,'KEPT AS ',A", "(A,'/')"};
   for (const char* n : good) EXPECT_EQ(Layout::check(n), nullptr) << n;
 }
 

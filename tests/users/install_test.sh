@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # cmake --install puts the program and its tools into bin/ and the manual
 # page into share/man/man1/ under the prefix, the package of velkor-compare into
-# share/velkor/python/; velkor-compare beside the program finds both without
-# being told.
+# share/velkor/python/, the gnuplot scripts into share/velkor/gnuplot/ and the
+# examples into share/velkor/examples/; velkor-compare beside the program finds
+# both without being told.  From the prefix alone, with only the system's PATH,
+# the installed programs run the worked example and the quick start, and the
+# installed checker passes their sessions.
 #   install_test.sh CMAKE BUILD_DIR SOURCE_DIR PREFIX
 set -u
 cmake=$1
@@ -24,6 +27,22 @@ cmp -s "$prefix/share/man/man1/velkor.1" "$source/doc/velkor.1" \
   || { echo "share/man/man1/velkor.1 missing or not the manual page"; fail=1; }
 [ -x "$prefix/bin/velkor-compare" ] && cmp -s "$prefix/bin/velkor-compare" "$source/tools/velkor-compare" \
   || { echo "bin/velkor-compare missing, not executable or not tools/velkor-compare"; fail=1; }
+[ -x "$prefix/bin/velkor-check-answers" ] \
+  && cmp -s "$prefix/bin/velkor-check-answers" "$source/tools/velkor-check-answers" \
+  || { echo "bin/velkor-check-answers missing, not executable or not tools/velkor-check-answers"; fail=1; }
+for script in plot_pvk.gp plot_ff.gp; do
+  cmp -s "$prefix/share/velkor/gnuplot/$script" "$source/tools/$script" \
+    || { echo "share/velkor/gnuplot/$script missing or not tools/$script"; fail=1; }
+done
+# The examples, file for file.
+examples=share/velkor/examples
+(cd "$source/examples" && find pv pvt edges quickstart -type f | sort) > "$prefix/.want"
+(cd "$prefix/$examples" 2>/dev/null && find . -type f | sed 's|^\./||' | sort) > "$prefix/.got"
+cmp -s "$prefix/.want" "$prefix/.got" || { echo "$examples holds:"; cat "$prefix/.got"; fail=1; }
+while read -r file; do
+  cmp -s "$source/examples/$file" "$prefix/$examples/$file" || { echo "$examples/$file differs"; fail=1; }
+done < "$prefix/.want"
+rm -f "$prefix/.want" "$prefix/.got"
 # Every unit of the package, and nothing else (no byte code).
 package=share/velkor/python/velkor_compare
 for unit in "$source"/tools/velkor_compare/*.py; do
@@ -37,4 +56,26 @@ if command -v python3 > /dev/null; then
     || { echo "the installed velkor-compare did not compare with the velkor beside it"; fail=1; }
   [ ! -e "$prefix/$package/__pycache__" ] || { echo "the installed velkor-compare wrote byte code"; fail=1; }
 fi
+# The worked example and the quick start, from the prefix: the session runs to
+# EXIT, the checker beside velkor passes it, the gnuplot script draws the table.
+run=$prefix/.run
+rm -rf "$run" && mkdir -p "$run"
+cp -r "$prefix/$examples/pv" "$prefix/$examples/quickstart" "$run/"
+(cd "$run/pv" && PATH="$prefix/bin:/usr/bin:/bin" velkor < session.txt > session.out) \
+  || { echo "the installed velkor did not run the pv session to EXIT"; fail=1; }
+grep -q 'DATA WRITTEN TO FILE pv_ff.csv' "$run/pv/session.out" \
+  || { echo "the pv session did not write its tables"; fail=1; }
+if command -v python3 > /dev/null; then
+  (cd "$run/pv" && PATH=/usr/bin:/bin "$prefix/bin/velkor-check-answers" session.txt pv.dat > check.out) \
+    || { echo "the installed velkor-check-answers did not pass the pv session:"; cat "$run/pv/check.out"; fail=1; }
+  (cd "$run/quickstart" && PATH="$prefix/bin:/usr/bin:/bin" \
+     && velkor-data --session bm3.txt pv.csv pv.dat && velkor < bm3.txt > bm3.out \
+     && velkor-check-answers bm3.txt pv.dat > check.out) \
+    || { echo "the quick start failed with the installed tools"; fail=1; }
+fi
+if command -v gnuplot > /dev/null; then
+  (cd "$run/pv" && gnuplot -c "$prefix/share/velkor/gnuplot/plot_pvk.gp" pv_pvk.csv pv_pvk.png pv.dat \
+     && [ -s pv_pvk.png ]) || { echo "the installed plot_pvk.gp drew no picture"; fail=1; }
+fi
+rm -rf "$run"
 exit $fail
