@@ -9,8 +9,8 @@
 #include <string>
 
 #include "calc/calc.h"
-#include "calc/volume_integral.h"
-#include "eos/eos.h"
+#include "state/run_state.h"
+#include "velkor/eos.h"
 #include "app/command_loop.h"
 
 namespace velkor {
@@ -23,7 +23,9 @@ RunState fittedState(int family) {
   s.params[kV0] = 100.0;
   s.params[kK0] = 160.0;
   s.params[kKp] = 4.3;
-  applyImpliedKpp(s);
+  Eos implied = eosOf(s);
+  applyImpliedKpp(implied);
+  s.params = implied.params;
   s.paramsLoaded = 1;
   s.covarianceValid = 1;
   s.covariance[kV0][kV0] = 0.04;
@@ -34,10 +36,10 @@ RunState fittedState(int family) {
 }
 
 void volumeIntegral(benchmark::State& state) {
-  const RunState s = fittedState(static_cast<int>(state.range(0)));
+  const Eos s = eosOf(fittedState(static_cast<int>(state.range(0))));
   int refinements = 0;
   for (auto _ : state) {
-    const VolumeIntegral r = integrateVolume(s, 10.0, s.Tref);
+    const VolumeIntegral r = integralOfVolume(s, 10.0, s.tref);
     benchmark::DoNotOptimize(r.value);
     refinements = r.refinements;
   }

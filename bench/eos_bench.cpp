@@ -3,21 +3,21 @@
 // pressure, the analytic derivatives and the derived var-covar at a pressure.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
-#include "eos/eos.h"
+#include "velkor/eos.h"
 
 namespace velkor {
 namespace {
 
-std::unique_ptr<RunState> benchState(int family, int order) {
-  auto s = std::make_unique<RunState>();
-  s->params = {100.0, 160.0, 4.3, -0.03, 3e-5, 1e-8, -0.02};
-  s->eosType = family;
-  s->eosOrder = order;
-  applyImpliedKpp(*s);
-  for (int i = 0; i < 3; ++i) s->covariance[i][i] = 0.01;
-  return s;
+Eos benchEos(int family, int order) {
+  Eos e{.family = family, .order = order, .params = {100.0, 160.0, 4.3, -0.03, 3e-5, 1e-8, -0.02}};
+  applyImpliedKpp(e);
+  return e;
+}
+
+Matrix7 benchCovariance() {
+  Matrix7 c{};
+  for (int i = 0; i < 3; ++i) c[i][i] = 0.01;
+  return c;
 }
 
 void familyArgs(benchmark::internal::Benchmark* b) {
@@ -26,42 +26,43 @@ void familyArgs(benchmark::internal::Benchmark* b) {
 }
 
 void BM_PressureAt(benchmark::State& state) {
-  const auto s = benchState(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  auto s = benchEos(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   double v = 91.0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(v);
-    benchmark::DoNotOptimize(pressureAt(*s, v, 298.0));
+    benchmark::DoNotOptimize(pressureAt(s, v, 298.0));
   }
 }
 BENCHMARK(BM_PressureAt)->Apply(familyArgs);
 
 void BM_VolumeAt(benchmark::State& state) {
-  const auto s = benchState(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  auto s = benchEos(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   double p = 12.0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(p);
-    benchmark::DoNotOptimize(volumeAt(*s, p, 298.0));
+    benchmark::DoNotOptimize(volumeAt(s, p, 298.0));
   }
 }
 BENCHMARK(BM_VolumeAt)->Apply(familyArgs);
 
 void BM_PressureDerivatives(benchmark::State& state) {
-  const auto s = benchState(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  s->thermalMode = 1;
+  auto s = benchEos(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  s.thermal = true;
   double v = 91.0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(v);
-    benchmark::DoNotOptimize(pressureDerivatives(*s, v, 700.0));
+    benchmark::DoNotOptimize(pressureDerivatives(s, v, 700.0));
   }
 }
 BENCHMARK(BM_PressureDerivatives)->Apply(familyArgs);
 
 void BM_DerivedQuantityCovariance(benchmark::State& state) {
-  const auto s = benchState(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  auto s = benchEos(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const Matrix7 covariance = benchCovariance();
   double p = 12.0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(p);
-    benchmark::DoNotOptimize(derivedQuantityCovariance(*s, p, 298.0));
+    benchmark::DoNotOptimize(derivedQuantityCovariance(s, covariance, p, 298.0));
   }
 }
 BENCHMARK(BM_DerivedQuantityCovariance)->Apply(familyArgs)->Unit(benchmark::kMicrosecond);

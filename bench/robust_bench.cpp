@@ -32,13 +32,21 @@
 
 #include "calc/calc.h"
 #include "data/data.h"
-#include "eos/eos.h"
+#include "state/run_state.h"
+#include "velkor/eos.h"
 #include "app/command_loop.h"
 
 namespace velkor {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The implied K'' rule on the run state's EoS.
+void applyImpliedKpp(RunState& s) {
+  Eos e = eosOf(s);
+  velkor::applyImpliedKpp(e);
+  s.params = e.params;
+}
 
 // Parameters as a kept fit leaves them: loaded, with a valid matrix.
 RunState fittedState(int family, int order, bool thermal, double k0, double kp) {
@@ -80,8 +88,8 @@ void runOnce(benchmark::State& state, RunState&& s, const std::string& answers, 
 }
 
 void volumeSearchBeyondTheMaximum(benchmark::State& state) {
-  const RunState s = peakedState(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-                                 state.range(2) != 0);
+  const Eos s = eosOf(peakedState(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                                  state.range(2) != 0));
   for (auto _ : state) benchmark::DoNotOptimize(volumeAt(s, 900.0, 400.0));
 }
 BENCHMARK(volumeSearchBeyondTheMaximum)
@@ -94,7 +102,7 @@ BENCHMARK(volumeSearchBeyondTheMaximum)
 // Below the noise the searches that spend all their steps are scattered among
 // those that converge; the pressure timed is the slowest of 141 from 1e-8 to 0.1.
 void volumeSearchBelowTheNoise(benchmark::State& state) {
-  const RunState s = stiffState(static_cast<int>(state.range(0)), state.range(1) != 0);
+  const Eos s = eosOf(stiffState(static_cast<int>(state.range(0)), state.range(1) != 0));
   double slowest = 0.0, longest = 0.0;
   for (int k = 0; k <= 140; ++k) {
     const double p = std::pow(10.0, -8.0 + 0.05 * k);

@@ -8,7 +8,8 @@
 #include "calc/calc.h"
 #include "support/scratch_folder.h"
 #include "support/session.h"
-#include "eos/eos.h"
+#include "state/run_state.h"
+#include "velkor/eos.h"
 #include "text/format.h"
 
 namespace velkor {
@@ -39,7 +40,9 @@ RunState fittedMurnaghan(int family = kMurnaghan) {
   s.params[kV0] = kV0Value;
   s.params[kK0] = kK0Value;
   s.params[kKp] = kKpValue;
-  applyImpliedKpp(s);
+  Eos implied = eosOf(s);
+  applyImpliedKpp(implied);
+  s.params = implied.params;
   s.paramsLoaded = 1;
   s.covarianceValid = 1;
   s.covariance = knownCovariance();
@@ -93,7 +96,7 @@ TEST(UncertaintyTest, PcalWithOnlyK0RefinedScalesThePressureForEveryFamily) {
     s.covariance = Matrix7{};
     s.covariance[kK0][kK0] = 9.0;
     const std::string out = runCommand(runPcal, s, "N\n85\n\n");
-    const double p = pressureAt(s, 85.0, s.Tref);
+    const double p = pressureAt(eosOf(s), 85.0, s.Tref);
     EXPECT_TRUE(hasLine(out, uncertaintyLine(std::fabs(p) / kK0Value * 3.0))) << family;
   }
 }

@@ -5,13 +5,14 @@
 // digits by tests/eos/volume_extremes.py, rounded to the printed digits here.
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "calc/calc.h"
 #include "support/scratch_folder.h"
 #include "support/session.h"
-#include "eos/eos.h"
 #include "eos/eos_states.h"
+#include "velkor/eos.h"
 
 namespace velkor {
 namespace {
@@ -21,11 +22,10 @@ using testing::hasLine;
 using testing::runCommand;
 
 std::unique_ptr<RunState> withKpFour(test::FamilyOrder fo) {
-  auto s = test::makeState(fo);
-  s->params[kKp] = 4.0;
-  applyImpliedKpp(*s);
-  s->paramsLoaded = 1;
-  return s;
+  Eos e = test::makeEos(fo);
+  e.params[kKp] = 4.0;
+  applyImpliedKpp(e);
+  return testing::stateWith(e);
 }
 
 class ExtremeCompression : public testing::ScratchFolder {};

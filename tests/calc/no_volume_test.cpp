@@ -5,13 +5,15 @@
 // ESD) and above the highest pressure of an EoS that softens under compression
 // (small K': VCAL, PVCAL, FFCAL, VDP, which take no negative pressure).
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "calc/calc.h"
 #include "support/scratch_folder.h"
 #include "support/session.h"
-#include "eos/eos.h"
 #include "eos/eos_states.h"
+#include "state/run_state.h"
+#include "velkor/eos.h"
 
 namespace velkor {
 namespace {
@@ -28,11 +30,7 @@ using testing::runCommand;
 constexpr double kBelowReach = -99.9;
 constexpr const char* kBelowReachText = "-99.9";
 
-std::unique_ptr<RunState> loaded(FamilyOrder fo, int thermal) {
-  auto s = test::makeState(fo, thermal);
-  s->paramsLoaded = 1;
-  return s;
-}
+std::unique_ptr<RunState> loaded(FamilyOrder fo, int thermal) { return testing::stateWith(test::makeEos(fo, thermal)); }
 
 class NoVolume : public testing::ScratchFolder {};
 
@@ -42,7 +40,7 @@ TEST_F(NoVolume, BelowTheLowestPressureEveryCommandPrintsNaN) {
       const std::string what = test::describe(fo, thermal);
       auto s = loaded(fo, thermal);
       const double t = thermal == 1 ? kHot : test::kTref;
-      ASSERT_TRUE(std::isnan(volumeAt(*s, kBelowReach, t))) << what;
+      ASSERT_TRUE(std::isnan(volumeAt(eosOf(*s), kBelowReach, t))) << what;
 
       // KCAL works at Tref.
       const std::string kcal = runCommand(runKcal, *s, std::string("N\np\n") + kBelowReachText + "\np\n0\nX\n");
@@ -88,11 +86,13 @@ TEST_F(NoVolume, AboveTheHighestPressureTablesAndIntegralsPrintNaN) {
       auto s = loaded(cap.fo, thermal);
       s->params[kV0] = 74.7;
       s->params[kKp] = cap.kp;
-      applyImpliedKpp(*s);
+      Eos implied = eosOf(*s);
+      applyImpliedKpp(implied);
+      s->params = implied.params;
       const double t = thermal == 1 ? kHot : test::kTref;
-      ASSERT_FALSE(std::isnan(volumeAt(*s, 0.0, t))) << what;
-      ASSERT_TRUE(std::isnan(volumeAt(*s, 400.0, t))) << what;
-      ASSERT_TRUE(std::isnan(volumeAt(*s, 400.0, test::kTref))) << what;  // FFCAL's temperature
+      ASSERT_FALSE(std::isnan(volumeAt(eosOf(*s), 0.0, t))) << what;
+      ASSERT_TRUE(std::isnan(volumeAt(eosOf(*s), 400.0, t))) << what;
+      ASSERT_TRUE(std::isnan(volumeAt(eosOf(*s), 400.0, test::kTref))) << what;  // FFCAL's temperature
 
       // VCAL at 400 and at 0, without a fit (the ESD stays 0) and, isothermal, with one.
       const std::string at = thermal == 1 ? std::string(",800\n") : std::string("\n");
@@ -119,7 +119,7 @@ TEST_F(NoVolume, AboveTheHighestPressureTablesAndIntegralsPrintNaN) {
       int noVolume = 0;
       for (std::size_t r = 3; r < rows.size(); ++r) {
         const double p = 50.0 * static_cast<double>(r - 2);
-        const bool none = std::isnan(volumeAt(*s, p, t));
+        const bool none = std::isnan(volumeAt(eosOf(*s), p, t));
         noVolume += none ? 1 : 0;
         if (none) {
           EXPECT_EQ(rows[r].substr(7), ",      NaN,      NaN,      NaN,      NaN,      NaN,      NaN") << what;

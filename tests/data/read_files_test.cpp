@@ -74,7 +74,6 @@ TEST_F(ReadFiles, TheFiveHundredAndFirstPointIsRefused) {
 TEST_F(ReadFiles, DataErrorsGoToTheLogToo) {
   RunState s;
   testing::CapturedConsole c("many.dat\nbad.dat\n");
-  s.logOpen = 1;
   writeFile("many.dat", points(501));
   writeFile("bad.dat", "FORMAT PRESS VOLUME\n1.0,100.0\n\n1.0,10O.0\n");
   runRead(s, c.console());

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "eos/eos.h"
+#include "velkor/eos.h"
 #include "eos_states.h"
 
 namespace velkor::test {
@@ -35,18 +35,18 @@ bool comparable(const DerivativeCase& c, int j) {
 TEST(PressureDerivatives, AgreeWithDifferencesOfThePressure) {
   for (const auto& c : kCases) {
     for (const int thermal : {0, 1}) {
-      auto s = makeState(c.fo, thermal, c.kppRefined);
+      auto s = makeEos(c.fo, thermal, c.kppRefined);
       const double t = thermal == 1 ? kHot : kTref;
       for (const double v : {70.0, 85.0, 95.0, 100.0, 105.0}) {
-        const auto g = pressureDerivatives(*s, v, t);
+        const auto g = pressureDerivatives(s, v, t);
         for (int j = 0; j < kParamCount; ++j) {
           if (!comparable(c, j)) continue;
-          const double x = s->params[j];
+          const double x = s.params[j];
           const double numeric = fivePoint(
               [&](double value) {
-                s->params[j] = value;
-                const double p = pressureAt(*s, v, t);
-                s->params[j] = x;
+                s.params[j] = value;
+                const double p = pressureAt(s, v, t);
+                s.params[j] = x;
                 return p;
               },
               x, 1e-3 * std::fabs(x));
@@ -62,11 +62,11 @@ TEST(PressureDerivatives, AgreeWithDifferencesOfThePressure) {
 TEST(PressureDerivatives, FollowTheRefinedFlagNotTheOrder) {
   for (const int family : {kBirchMurnaghan, kNaturalStrain}) {
     for (const int refined : {0, 1}) {
-      auto s = makeState({family, 4}, 1, refined);
-      const auto g4 = pressureDerivatives(*s, 88.0, kHot);
+      auto s = makeEos({family, 4}, 1, refined);
+      const auto g4 = pressureDerivatives(s, 88.0, kHot);
       for (const int order : {2, 3}) {
-        s->eosOrder = order;
-        EXPECT_EQ(pressureDerivatives(*s, 88.0, kHot), g4) << "family " << family << " order " << order;
+        s.order = order;
+        EXPECT_EQ(pressureDerivatives(s, 88.0, kHot), g4) << "family " << family << " order " << order;
       }
     }
   }
@@ -74,8 +74,8 @@ TEST(PressureDerivatives, FollowTheRefinedFlagNotTheOrder) {
 
 TEST(PressureDerivatives, ThermalEntriesVanishWithThermalModeOff) {
   for (const FamilyOrder fo : kFamilyOrders) {
-    const auto s = makeState(fo);
-    const auto g = pressureDerivatives(*s, 90.0, kHot);
+    const auto s = makeEos(fo);
+    const auto g = pressureDerivatives(s, 90.0, kHot);
     EXPECT_EQ(g[kAlpha0], 0.0);
     EXPECT_EQ(g[kAlpha1], 0.0);
     EXPECT_EQ(g[kDKdT], 0.0);
@@ -96,12 +96,12 @@ TEST(PressureWithDerivatives, IsBitForBitTheSeparateEvaluations) {
   for (const auto& fo : kFamilyOrders) {
     for (const int kppRefined : {0, 1}) {
       for (const int thermal : {0, 1}) {
-        auto s = makeState(fo, thermal, kppRefined);
+        auto s = makeEos(fo, thermal, kppRefined);
         for (const double t : {kTref, kHot}) {
           for (const double v : {60.0, 85.0, 99.9, 100.0, 112.5, 130.0}) {
-            const PressureWithDerivatives both = pressureWithDerivatives(*s, v, t);
-            const auto g = pressureDerivatives(*s, v, t);
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(both.pressure), std::bit_cast<std::uint64_t>(pressureAt(*s, v, t)))
+            const PressureWithDerivatives both = pressureWithDerivatives(s, v, t);
+            const auto g = pressureDerivatives(s, v, t);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(both.pressure), std::bit_cast<std::uint64_t>(pressureAt(s, v, t)))
                 << fo.family << "/" << fo.order << " V " << v << " T " << t << " thermal " << thermal;
             for (int j = 0; j < kParamCount; ++j) {
               EXPECT_EQ(std::bit_cast<std::uint64_t>(both.derivatives[j]), std::bit_cast<std::uint64_t>(g[j]))

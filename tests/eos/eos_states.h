@@ -1,4 +1,4 @@
-// Run states for the EoS tests: one parameter set (V0 = 100, K0 = 160,
+// EoS values for the EoS tests: one parameter set (V0 = 100, K0 = 160,
 // K' = 4.3, K'' = -0.03, alpha0 = 3e-5, alpha1 = 1e-8, dK/dT = -0.02 at
 // Tref = 298), any family and order, thermal mode on or off. The implied K''
 // rule is applied as the parameter entry does, so order 2 holds its fixed K'.
@@ -6,10 +6,9 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "eos/eos.h"
+#include "velkor/eos.h"
 
 namespace velkor::test {
 
@@ -26,16 +25,16 @@ inline constexpr FamilyOrder kFamilyOrders[] = {
 inline constexpr double kTref = 298.0;
 inline constexpr double kHot = 800.0;  // a temperature well away from Tref
 
-inline std::unique_ptr<RunState> makeState(FamilyOrder fo, int thermal = 0, int kppRefined = 0) {
-  auto s = std::make_unique<RunState>();
-  s->params = {100.0, 160.0, 4.3, -0.03, 3e-5, 1e-8, -0.02};
-  s->Tref = kTref;
-  s->eosType = fo.family;
-  s->eosOrder = fo.order;
-  s->thermalMode = thermal;
-  s->refined[kKpp] = kppRefined;
-  applyImpliedKpp(*s);
-  return s;
+inline Eos makeEos(FamilyOrder fo, int thermal = 0, int kppRefined = 0) {
+  Eos e{.family = fo.family,
+        .order = fo.order,
+        .params = {100.0, 160.0, 4.3, -0.03, 3e-5, 1e-8, -0.02},
+        .tref = kTref,
+        .thermal = thermal == 1,
+        .linear = false,
+        .kppRefined = kppRefined == 1};
+  applyImpliedKpp(e);
+  return e;
 }
 
 inline std::string describe(FamilyOrder fo, int thermal = 0) {

@@ -2,6 +2,8 @@
 // listing and the fit tables of each family and order take part in.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "eos/family.h"
 
 namespace velkor {
@@ -26,9 +28,17 @@ TEST(Family, ParametersOfEachOrder) {
   }
 }
 
+// The names as the console shows them, 20 characters; blanks for a code outside 1..4.
+constexpr std::string_view kNames[] = {"                    ", "Murnaghan           ", "Birch-Murnaghan     ",
+                                       "Vinet               ", "Natural Strain      ", "                    "};
+
+TEST(Family, NamesOfTheCodes) {
+  for (int code = 0; code <= 5; ++code) EXPECT_EQ(familyName(code), kNames[code]) << code;
+}
+
 TEST(Family, TableFollowsTheCodes) {
   for (int code = kMurnaghan; code <= kNaturalStrain; ++code) {
-    EXPECT_EQ(familyOf(code).name, RunState::familyName[code]);
+    EXPECT_EQ(familyOf(code).name, kNames[code]);
     EXPECT_EQ(familyOf(code).hasOrder, code == kBirchMurnaghan || code == kNaturalStrain);
     EXPECT_EQ(familyOf(code).hasStrain, code != kMurnaghan);
   }

@@ -1,13 +1,13 @@
 // The mode flags: thermal mode at the reference temperature reproduces the
 // isothermal EoS, thermal mode off never reads the temperature, and no
-// operation reads linearMode (volumes are volumes in both modes).
+// operation reads the cell-edge flag (volumes are volumes in both modes).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <vector>
 
-#include "eos/eos.h"
+#include "velkor/eos.h"
 #include "eos_states.h"
 
 namespace velkor::test {
@@ -15,9 +15,11 @@ namespace {
 
 struct Operation {
   const char* name;
-  std::function<std::vector<double>(RunState&, double t)> run;
+  std::function<std::vector<double>(const Eos&, double t)> run;
   bool exact;  // false: the thermal chain rule V0(T)/V0 may round g(1) by an ulp
 };
+
+const Matrix7 kCovariance = correlatedCovariance();
 
 std::vector<double> flatten(const Matrix7& m) {
   std::vector<double> out;
@@ -26,27 +28,27 @@ std::vector<double> flatten(const Matrix7& m) {
 }
 
 const Operation kOperations[] = {
-    {"pressureAt", [](RunState& s, double t) { return std::vector<double>{pressureAt(s, 80.0, t), pressureAt(s, 103.0, t)}; }, true},
-    {"volumeAt", [](RunState& s, double t) { return std::vector<double>{volumeAt(s, 7.0, t), volumeAt(s, -1.5, t)}; }, true},
+    {"pressureAt", [](const Eos& s, double t) { return std::vector<double>{pressureAt(s, 80.0, t), pressureAt(s, 103.0, t)}; }, true},
+    {"volumeAt", [](const Eos& s, double t) { return std::vector<double>{volumeAt(s, 7.0, t), volumeAt(s, -1.5, t)}; }, true},
     {"stateAtPressure",
-     [](RunState& s, double t) {
+     [](const Eos& s, double t) {
        const PressureState z = stateAtPressure(s, 35.0, t);
        return std::vector<double>{z.v, z.k, z.kp, z.kpp};
      },
      true},
     {"bulkModulus",
-     [](RunState& s, double t) {
+     [](const Eos& s, double t) {
        return std::vector<double>{bulkModulusAt(s, 91.0, t), bulkModulusPrimeAt(s, 91.0, t), bulkModulusSecondAt(s, 91.0, t)};
      },
      true},
-    {"derivedQuantityCovariance", [](RunState& s, double t) { return flatten(derivedQuantityCovariance(s, 9.0, t)); }, true},
+    {"derivedQuantityCovariance", [](const Eos& s, double t) { return flatten(derivedQuantityCovariance(s, kCovariance, 9.0, t)); }, true},
     {"pressureDerivatives",
-     [](RunState& s, double t) {
+     [](const Eos& s, double t) {
        const auto g = pressureDerivatives(s, 87.0, t);
        return std::vector<double>(g.begin(), g.end());
      },
      false},
-    {"pressureSigma", [](RunState& s, double t) { return std::vector<double>{pressureSigma(s, 87.0, t)}; }, false},
+    {"pressureSigma", [](const Eos& s, double t) { return std::vector<double>{pressureSigma(s, kCovariance, 87.0, t)}; }, false},
 };
 
 void expectSame(const std::vector<double>& a, const std::vector<double>& b, bool exact, const std::string& what) {
@@ -62,10 +64,9 @@ void expectSame(const std::vector<double>& a, const std::vector<double>& b, bool
 TEST(Modes, ThermalAtTrefEqualsThermalOff) {
   for (const FamilyOrder fo : kFamilyOrders) {
     for (const auto& op : kOperations) {
-      auto off = makeState(fo, 0, fo.order == 4 ? 1 : 0);
-      auto on = makeState(fo, 1, fo.order == 4 ? 1 : 0);
-      off->covariance = on->covariance = correlatedCovariance();
-      expectSame(op.run(*on, kTref), op.run(*off, kTref), op.exact, describe(fo) + " " + op.name);
+      auto off = makeEos(fo, 0, fo.order == 4 ? 1 : 0);
+      auto on = makeEos(fo, 1, fo.order == 4 ? 1 : 0);
+      expectSame(op.run(on, kTref), op.run(off, kTref), op.exact, describe(fo) + " " + op.name);
     }
   }
 }
@@ -73,10 +74,9 @@ TEST(Modes, ThermalAtTrefEqualsThermalOff) {
 TEST(Modes, ThermalOffNeverReadsTheTemperature) {
   for (const FamilyOrder fo : kFamilyOrders) {
     for (const auto& op : kOperations) {
-      auto s = makeState(fo, 0, fo.order == 4 ? 1 : 0);
-      s->covariance = correlatedCovariance();
-      expectSame(op.run(*s, kHot), op.run(*s, kTref), true, describe(fo) + " " + op.name);
-      expectSame(op.run(*s, std::nan("")), op.run(*s, kTref), true, describe(fo) + " " + op.name);
+      auto s = makeEos(fo, 0, fo.order == 4 ? 1 : 0);
+      expectSame(op.run(s, kHot), op.run(s, kTref), true, describe(fo) + " " + op.name);
+      expectSame(op.run(s, std::nan("")), op.run(s, kTref), true, describe(fo) + " " + op.name);
     }
   }
 }
@@ -84,11 +84,10 @@ TEST(Modes, ThermalOffNeverReadsTheTemperature) {
 TEST(Modes, LinearModeIsNotRead) {
   for (const FamilyOrder fo : kFamilyOrders) {
     for (const auto& op : kOperations) {
-      auto volume = makeState(fo, 1);
-      auto linear = makeState(fo, 1);
-      linear->linearMode = 1;
-      volume->covariance = linear->covariance = correlatedCovariance();
-      expectSame(op.run(*linear, kHot), op.run(*volume, kHot), true, describe(fo) + " " + op.name);
+      auto volume = makeEos(fo, 1);
+      auto linear = makeEos(fo, 1);
+      linear.linear = true;
+      expectSame(op.run(linear, kHot), op.run(volume, kHot), true, describe(fo) + " " + op.name);
     }
   }
 }

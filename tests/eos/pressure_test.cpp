@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "eos/eos.h"
+#include "velkor/eos.h"
 #include "eos_states.h"
 
 namespace velkor::test {
@@ -13,20 +13,20 @@ namespace {
 TEST(PressureAt, IsExactlyZeroAtTheZeroPressureVolume) {
   for (const FamilyOrder fo : kFamilyOrders) {
     for (const int thermal : {0, 1}) {
-      const auto s = makeState(fo, thermal);
+      const auto s = makeEos(fo, thermal);
       const double t = thermal == 1 ? kHot : kTref;
-      const double v0 = thermal == 1 ? volumeZeroAt(*s, t) : s->params[kV0];
-      EXPECT_EQ(pressureAt(*s, v0, t), 0.0) << describe(fo, thermal);
+      const double v0 = thermal == 1 ? volumeZeroAt(s, t) : s.params[kV0];
+      EXPECT_EQ(pressureAt(s, v0, t), 0.0) << describe(fo, thermal);
     }
   }
 }
 
 TEST(PressureAt, IncreasesUnderCompression) {
   for (const FamilyOrder fo : kFamilyOrders) {
-    const auto s = makeState(fo);
-    double previous = pressureAt(*s, 110.0, kTref);
+    const auto s = makeEos(fo);
+    double previous = pressureAt(s, 110.0, kTref);
     for (double v = 105.0; v > 65.0; v -= 5.0) {
-      const double p = pressureAt(*s, v, kTref);
+      const double p = pressureAt(s, v, kTref);
       EXPECT_GT(p, previous) << describe(fo) << " V " << v;
       previous = p;
     }
@@ -54,10 +54,10 @@ TEST(ApplyImpliedKpp, SetsTheValuesTheTruncationImplies) {
       {{kVinet, 4}, 4.3, -0.03},
   };
   for (const auto& c : cases) {
-    const auto s = makeState(c.fo);
-    EXPECT_DOUBLE_EQ(s->params[kKp], c.kp) << describe(c.fo);
-    EXPECT_DOUBLE_EQ(s->params[kKpp], c.kpp) << describe(c.fo);
-    EXPECT_EQ(s->params[kK0], 160.0);
+    const auto s = makeEos(c.fo);
+    EXPECT_DOUBLE_EQ(s.params[kKp], c.kp) << describe(c.fo);
+    EXPECT_DOUBLE_EQ(s.params[kKpp], c.kpp) << describe(c.fo);
+    EXPECT_EQ(s.params[kK0], 160.0);
   }
 }
 
@@ -65,12 +65,12 @@ TEST(ApplyImpliedKpp, MakesTheFourthOrderTermVanish) {
   // With the implied K'' the order-4 pressure is that of the truncated order.
   for (const int family : {kBirchMurnaghan, kNaturalStrain}) {
     for (const int order : {2, 3}) {
-      auto s = makeState({family, order});
+      auto s = makeEos({family, order});
       for (double v = 70.0; v <= 110.0; v += 10.0) {
-        const double truncated = pressureAt(*s, v, kTref);
-        s->eosOrder = 4;
-        EXPECT_NEAR(pressureAt(*s, v, kTref), truncated, 1e-12 * 160.0) << describe({family, order}) << " V " << v;
-        s->eosOrder = order;
+        const double truncated = pressureAt(s, v, kTref);
+        s.order = 4;
+        EXPECT_NEAR(pressureAt(s, v, kTref), truncated, 1e-12 * 160.0) << describe({family, order}) << " V " << v;
+        s.order = order;
       }
     }
   }
@@ -86,50 +86,50 @@ TEST(PressureAt, IgnoresWhatTheFamilyAndOrderDoNotUse) {
   const Case cases[] = {{{kBirchMurnaghan, 2}, kKp}, {{kBirchMurnaghan, 2}, kKpp}, {{kBirchMurnaghan, 3}, kKpp},
                         {{kNaturalStrain, 3}, kKpp}, {{kVinet, 4}, kKpp},         {{kMurnaghan, 4}, kKpp}};
   for (const auto& c : cases) {
-    auto s = makeState(c.fo);
-    const double before = pressureAt(*s, 80.0, kTref);
-    s->params[c.param] = 7.5;
-    EXPECT_EQ(pressureAt(*s, 80.0, kTref), before) << describe(c.fo) << " parameter " << c.param;
+    auto s = makeEos(c.fo);
+    const double before = pressureAt(s, 80.0, kTref);
+    s.params[c.param] = 7.5;
+    EXPECT_EQ(pressureAt(s, 80.0, kTref), before) << describe(c.fo) << " parameter " << c.param;
   }
 }
 
 TEST(PressureAt, FourthOrderWithZeroCoefficientEqualsSecondOrder) {
   // K0 = 100, K' = 4, K'' = -35/900 zero both b3 and b4.
-  auto s = makeState({kBirchMurnaghan, 4});
-  s->params[kK0] = 100.0;
-  s->params[kKp] = 4.0;
-  s->params[kKpp] = -35.0 / 900.0;
+  auto s = makeEos({kBirchMurnaghan, 4});
+  s.params[kK0] = 100.0;
+  s.params[kKp] = 4.0;
+  s.params[kKpp] = -35.0 / 900.0;
   for (double v = 70.0; v <= 110.0; v += 10.0) {
-    const double fourth = pressureAt(*s, v, kTref);
-    s->eosOrder = 2;
-    EXPECT_NEAR(fourth, pressureAt(*s, v, kTref), 1e-12 * 100.0) << "V " << v;
-    s->eosOrder = 4;
+    const double fourth = pressureAt(s, v, kTref);
+    s.order = 2;
+    EXPECT_NEAR(fourth, pressureAt(s, v, kTref), 1e-12 * 100.0) << "V " << v;
+    s.order = 4;
   }
 }
 
 TEST(VolumeZeroAt, IntegratesTheThermalExpansion) {
-  const auto s = makeState({kBirchMurnaghan, 3}, 1);
+  const auto s = makeEos({kBirchMurnaghan, 3}, 1);
   // d ln V0 / dT = alpha0 + alpha1 T.
   for (const double t : {100.0, 500.0, 1200.0}) {
-    const double slope = fivePoint([&](double x) { return std::log(volumeZeroAt(*s, x)); }, t, 1.0);
+    const double slope = fivePoint([&](double x) { return std::log(volumeZeroAt(s, x)); }, t, 1.0);
     EXPECT_NEAR(slope, 3e-5 + 1e-8 * t, 1e-12) << "T " << t;
   }
-  EXPECT_EQ(volumeZeroAt(*s, kTref), 100.0);
+  EXPECT_EQ(volumeZeroAt(s, kTref), 100.0);
   // Within 1e-5 K of Tref V0 is taken as it is, while K0(T) already moves.
   const double near = kTref + 5e-6;
-  EXPECT_EQ(volumeZeroAt(*s, near), 100.0);
-  EXPECT_NE(pressureAt(*s, 90.0, near), pressureAt(*s, 90.0, kTref));
+  EXPECT_EQ(volumeZeroAt(s, near), 100.0);
+  EXPECT_NE(pressureAt(s, 90.0, near), pressureAt(s, 90.0, kTref));
 }
 
 TEST(PressureAt, ThermalModeFollowsTheReferenceValuesAtT) {
   // At T the EoS is the isothermal one with V0(T) and K0(T) = K0 + dK/dT (T - Tref).
   for (const FamilyOrder fo : kFamilyOrders) {
-    const auto hot = makeState(fo, 1);
-    auto shifted = makeState(fo);
-    shifted->params[kV0] = volumeZeroAt(*hot, kHot);
-    shifted->params[kK0] = 160.0 + (-0.02) * (kHot - kTref);
+    const auto hot = makeEos(fo, 1);
+    auto shifted = makeEos(fo);
+    shifted.params[kV0] = volumeZeroAt(hot, kHot);
+    shifted.params[kK0] = 160.0 + (-0.02) * (kHot - kTref);
     for (double v = 75.0; v <= 110.0; v += 5.0)
-      EXPECT_NEAR(pressureAt(*hot, v, kHot), pressureAt(*shifted, v, 0.0), 1e-12 * 160.0) << describe(fo) << " V " << v;
+      EXPECT_NEAR(pressureAt(hot, v, kHot), pressureAt(shifted, v, 0.0), 1e-12 * 160.0) << describe(fo) << " V " << v;
   }
 }
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "eos/eos.h"
+#include "velkor/eos.h"
 #include "eos_states.h"
 
 namespace velkor::test {
@@ -44,12 +44,12 @@ TEST(LinearVolumeConvert, RoundTripsAndPassesNotANumberThrough) {
 TEST(NormalizedPressure, DataOnTheEosFollowTheModel) {
   for (const FamilyOrder fo : kFamilyOrders) {
     if (fo.family == kMurnaghan) continue;
-    const auto s = makeState(fo);
+    const auto s = makeEos(fo);
     for (const double x : {0.7, 0.8, 0.9, 0.97, 1.05}) {
       const double f = strainFromCompression(fo.family, x);
-      const double p = pressureAt(*s, 100.0 * x, kTref);
-      EXPECT_NEAR(normalizedPressure(fo.family, f, p), normalizedPressureModel(*s, f),
-                  1e-9 * std::fabs(normalizedPressureModel(*s, f)))
+      const double p = pressureAt(s, 100.0 * x, kTref);
+      EXPECT_NEAR(normalizedPressure(fo.family, f, p), normalizedPressureModel(s, f),
+                  1e-9 * std::fabs(normalizedPressureModel(s, f)))
           << describe(fo) << " x " << x;
     }
   }
@@ -69,23 +69,23 @@ TEST(NormalizedPressureModel, InterceptAndSlopeCarryK0AndKp) {
   // Order 2 is flat at K0; order 3 a straight line of slope (3/2) K0 (K' - K'2),
   // K'2 being the K' of order 2 (4 for Birch-Murnaghan, 2 for Natural Strain).
   for (const auto& [family, kp2] : {std::pair{kBirchMurnaghan, 4.0}, std::pair{kNaturalStrain, 2.0}}) {
-    const auto flat = makeState({family, 2});
-    const auto line = makeState({family, 3});
+    const auto flat = makeEos({family, 2});
+    const auto line = makeEos({family, 3});
     for (const double f : {0.0, 0.02, 0.1}) {
-      EXPECT_EQ(normalizedPressureModel(*flat, f), 160.0);
-      EXPECT_NEAR(normalizedPressureModel(*line, f), 160.0 + 1.5 * 160.0 * (4.3 - kp2) * f, 1e-12 * 160.0);
+      EXPECT_EQ(normalizedPressureModel(flat, f), 160.0);
+      EXPECT_NEAR(normalizedPressureModel(line, f), 160.0 + 1.5 * 160.0 * (4.3 - kp2) * f, 1e-12 * 160.0);
     }
   }
-  const auto vinet = makeState({kVinet, 3});
-  EXPECT_EQ(normalizedPressureModel(*vinet, strainFromCompression(kVinet, 1.0)), std::log(160.0));
+  const auto vinet = makeEos({kVinet, 3});
+  EXPECT_EQ(normalizedPressureModel(vinet, strainFromCompression(kVinet, 1.0)), std::log(160.0));
   EXPECT_FALSE(std::isfinite(normalizedPressure(kVinet, 1.0, 0.0)));
 }
 
 TEST(Strain, MurnaghanHasNone) {
-  const auto s = makeState({kMurnaghan, 3});
+  const auto s = makeEos({kMurnaghan, 3});
   EXPECT_TRUE(std::isnan(strainFromCompression(kMurnaghan, 0.9)));
   EXPECT_TRUE(std::isnan(normalizedPressure(kMurnaghan, 0.1, 5.0)));
-  EXPECT_TRUE(std::isnan(normalizedPressureModel(*s, 0.1)));
+  EXPECT_TRUE(std::isnan(normalizedPressureModel(s, 0.1)));
 }
 
 }  // namespace

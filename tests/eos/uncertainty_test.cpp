@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "eos/eos.h"
+#include "velkor/eos.h"
 #include "eos_states.h"
 
 namespace velkor::test {
@@ -18,7 +18,7 @@ Matrix7 onlyOne(int j, double variance) {
   return c;
 }
 
-double numericPressurePartial(RunState& s, int j, double v, double t) {
+double numericPressurePartial(Eos s, int j, double v, double t) {
   const double x = s.params[j];
   return fivePoint(
       [&](double value) {
@@ -33,11 +33,16 @@ double numericPressurePartial(RunState& s, int j, double v, double t) {
 TEST(DerivedQuantityCovariance, LeavesTheParametersBitForBit) {
   for (const FamilyOrder fo : kFamilyOrders) {
     for (const int thermal : {0, 1}) {
-      auto s = makeState(fo, thermal, fo.order == 4 ? 1 : 0);
-      s->covariance = correlatedCovariance();
-      const EosParams before = s->params;
-      const Matrix7 m = derivedQuantityCovariance(*s, 12.0, thermal == 1 ? kHot : kTref);
-      EXPECT_EQ(std::memcmp(before.data(), s->params.data(), sizeof before), 0) << describe(fo, thermal);
+      const Eos s = makeEos(fo, thermal, fo.order == 4 ? 1 : 0);
+      const Matrix7 covariance = correlatedCovariance();
+      const Eos before = s;
+      const Matrix7 m = derivedQuantityCovariance(s, covariance, 12.0, thermal == 1 ? kHot : kTref);
+      // The differences in V0, K0 and K' are taken on a copy: the EoS given keeps every bit.
+      EXPECT_EQ(std::memcmp(before.params.data(), s.params.data(), sizeof before.params), 0) << describe(fo, thermal);
+      EXPECT_EQ(before.family, s.family);
+      EXPECT_EQ(before.order, s.order);
+      EXPECT_EQ(before.kppRefined, s.kppRefined);
+      EXPECT_EQ(covariance, correlatedCovariance());
       for (int r = 0; r < kParamCount; ++r)
         for (int c = 0; c < kParamCount; ++c) {
           if (r < 3 && c < 3) continue;
@@ -53,12 +58,12 @@ TEST(DerivedQuantityCovariance, LeavesTheParametersBitForBit) {
 TEST(PressureSigma, WithOnlyK0IsTheK0TermAlone) {
   for (const FamilyOrder fo : kFamilyOrders) {
     for (const int thermal : {0, 1}) {
-      auto s = makeState(fo, thermal, fo.order == 4 ? 1 : 0);
-      s->covariance = onlyOne(kK0, 4.0);
+      const Eos s = makeEos(fo, thermal, fo.order == 4 ? 1 : 0);
+      const Matrix7 covariance = onlyOne(kK0, 4.0);
       const double t = thermal == 1 ? kHot : kTref;
       for (const double v : {70.0, 90.0, 104.0}) {
-        const double expected = std::fabs(numericPressurePartial(*s, kK0, v, t)) * 2.0;
-        EXPECT_NEAR(pressureSigma(*s, v, t), expected, 1e-8 * expected) << describe(fo, thermal) << " V " << v;
+        const double expected = std::fabs(numericPressurePartial(s, kK0, v, t)) * 2.0;
+        EXPECT_NEAR(pressureSigma(s, covariance, v, t), expected, 1e-8 * expected) << describe(fo, thermal) << " V " << v;
       }
     }
   }
@@ -73,14 +78,14 @@ TEST(DerivedQuantityCovariance, VolumeVarianceFollowsTheIsotherm) {
   for (const FamilyOrder fo : kFamilyOrders) {
     if (fo.order == 4) continue;
     for (const int thermal : {0, 1}) {
-      auto s = makeState(fo, thermal);
-      s->covariance = onlyOne(kK0, 4.0);
+      const Eos s = makeEos(fo, thermal);
+      const Matrix7 covariance = onlyOne(kK0, 4.0);
       const double t = thermal == 1 ? kHot : kTref;
       for (const double p : {0.5, 5.0, 30.0, 100.0}) {
-        const double v = volumeAt(*s, p, t);
-        const double dv = pressureDerivatives(*s, v, t)[kK0] * v / bulkModulusAt(*s, v, t);
+        const double v = volumeAt(s, p, t);
+        const double dv = pressureDerivatives(s, v, t)[kK0] * v / bulkModulusAt(s, v, t);
         const double expected = dv * dv * 4.0;
-        EXPECT_NEAR(derivedQuantityCovariance(*s, p, t)[0][0], expected, 5e-3 * expected)
+        EXPECT_NEAR(derivedQuantityCovariance(s, covariance, p, t)[0][0], expected, 5e-3 * expected)
             << describe(fo, thermal) << " P " << p;
       }
     }
@@ -89,9 +94,8 @@ TEST(DerivedQuantityCovariance, VolumeVarianceFollowsTheIsotherm) {
 
 TEST(DerivedQuantityCovariance, MurnaghanMatchesItsClosedForm) {
   // V = V0 b^(-1/K'), b = 1 + K'P/K0; K = K0 + K'P; K' constant.
-  auto s = makeState({kMurnaghan, 3});
-  s->covariance = correlatedCovariance();
-  const Matrix7& c = s->covariance;
+  const Eos s = makeEos({kMurnaghan, 3});
+  const Matrix7 c = correlatedCovariance();
   const double v0 = 100.0, k0 = 160.0, kp = 4.3;
   for (const double p : {1.0, 25.0, 90.0}) {
     const double b = 1.0 + kp * p / k0;
@@ -99,7 +103,7 @@ TEST(DerivedQuantityCovariance, MurnaghanMatchesItsClosedForm) {
     const double d[3][3] = {{v / v0, v * p / (k0 * (k0 + kp * p)), v * (std::log(b) / (kp * kp) - p / (k0 * kp * b))},
                             {0.0, 1.0, p},
                             {0.0, 0.0, 1.0}};
-    const Matrix7 m = derivedQuantityCovariance(*s, p, kTref);
+    const Matrix7 m = derivedQuantityCovariance(s, c, p, kTref);
     for (int r = 0; r < 3; ++r)
       for (int q = 0; q < 3; ++q) {
         double expected = 0.0;
@@ -114,12 +118,12 @@ TEST(DerivedQuantityCovariance, AtZeroPressureTheVolumeVarianceIsThatOfV0) {
   // V(P = 0) is V0(T) whatever K0 and K' are, so sigma(V) = sigma(V0) V0(T)/V0.
   for (const FamilyOrder fo : kFamilyOrders) {
     for (const int thermal : {0, 1}) {
-      auto s = makeState(fo, thermal);
-      s->covariance = correlatedCovariance();
+      const Eos s = makeEos(fo, thermal);
+      const Matrix7 covariance = correlatedCovariance();
       const double t = thermal == 1 ? kHot : kTref;
-      const double ratio = volumeZeroAt(*s, t) / 100.0;
-      const double expected = s->covariance[kV0][kV0] * ratio * ratio;
-      EXPECT_NEAR(derivedQuantityCovariance(*s, 0.0, t)[0][0], expected, 1e-8 * expected) << describe(fo, thermal);
+      const double ratio = volumeZeroAt(s, t) / 100.0;
+      const double expected = covariance[kV0][kV0] * ratio * ratio;
+      EXPECT_NEAR(derivedQuantityCovariance(s, covariance, 0.0, t)[0][0], expected, 1e-8 * expected) << describe(fo, thermal);
     }
   }
 }
@@ -135,13 +139,13 @@ TEST(Uncertainties, KppAndThermalParametersReachSigmaPButNotTheDerivedMatrix) {
                         {{kVinet, 3}, 1, kAlpha0, 1e-6},        {{kBirchMurnaghan, 3}, 1, kAlpha1, 1e-9},
                         {{kNaturalStrain, 3}, 1, kDKdT, 0.001}};
   for (const auto& c : cases) {
-    auto s = makeState(c.fo, c.thermal, c.fo.order == 4 ? 1 : 0);
-    s->covariance = onlyOne(c.param, c.sigma * c.sigma);
+    const Eos s = makeEos(c.fo, c.thermal, c.fo.order == 4 ? 1 : 0);
+    const Matrix7 covariance = onlyOne(c.param, c.sigma * c.sigma);
     const double t = c.thermal == 1 ? kHot : kTref;
-    const double expected = std::fabs(numericPressurePartial(*s, c.param, 85.0, t)) * c.sigma;
+    const double expected = std::fabs(numericPressurePartial(s, c.param, 85.0, t)) * c.sigma;
     EXPECT_GT(expected, 0.0);
-    EXPECT_NEAR(pressureSigma(*s, 85.0, t), expected, 1e-7 * expected) << describe(c.fo, c.thermal);
-    EXPECT_EQ(derivedQuantityCovariance(*s, 20.0, t), Matrix7{}) << describe(c.fo, c.thermal);
+    EXPECT_NEAR(pressureSigma(s, covariance, 85.0, t), expected, 1e-7 * expected) << describe(c.fo, c.thermal);
+    EXPECT_EQ(derivedQuantityCovariance(s, covariance, 20.0, t), Matrix7{}) << describe(c.fo, c.thermal);
   }
 }
 

@@ -6,29 +6,29 @@
 #include <random>
 #include <string>
 
-#include "eos/eos.h"
+#include "velkor/eos.h"
 #include "eos_states.h"
 
 namespace velkor::test {
 namespace {
 
 TEST(VolumeAt, WorkedBirchMurnaghanValues) {
-  const auto s = makeState({kBirchMurnaghan, 3});  // V0 100, K0 160, K' 4.3
-  EXPECT_NEAR(volumeAt(*s, 10.0, kTref), 94.6046, 1e-4);
-  EXPECT_NEAR(volumeAt(*s, -15.0, kTref), 112.94, 5e-3);
+  const auto s = makeEos({kBirchMurnaghan, 3});  // V0 100, K0 160, K' 4.3
+  EXPECT_NEAR(volumeAt(s, 10.0, kTref), 94.6046, 1e-4);
+  EXPECT_NEAR(volumeAt(s, -15.0, kTref), 112.94, 5e-3);
   // Below the lowest pressure this EoS reaches: the search finds no volume.
-  EXPECT_TRUE(std::isnan(volumeAt(*s, -30.0, kTref)));
+  EXPECT_TRUE(std::isnan(volumeAt(s, -30.0, kTref)));
 }
 
 TEST(VolumeAt, MeetsItsToleranceOverAGridOfPressures) {
   for (const FamilyOrder fo : kFamilyOrders) {
     for (const int thermal : {0, 1}) {
-      const auto s = makeState(fo, thermal);
+      const auto s = makeEos(fo, thermal);
       const double t = thermal == 1 ? kHot : kTref;
       for (const double p : {-2.0, 0.01, 0.5, 5.0, 20.0, 60.0, 150.0}) {
-        const double v = volumeAt(*s, p, t);
-        EXPECT_LE(std::fabs(p - pressureAt(*s, v, t)), 1e-5 * std::fabs(p)) << describe(fo, thermal) << " P " << p;
-        EXPECT_LT(v, 1.2 * volumeZeroAt(*s, t));
+        const double v = volumeAt(s, p, t);
+        EXPECT_LE(std::fabs(p - pressureAt(s, v, t)), 1e-5 * std::fabs(p)) << describe(fo, thermal) << " P " << p;
+        EXPECT_LT(v, 1.2 * volumeZeroAt(s, t));
       }
     }
   }
@@ -39,21 +39,21 @@ TEST(VolumeAt, ZeroPressureGivesTheZeroPressureVolume) {
   // stops where the pressure rounds to exactly zero, within a few ulps of it.
   for (const FamilyOrder fo : kFamilyOrders) {
     for (const int thermal : {0, 1}) {
-      const auto s = makeState(fo, thermal);
+      const auto s = makeEos(fo, thermal);
       const double t = thermal == 1 ? kHot : kTref;
-      const double v0 = thermal == 1 ? volumeZeroAt(*s, t) : 100.0;
+      const double v0 = thermal == 1 ? volumeZeroAt(s, t) : 100.0;
       const double tolerance = fo.family == kMurnaghan ? 0.0 : 1e-14 * v0;
-      EXPECT_NEAR(volumeAt(*s, 0.0, t), v0, tolerance) << describe(fo, thermal);
+      EXPECT_NEAR(volumeAt(s, 0.0, t), v0, tolerance) << describe(fo, thermal);
     }
   }
 }
 
 TEST(VolumeAt, MurnaghanInvertsInClosedForm) {
   for (const int thermal : {0, 1}) {
-    const auto s = makeState({kMurnaghan, 3}, thermal);
+    const auto s = makeEos({kMurnaghan, 3}, thermal);
     const double t = thermal == 1 ? kHot : kTref;
     for (double v = 60.0; v <= 110.0; v += 2.5)
-      EXPECT_NEAR(volumeAt(*s, pressureAt(*s, v, t), t), v, 1e-12 * v) << "V " << v;
+      EXPECT_NEAR(volumeAt(s, pressureAt(s, v, t), t), v, 1e-12 * v) << "V " << v;
   }
 }
 
@@ -63,12 +63,12 @@ TEST(VolumeAt, OutsideTheRangeOfTheEosThereIsNoVolume) {
   // out. Either way the answer is not a number, never V0(T).
   for (const FamilyOrder fo : kFamilyOrders) {
     for (const int thermal : {0, 1}) {
-      const auto s = makeState(fo, thermal);
+      const auto s = makeEos(fo, thermal);
       const double t = thermal == 1 ? kHot : kTref;
-      EXPECT_TRUE(std::isnan(volumeAt(*s, -99.9, t))) << describe(fo, thermal);
-      EXPECT_TRUE(std::isnan(volumeAt(*s, -500.0, t))) << describe(fo, thermal);
+      EXPECT_TRUE(std::isnan(volumeAt(s, -99.9, t))) << describe(fo, thermal);
+      EXPECT_TRUE(std::isnan(volumeAt(s, -500.0, t))) << describe(fo, thermal);
       if (fo.family != kMurnaghan) {
-        EXPECT_TRUE(std::isnan(volumeAt(*s, 1e308, t))) << describe(fo, thermal);
+        EXPECT_TRUE(std::isnan(volumeAt(s, 1e308, t))) << describe(fo, thermal);
       }
     }
   }
@@ -82,7 +82,7 @@ struct Range {
   double low, high;
 };
 
-Range branchThroughZeroPressure(const RunState& s, double t) {
+Range branchThroughZeroPressure(const Eos& s, double t) {
   const double v0 = volumeZeroAt(s, t);
   Range r{0.0, 0.0};
   for (double v = v0 * 0.998; v > 0.01 * v0; v *= 0.998) {
@@ -112,20 +112,20 @@ TEST(VolumeAt, FindsAVolumeExactlyWhereTheBranchThroughV0ReachesThePressure) {
   for (const FamilyOrder fo : kFamilyOrders) {
     if (fo.family == kMurnaghan) continue;  // closed form
     for (const int thermal : {0, 1}) {
-      auto s = makeState(fo, thermal);
+      auto s = makeEos(fo, thermal);
       for (int k = 0; k < 40; ++k) {
-        s->params[kKp] = kpOf(rng);
+        s.params[kKp] = kpOf(rng);
         const double p = pressureOf(rng);
         const double drawn = temperatureOf(rng);
         const double t = thermal == 1 ? drawn : kTref;
-        const Range r = branchThroughZeroPressure(*s, t);
-        const double v = volumeAt(*s, p, t);
-        const std::string what = describe(fo, thermal) + " K' " + std::to_string(s->params[kKp]) + " P " +
+        const Range r = branchThroughZeroPressure(s, t);
+        const double v = volumeAt(s, p, t);
+        const std::string what = describe(fo, thermal) + " K' " + std::to_string(s.params[kKp]) + " P " +
                                  std::to_string(p) + " range " + std::to_string(r.low) + " to " +
                                  std::to_string(r.high);
         if (p > 0.95 * r.low && p < 0.95 * r.high) {
           ++found;
-          EXPECT_LE(std::fabs(p - pressureAt(*s, v, t)), 1e-5 * std::fabs(p)) << what << ": V " << v;
+          EXPECT_LE(std::fabs(p - pressureAt(s, v, t)), 1e-5 * std::fabs(p)) << what << ": V " << v;
         } else if (p < 1.05 * r.low || p > 1.05 * r.high) {
           ++none;
           EXPECT_TRUE(std::isnan(v)) << what << ": V " << v;
@@ -135,6 +135,8 @@ TEST(VolumeAt, FindsAVolumeExactlyWhereTheBranchThroughV0ReachesThePressure) {
   }
   EXPECT_GT(found, 200);
   EXPECT_GT(none, 100);
+}
+
 // Far beyond V0/100 and at pressures far below the rounding of P(V): the root,
 // as solved at 50 digits by volume_extremes.py beside this test (V0 100, K0 160,
 // K' 4). Under compression the search meets its tolerance, within 1e-5 |P|,
@@ -153,14 +155,14 @@ TEST(VolumeAt, ExtremePressuresGiveTheRoot) {
       {{kBirchMurnaghan, 3}, 1e-14, 99.999999999999994},
   };
   for (const RootCase& c : kRoots) {
-    auto s = makeState(c.fo);
-    s->params[kKp] = 4.0;
-    applyImpliedKpp(*s);
-    const double v = volumeAt(*s, c.p, kTref);
+    auto s = makeEos(c.fo);
+    s.params[kKp] = 4.0;
+    applyImpliedKpp(s);
+    const double v = volumeAt(s, c.p, kTref);
     const std::string what = describe(c.fo) + " P " + std::to_string(c.p);
     if (c.p >= 1.0) {
       EXPECT_NEAR(v, c.v, 5e-6 * c.v) << what;
-      EXPECT_LE(std::fabs(c.p - pressureAt(*s, v, kTref)), 1e-5 * c.p) << what;
+      EXPECT_LE(std::fabs(c.p - pressureAt(s, v, kTref)), 1e-5 * c.p) << what;
     } else {
       EXPECT_NEAR(v, c.v, 1e-12 * c.v) << what;
     }
@@ -172,12 +174,12 @@ TEST(VolumeAt, ExtremePressuresGiveTheRoot) {
 // without a bound. At P exactly 0 the unconverged result is V0(T).
 TEST(VolumeAt, ABoundOnTheEvaluationsCutsASearchOnlyWhenItIsSpent) {
   for (const FamilyOrder fo : {FamilyOrder{kBirchMurnaghan, 3}, FamilyOrder{kVinet, 3}}) {
-    const auto s = makeState(fo, 1);
-    const double free = volumeAt(*s, 37.5, kHot);
+    const auto s = makeEos(fo, 1);
+    const double free = volumeAt(s, 37.5, kHot);
     long needed = 0;
     while (true) {
-      const WorkBound bound(*s, needed);
-      const double v = volumeAt(*s, 37.5, kHot);
+      SearchWork work{needed};
+      const double v = volumeAt(s, 37.5, kHot, &work);
       if (!std::isnan(v)) {
         EXPECT_EQ(v, free) << describe(fo);
         break;
@@ -187,11 +189,18 @@ TEST(VolumeAt, ABoundOnTheEvaluationsCutsASearchOnlyWhenItIsSpent) {
     }
     EXPECT_GT(needed, 10) << describe(fo);  // the bound was met by the steps of the search
     {
-      const WorkBound bound(*s, needed + 1000);
-      EXPECT_EQ(volumeAt(*s, 37.5, kHot), free) << describe(fo);
+      SearchWork work{needed + 1000};
+      EXPECT_EQ(volumeAt(s, 37.5, kHot, &work), free) << describe(fo);
+      EXPECT_EQ(work.left, 1000) << describe(fo);  // one evaluation per step taken
     }
-    const WorkBound spent(*s, 0);
-    EXPECT_EQ(volumeAt(*s, 0.0, kHot), volumeZeroAt(*s, kHot)) << describe(fo);
+    {
+      // Searches that share one bound share its evaluations: the second finds them spent.
+      SearchWork shared{needed};
+      EXPECT_EQ(volumeAt(s, 37.5, kHot, &shared), free) << describe(fo);
+      EXPECT_TRUE(std::isnan(volumeAt(s, 37.5, kHot, &shared))) << describe(fo);
+    }
+    SearchWork spent{0};
+    EXPECT_EQ(volumeAt(s, 0.0, kHot, &spent), volumeZeroAt(s, kHot)) << describe(fo);
   }
 }
 

@@ -1,12 +1,12 @@
-// The end of a FIT pass: the update question keeps or restores the parameters,
-// and only a kept, completed fit makes the covariance valid.
+// The end of a FIT pass: the update question keeps the fit or leaves the run
+// state as it was, and only a kept, completed fit makes the covariance valid.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <sstream>
 
-#include "eos/eos.h"
 #include "fit/fit.h"
+#include "velkor/eos.h"
 
 namespace velkor {
 namespace {
@@ -16,10 +16,11 @@ namespace {
 std::unique_ptr<RunState> loaded() {
   auto s = std::make_unique<RunState>();
   s->params = {100.0, 160.0, 4.5, 0.0, 0.0, 0.0, 0.0};
-  applyImpliedKpp(*s);
+  Eos implied = eosOf(*s);
+  applyImpliedKpp(implied);
+  s->params = implied.params;
   s->paramsLoaded = 1;
   s->dataLoaded = 1;
-  s->logOpen = 1;  // no file behind it: the log lines go nowhere
   s->data.count = 10;
   s->data.sigmaPresent = {1, 0, 0};
   const double pattern[] = {0.02, -0.03, 0.01, 0.0, -0.01};
@@ -27,12 +28,13 @@ std::unique_ptr<RunState> loaded() {
     DataPoint& p = s->data.point[k];
     p.volume = 100.0 - 1.5 * k;
     p.temperature = s->Tref;
-    p.pressure = pressureAt(*s, p.volume, p.temperature) + pattern[k % 5];
+    p.pressure = pressureAt(eosOf(*s), p.volume, p.temperature) + pattern[k % 5];
     p.sigmaP = 0.05;
   }
   s->params[kK0] = 150.0;  // the starting value
   s->covarianceValid = 1;  // from some earlier fit
   s->covariance[0][0] = 7.0;
+  s->refined = {0, 1, 0, 0, 0, 0, 0};
   return s;
 }
 
@@ -66,9 +68,12 @@ TEST(FitDialogue, UpdateQuestionKeepsOrRestores) {
     std::istringstream in(input);
     std::ostringstream out;
     Console console(in, out);
+    console.openMemoryLog();  // a log open with no file behind it
     runFit(*s, console);
     EXPECT_EQ(s->covarianceValid, c.covarianceValid);
-    EXPECT_EQ(s->refined, (std::array<int, kParamCount>{1, 1, 1, 0, 0, 0, 0}));
+    // Only a kept fit reaches the run state: its refined flags with its parameters.
+    EXPECT_EQ(s->refined, c.kept ? (std::array<int, kParamCount>{1, 1, 1, 0, 0, 0, 0})
+                                 : (std::array<int, kParamCount>{0, 1, 0, 0, 0, 0, 0}));
     if (c.kept && !c.sigmaError) {
       EXPECT_NEAR(s->params[kK0], 160.0, 2.0);  // refined away from the start
       EXPECT_NE(s->covariance, oldCovariance);

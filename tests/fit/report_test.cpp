@@ -4,33 +4,42 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
 #include "fit/report_tables.h"
+#include "state/run_state.h"
 #include "support/session.h"
 
 namespace velkor {
 namespace {
 
+// The labels and display factors of a session's report.
+const std::array<std::string, kParamCount> kLabels = RunState{}.paramLabel;
+
 // Seven refined parameters: the headings continue by reversion on a line of
 // their own, and each row puts its seventh value under the seventh label.
 TEST(Report, MatricesOfSevenParameters) {
-  auto s = std::make_unique<RunState>();
-  FitOutcome o;
+  FitResult o;
   o.n = 7;
+  o.cycles = 1;
+  o.tables[0].rescaled = true;
+  o.fitScale = 2.0;
   for (int i = 0; i < 7; ++i) {
     o.packed[i] = i;
     // Display variances of 0.25 for every parameter (raw ones carry 1/scale^2).
-    o.inverse[i][i] = 0.25 / (s->paramScale[i] * s->paramScale[i]);
+    o.inverse[i][i] = 0.25 / (kDisplayScale[i] * kDisplayScale[i]);
+    o.correlation[i][i] = 100.0;
   }
   o.inverse[0][6] = o.inverse[6][0] = -0.125;  // Vo and dK/dT: correlation -50 %
+  o.correlation[0][6] = o.correlation[6][0] = -50.0;
   std::istringstream in;
   std::ostringstream out;
   Console c(in, out);
-  writeMatrices(*s, c, o, 2.0, true);
+  writeMatrices({{}, kLabels, kDisplayScale}, c, o);
   const std::string expected =
       "\n"
       "\n"
@@ -79,10 +88,10 @@ TEST(Report, MatricesOfSevenParameters) {
 // 0.6 / 12 = 0.05, var(Ko) = 4 untouched; the correlation, 100 0.6 / 1.2 / 2 =
 // 25 %, is the same in either unit.
 TEST(Report, CellEdgeMatrixInEdgeUnits) {
-  auto s = std::make_unique<RunState>();
-  s->linearMode = 1;
-  s->paramLabel[kV0] = "ao   ";
-  FitOutcome o;
+  std::array<std::string, kParamCount> labels = kLabels;
+  labels[kV0] = "ao   ";
+  FitResult o;
+  o.eos.linear = true;
   o.n = 2;
   o.packed[0] = kV0;
   o.packed[1] = kK0;
@@ -91,10 +100,12 @@ TEST(Report, CellEdgeMatrixInEdgeUnits) {
   o.inverse[0][0] = 1.44;
   o.inverse[0][1] = o.inverse[1][0] = 0.6;
   o.inverse[1][1] = 4.0;
+  o.fitScale = 1.0;
+  o.correlation = {{{100.0, 25.0}, {25.0, 100.0}}};
   std::istringstream in;
   std::ostringstream out;
   Console c(in, out);
-  writeMatrices(*s, c, o, 1.0, false);
+  writeMatrices({{}, labels, kDisplayScale}, c, o);
   const std::string expected =
       "\n"
       "\n"
@@ -116,15 +127,15 @@ TEST(Report, CellEdgeMatrixInEdgeUnits) {
 // the number (asterisks here); a weight of 1e9 prints in millions; overflowing
 // statistics print asterisks; one parameter gives no matrices.
 TEST(Report, CompletedFitWithOneParameter) {
-  auto s = std::make_unique<RunState>();
-  s->logOpen = 1;
-  s->thermalMode = 1;
-  s->shown = {1, 1, 0, 0, 0, 0, 1};
-  s->refined = {0, 1, 0, 0, 0, 0, 0};
-  s->data.count = 2;
-  s->data.point[0] = {1.5, 300.0, 100.0, 0.0, 0.0, 0.0, {}, 1.25, 4.0};
-  s->data.point[1] = {10.0, 500.0, 90.0, 0.0, 0.0, 0.0, {}, 10.5, 1e9};
-  FitOutcome o;
+  const DataPoint data[] = {{1.5, 300.0, 100.0, 0.0, 0.0, 0.0, {}}, {10.0, 500.0, 90.0, 0.0, 0.0, 0.0, {}}};
+  FitResult o;
+  o.eos.thermal = true;
+  o.shown = {1, 1, 0, 0, 0, 0, 1};
+  o.refined = {0, 1, 0, 0, 0, 0, 0};
+  o.data = {{1.25, 4.0, 0.25}, {10.5, 1e9, -0.5}};
+  // d = 0.25, -0.5; w d^2 = 0.25 + 250000000; w P^2 = 9 + 1e11; N - n = 1.
+  o.statistics = {100.0 * 0.75 / 11.5, 100.0 * std::sqrt(250000000.25 / 100000000009.0), 0.3125, 250000000.25,
+                  0.3125, 250000000.25, -0.5};
   o.n = 1;
   o.packed[0] = kK0;
   o.cycles = 1;
@@ -135,7 +146,7 @@ TEST(Report, CompletedFitWithOneParameter) {
   o.tables[0].rows[kDKdT] = {-0.02, 0.0, 0.0, 0.0, -0.02};
 
   testing::CapturedConsole c("\n\n");
-  writeFitReport(*s, c.console(), o);
+  writeFitReport({data, kLabels, kDisplayScale}, c.console(), o);
 
   const std::string residuals =
       "\n"
@@ -182,14 +193,13 @@ TEST(Report, CompletedFitWithOneParameter) {
 // the console and then to the log, after the last cycle table and before the
 // final results, which follow as for a converged fit.
 TEST(Report, NoConvergenceWarnsBeforeTheFinalResults) {
-  auto s = std::make_unique<RunState>();
-  s->logOpen = 1;
-  s->shown = {0, 1, 0, 0, 0, 0, 0};
-  s->refined = {0, 1, 0, 0, 0, 0, 0};
-  s->data.count = 2;
-  s->data.point[0] = {1.5, 298.0, 100.0, 0.0, 0.0, 0.0, {}, 1.25, 1.0};
-  s->data.point[1] = {10.0, 298.0, 90.0, 0.0, 0.0, 0.0, {}, 10.5, 1.0};
-  FitOutcome o;
+  const DataPoint data[] = {{1.5, 298.0, 100.0, 0.0, 0.0, 0.0, {}}, {10.0, 298.0, 90.0, 0.0, 0.0, 0.0, {}}};
+  FitResult o;
+  o.shown = {0, 1, 0, 0, 0, 0, 0};
+  o.refined = {0, 1, 0, 0, 0, 0, 0};
+  o.data = {{1.25, 1.0, 0.25}, {10.5, 1.0, -0.5}};
+  // d = 0.25, -0.5: Ru = 100 * 0.75 / 11.5; Rw = 100 sqrt(0.3125 / 102.25); N - n = 1.
+  o.statistics = {100.0 * 0.75 / 11.5, 100.0 * std::sqrt(0.3125 / 102.25), 0.3125, 0.3125, 0.3125, 0.3125, -0.5};
   o.n = 1;
   o.packed[0] = kK0;
   o.cycles = 1;
@@ -198,7 +208,7 @@ TEST(Report, NoConvergenceWarnsBeforeTheFinalResults) {
   o.tables[0].rows[kK0] = {160.5, 0.5, 2.0, 0.25, 160.0};
 
   testing::CapturedConsole c("\n\n");
-  writeFitReport(*s, c.console(), o);
+  writeFitReport({data, kLabels, kDisplayScale}, c.console(), o);
 
   const std::string warning = "\n\n ****WARNING****NO CONVERGENCE AFTER 15 REFINEMENT CYCLES\n";
   const std::string heading = " PARA REF          NEW            SHIFT            E.S.D.       SHIFT/ERROR\n";
@@ -224,14 +234,33 @@ TEST(Report, NoConvergenceWarnsBeforeTheFinalResults) {
   EXPECT_EQ(c.logText(), "\n   RESULTS FROM CYCLE  1\n" + heading + row + note + warning + residuals + statistics);
 }
 
+// Weights of 1e9 and more print in millions: the row of exactly 1e9 ends in
+// "x10^6", the rows just below it and of 1e8 print the weight itself
+// (TR2,F10.4,3F12.4,F14.2 and, in millions, 'x10^6' after it).
+TEST(Report, ResidualWeightsFromTheMegaWeightOnPrintInMillions) {
+  const DataPoint data[] = {{10.0, 298.0, 90.0, 0.0, 0.0, 0.0, {}},
+                            {10.0, 298.0, 90.0, 0.0, 0.0, 0.0, {}},
+                            {10.0, 298.0, 90.0, 0.0, 0.0, 0.0, {}}};
+  FitResult o;
+  o.data = {{10.5, 1e9, -0.5}, {10.5, std::nextafter(1e9, 0.0), -0.5}, {10.5, 1e8, -0.5}};
+  testing::CapturedConsole c("\n");
+  writeResidualTable({data, kLabels, kDisplayScale}, c.console(), o);
+  const std::string rows =
+      "     90.0000     10.0000     10.5000     -0.5000       1000.00x10^6\n"
+      "     90.0000     10.0000     10.5000     -0.5000 1000000000.00\n"
+      "     90.0000     10.0000     10.5000     -0.5000  100000000.00\n";
+  EXPECT_EQ(c.out(), "\n       Vobs        Pobs        Pcalc       delP          WT\n" + rows +
+                         "\n                                                   INPUT <CR> TO CONTINUE");
+}
+
 struct StopCase {
   const char* name;
-  FitOutcome outcome;
+  FitResult outcome;
   std::string console, log;
 };
 
-FitOutcome stopped(FitEnd end, int datum, bool pressureOnly, CholeskiStatus status) {
-  FitOutcome o;
+FitResult stopped(FitEnd end, int datum, bool pressureOnly, CholeskiStatus status) {
+  FitResult o;
   o.end = end;
   o.sigmaDatum = datum;
   o.sigmaFromPressureOnly = pressureOnly;
@@ -259,10 +288,8 @@ TEST(Report, ErrorStopsWriteOnlyTheirMessages) {
   };
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.name);
-    auto s = std::make_unique<RunState>();
-    s->logOpen = 1;
     testing::CapturedConsole captured;
-    writeFitReport(*s, captured.console(), c.outcome);
+    writeFitReport({{}, kLabels, kDisplayScale}, captured.console(), c.outcome);
     EXPECT_EQ(captured.out(), c.console);
     EXPECT_EQ(captured.logText(), c.log);
   }

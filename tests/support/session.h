@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +32,21 @@ inline SessionResult runInMemory(const std::string& input) {
   std::ostringstream out, err;
   const int status = runSession(in, out, err);
   return {status, out.str(), err.str()};
+}
+
+// A run state holding the EoS `e` (parameters, family, order, Tref, modes and
+// the refined flag of K''), its parameters accepted as after the entry.
+inline std::unique_ptr<RunState> stateWith(const Eos& e) {
+  auto s = std::make_unique<RunState>();
+  s->params = e.params;
+  s->Tref = e.tref;
+  s->eosType = e.family;
+  s->eosOrder = e.order;
+  s->thermalMode = e.thermal;
+  s->linearMode = e.linear;
+  s->refined[kKpp] = e.kppRefined ? 1 : 0;
+  s->paramsLoaded = true;
+  return s;
 }
 
 using Handler = void (*)(RunState&, Console&);

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "eos/units.h"
+#include "params/display.h"
 
 namespace velkor {
 namespace {
@@ -29,6 +29,8 @@ TEST(DisplayValues, RawAndDisplayUnitsCorrespond) {
     s.params[u.index] = u.raw;
     // Shown to display precision, and a typed display value stores the raw value.
     EXPECT_NEAR(displayValue(s, u.index), u.display, 1e-12) << u.index;
+    const Eos e{.params = s.params, .linear = u.linear == 1};
+    EXPECT_NEAR(displayValue(e, kDisplayScale, u.index), u.display, 1e-12) << u.index;
     EXPECT_NEAR(storedValue(s, u.index, u.display), u.raw, 1e-12 * std::fabs(u.raw)) << u.index;
   }
 }

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "calc/volume_integral.h"
-#include "eos/eos.h"
+#include "eos/integral.h"
+#include "velkor/eos.h"
 
 namespace velkor {
 namespace {
@@ -76,13 +76,12 @@ TEST(VolumeIntegralTest, MurnaghanClosedForm) {
 }
 
 TEST(VolumeIntegralTest, TheMurnaghanEosIntegratesToItsClosedForm) {
-  RunState s;
-  s.eosType = kMurnaghan;
+  Eos s{.family = kMurnaghan};
   s.params[kV0] = 100.0;
   s.params[kK0] = 160.0;
   s.params[kKp] = 4.3;
   for (const double p : {0.5, 10.0, 80.0}) {
-    const VolumeIntegral r = integrateVolume(s, p, s.Tref);
+    const VolumeIntegral r = integralOfVolume(s, p, s.tref);
     const double exact = murnaghanIntegral(100.0, 160.0, 4.3, p);
     EXPECT_NEAR(r.value, exact, 1e-6 * exact) << p;
     EXPECT_LE(r.refinements, 10) << p;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "data/data_file.h"
-#include "state/run_state.h"
+#include "datafile/data_file.h"
+#include "velkor/data.h"
 
 namespace velkor {
 namespace {

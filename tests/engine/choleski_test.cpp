@@ -1,6 +1,6 @@
 // CHOLESKI: known inverses, the failures, and the inverse of random
 // symmetric positive-definite matrices checked against the identity.
-#include "fit/choleski.h"
+#include "engine/choleski.h"
 
 #include <gtest/gtest.h>
 
