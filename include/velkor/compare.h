@@ -40,8 +40,10 @@
 // - The order of a family: the lowest converged order that no converged higher
 //   order improves significantly, so a significant later step (2 -> 4) is never
 //   hidden behind a step that is not (2 -> 3). Its verdict names the tests that
-//   decided: the significant ones that ruled out the lower orders and those
-//   from the chosen order up.
+//   decided (the significant ones that ruled out the lower orders and those
+//   from the chosen order up), those from the chosen order up that could not
+//   be made, and any other significant test of the family (3 -> 4 when 4 is
+//   not significantly better than 2, which stays).
 // - Closeness of the added parameter (2 -> 3: K' against the 4 of BM2 or the 2
 //   of NS2; 3 -> 4 on isothermal data: K'' against the value the third-order
 //   truncation implies at the fourth-order K0 and K'): the difference in ESDs
@@ -73,8 +75,8 @@
 //   edges), temperatures settled by the caller (settleTemperatures).
 // - Never throws. A fit that stops is a row whose `result` says how (and
 //   stopMessage, velkor/report.h, gives the console's words); a start that is not
-//   valid (given values below 1e-5 or not numbers) is a row with `startValid`
-//   false and no fit made. Tests and checks that need a completed or converged
+//   valid (V0 or K0 below 1e-5, or a value that is not a number) is a row with
+//   `startValid` false and no fit made. Tests and checks that need a completed or converged
 //   fit are not made, with the reason in their words. No data, or fewer data
 //   than a fit's parameters, gives rows that stop with kTooFewData and no tests.
 #pragma once
