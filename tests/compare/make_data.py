@@ -25,6 +25,12 @@ in its comment lines what made it. The C++ tests of velkor/compare.h
   two_isotherms.dat thermal third-order Birch-Murnaghan at 298 and 700 K: alpha0
                     and dK/dT refined, alpha1 not; order 4 not nested.
   four_points.dat   four points: the fourth orders have too few data.
+  touching.dat      fourth-order Birch-Murnaghan, 12 points to 5 GPa: the printed
+                    variance-covariance matrix of a BM4 fit has fields that touch
+                    (a negative value fills its F10.5 field) and fields of asterisks.
+  kbar.dat          third-order Birch-Murnaghan in kbar, 120 points to 500 kbar
+                    with sigmas of 12 kbar: weights print as 0.01, K0 has a variance
+                    in the thousands, PVCAL's sigma of K and F are asterisks.
 
   /usr/bin/python3 tests/compare/make_data.py          writes the files into data/
   /usr/bin/python3 tests/compare/make_data.py --check  exits 1 unless they are what it writes
@@ -38,6 +44,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, 'data')
 TREF = 298.0
+TOUCHING_SEED = 7
+KBAR_SEED = 3
 
 
 def birch_murnaghan(v, v0, k0, kp, kpp):
@@ -137,6 +145,15 @@ def files():
             'noise 0.02 GPa on P, sigma P 0.02, seed 3'],
             isothermal(lambda v: vinet(v, 100.0, 160.0, 6.0), 100.0, spread(20, 30.0), 0.02, 0.02, 3)),
         'two_isotherms.dat': two_isotherms(),
+        'touching.dat': pv_file('fourth-order Birch-Murnaghan, 12 points to 5 GPa', [
+            'V0 60, K0 100, Kp 5, Kpp -0.1 /GPa; noise 0.1 GPa on P, sigma P 0.1, seed %d' % TOUCHING_SEED],
+            isothermal(lambda v: birch_murnaghan(v, 60.0, 100.0, 5.0, -0.1), 60.0, spread(12, 5.0),
+                       0.1, 0.1, TOUCHING_SEED)),
+        'kbar.dat': pv_file('third-order Birch-Murnaghan, pressures in kbar', [
+            'V0 74.7, K0 1600 kbar, Kp 4; 120 points to 500 kbar',
+            'noise 12 kbar on P, sigma P 12, seed %d' % KBAR_SEED],
+            isothermal(lambda v: birch_murnaghan(v, 74.7, 1600.0, 4.0, third_order_kpp(1600.0, 4.0)), 74.7,
+                       spread(120, 500.0), 12.0, 12.0, KBAR_SEED)),
         'four_points.dat': pv_file('four points', [
             'V0 100, K0 160, Kp 4.5, third-order Birch-Murnaghan; noise 0.01, seed 7'],
             isothermal(bm3(4.5), 100.0, spread(4, 9.0), 0.01, 0.01, 7)),
