@@ -21,7 +21,7 @@ for tool in velkor-data velkor-plot; do
     || { echo "bin/$tool missing, not executable or not tools/$tool"; fail=1; }
 done
 # The installed converter runs from the prefix with its own --help.
-"$prefix/bin/velkor-data" --help | grep -q '^usage: velkor-data' \
+PATH=/usr/bin:/bin "$prefix/bin/velkor-data" --help | grep -q '^usage: velkor-data' \
   || { echo "bin/velkor-data --help does not run"; fail=1; }
 cmp -s "$prefix/share/man/man1/velkor.1" "$source/doc/velkor.1" \
   || { echo "share/man/man1/velkor.1 missing or not the manual page"; fail=1; }
@@ -43,13 +43,14 @@ while read -r file; do
   cmp -s "$source/examples/$file" "$prefix/$examples/$file" || { echo "$examples/$file differs"; fail=1; }
 done < "$prefix/.want"
 rm -f "$prefix/.want" "$prefix/.got"
-# Every unit of the package, and nothing else (no byte code).
-package=share/velkor/python/velkor_compare
-for unit in "$source"/tools/velkor_compare/*.py; do
-  cmp -s "$prefix/$package/${unit##*/}" "$unit" || { echo "$package/${unit##*/} missing or differs"; fail=1; }
+# Every unit of the packages, and nothing else (no byte code).
+for package in share/velkor/python/velkor_compare share/velkor/python/velkor_tools; do
+  for unit in "$source"/tools/${package##*/}/*.py; do
+    cmp -s "$prefix/$package/${unit##*/}" "$unit" || { echo "$package/${unit##*/} missing or differs"; fail=1; }
+  done
+  extra=$(cd "$prefix/$package" 2>/dev/null && ls -A | grep -v '\.py$')
+  [ -z "$extra" ] || { echo "$package holds more than the units: $extra"; fail=1; }
 done
-extra=$(cd "$prefix/$package" 2>/dev/null && ls -A | grep -v '\.py$')
-[ -z "$extra" ] || { echo "$package holds more than the units: $extra"; fail=1; }
 if command -v python3 > /dev/null; then
   PATH=/usr/bin:/bin "$prefix/bin/velkor-compare" "$source/examples/pv/pv.dat" 2>&1 \
     | grep -q '^Lowest order the tests support at 95 %: ' \
