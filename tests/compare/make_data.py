@@ -25,6 +25,8 @@ in its comment lines what made it. The C++ tests of velkor/compare.h
   two_isotherms.dat thermal third-order Birch-Murnaghan at 298 and 700 K: alpha0
                     and dK/dT refined, alpha1 not; order 4 not nested.
   four_points.dat   four points: the fourth orders have too few data.
+  growing.dat       volumes that grow with pressure, no compressible solid: a fit
+                    from a positive K0 runs away and stops with its divergence.
   touching.dat      fourth-order Birch-Murnaghan, 12 points to 5 GPa: the printed
                     variance-covariance matrix of a BM4 fit has fields that touch
                     (a negative value fills its F10.5 field) and fields of asterisks.
@@ -154,6 +156,9 @@ def files():
             'noise 12 kbar on P, sigma P 12, seed %d' % KBAR_SEED],
             isothermal(lambda v: birch_murnaghan(v, 74.7, 1600.0, 4.0, third_order_kpp(1600.0, 4.0)), 74.7,
                        spread(120, 500.0), 12.0, 12.0, KBAR_SEED)),
+        'growing.dat': text('volume grows with pressure', [], 'PRESS VOLUME',
+                            [(1.0 * i, 100.0 + 0.2 * i + 0.01 * (i % 3)) for i in range(8)],
+                            '%10.4f%10.4f'),
         'four_points.dat': pv_file('four points', [
             'V0 100, K0 160, Kp 4.5, third-order Birch-Murnaghan; noise 0.01, seed 7'],
             isothermal(bm3(4.5), 100.0, spread(4, 9.0), 0.01, 0.01, 7)),
