@@ -16,8 +16,9 @@ std::string formatted(const char* format, double x) {
   return text;
 }
 
-// A probability with two significant digits (0.0042, 0.50, 3.2e-05).
-std::string probability(double p) { return formatted("%#.2g", p); }
+// "= P" with two significant digits (= 0.0042, = 0.50, = 3.2e-05); a
+// probability that underflows a double is "< 1e-300".
+std::string probability(double p) { return p < 1e-300 ? std::string("< 1e-300") : "= " + formatted("%#.2g", p); }
 
 std::string parameterName(int parameter) { return parameter == kKp ? "K'" : "K''"; }
 
@@ -35,7 +36,7 @@ std::string join(const std::vector<std::string>& parts, const char* separator) {
 std::string testBrief(const OrderTest& t) {
   switch (t.status) {
     case TestStatus::kMade:
-      return t.name + (t.significant ? " significant, P = " : " not significant, P = ") + probability(t.p);
+      return t.name + (t.significant ? " significant, P " : " not significant, P ") + probability(t.p);
     case TestStatus::kNotNested:
       return t.name + " not made: not nested on P-V-T data";
     case TestStatus::kNotMade:
@@ -117,11 +118,11 @@ std::string choiceVerdict(const OrderChoice& choice, const std::vector<OrderTest
 std::string scatterNote(const ScatterCheck& check, double chi2w, int freedom) {
   const std::string degrees = " on " + std::to_string(freedom) + " degrees of freedom): ";
   if (check.verdict == Scatter::kFarBelow) {
-    return "chi2w " + formatted("%.3g", chi2w) + " is far below 1 (P(chi2 <= S) = " + probability(check.lowerTail) +
+    return "chi2w " + formatted("%.3g", chi2w) + " is far below 1 (P(chi2 <= S) " + probability(check.lowerTail) +
            degrees + "the sigmas are larger than the scatter, and the ESDs are not rescaled";
   }
   if (check.verdict == Scatter::kFarAbove) {
-    return "chi2w " + formatted("%.3g", chi2w) + " is far above 1 (P(chi2 >= S) = " + probability(check.upperTail) +
+    return "chi2w " + formatted("%.3g", chi2w) + " is far above 1 (P(chi2 >= S) " + probability(check.upperTail) +
            degrees + "the scatter is larger than the sigmas, or the EoS does not fit; the ESDs are rescaled by chi2w";
   }
   return "";
@@ -134,7 +135,7 @@ std::string runsNote(const RunsCheck& check) {
   }
   if (!check.significant) return "";
   return std::to_string(check.runs) + " runs of signs in " + std::to_string(check.positive + check.negative) +
-         " residuals ordered by pressure, " + formatted("%.1f", check.expected) + " expected (P = " +
+         " residuals ordered by pressure, " + formatted("%.1f", check.expected) + " expected (P " +
          probability(check.p) + "): a sign of systematic misfit";
 }
 

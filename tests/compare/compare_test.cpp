@@ -277,6 +277,15 @@ TEST(Compare, ScatterAgainstTheSigmas) {
   }
 }
 
+// A probability below what a double holds is said so, not printed as 0.
+TEST(Compare, AnUnderflowingProbabilityIsABound) {
+  const auto r = compared(dataSet("two_isotherms.dat"));
+  const CompareRow& ns2 = r->c.rows[kNS2];
+  EXPECT_EQ(ns2.scatter.upperTail, 0.0);
+  EXPECT_TRUE(has(ns2.scatter.note, "is far above 1 (P(chi2 >= S) < 1e-300 on 16 degrees of freedom)"))
+      << ns2.scatter.note;
+}
+
 // Runs of residual signs in order of pressure, counted here from the residuals.
 int runsOf(const Compared& r, const FitResult& fit) {
   std::vector<std::size_t> order(fit.data.size());
