@@ -76,8 +76,9 @@ struct DataFile {
 DataFile readDataFile(const std::string& path);
 DataFile readDataText(std::string_view contents);
 
-// READ's message for a refused file, the lines as the console shows them
-// without the prompt tag (for kCannotOpen, without the file name); empty for kNone.
+// READ's message for a refused file: its lines without the prompt tag and
+// without the blanks that place them on the console, joined by '\n' (for
+// kCannotOpen without the file name); empty for kNone.
 std::string dataFileMessage(const DataFile& file);
 
 // P-V-T data are data with a temperature column of which some value lies more

@@ -33,8 +33,9 @@ struct FitTexts {
 // `dataFileName` is the name the log heading shows (the first 30 characters).
 FitTexts fitTexts(const FitProblem& problem, const FitResult& result, std::string_view dataFileName);
 
-// The console's words for a stop (the lines as shown, without the leading
-// empty line); empty for a completed fit.
+// The console's words for a stop, its lines each without the blanks that
+// place it on the console, joined by '\n' (no empty lines, no final line end);
+// for kInvalidProblem the engine's fault; empty for a completed fit.
 std::string stopMessage(const FitResult& result);
 
 }  // namespace velkor

@@ -235,6 +235,8 @@ FitResult fit(const FitProblem& problem) {
       eos.params = beforeShifts;  // K' and K'' of a truncated EoS come back with them
       o.end = FitEnd::kDiverged;
       o.eos = eos;
+      o.inverse = {};  // a diverged cycle leaves no matrix
+      o.fitScale = 1.0;
       return o;
     }
     if (sumRatios < kConvergenceLimit) {

@@ -11,6 +11,7 @@
 
 #include "support/scratch_folder.h"
 #include "support/session.h"
+#include "support/breaking_input.h"
 
 namespace velkor {
 namespace {
@@ -50,28 +51,7 @@ TEST(Session, EndOfInputAtAnyQuestionEndsWithStatusOne) {
   }
 }
 
-// Console input that breaks after `good` bytes: the read that reaches that byte
-// throws, as a file stream's buffer does when read(2) fails.
-class BreakingInput : public std::streambuf {
- public:
-  BreakingInput(std::string text, std::size_t good) : text_(std::move(text)), good_(good) {}
-
- protected:
-  int_type underflow() override {
-    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    if (served_) throw std::ios_base::failure("read error");
-    served_ = true;
-    char* base = text_.data();
-    setg(base, base, base + good_);
-    if (good_ == 0) throw std::ios_base::failure("read error");
-    return traits_type::to_int_type(*gptr());
-  }
-
- private:
-  std::string text_;
-  std::size_t good_;
-  bool served_ = false;
-};
+using velkor::testing::BreakingInput;
 
 SessionResult runBreaking(const std::string& input, std::size_t good) {
   BreakingInput buffer(input, good);
