@@ -130,13 +130,13 @@ Comparison compareEos(const CompareProblem& problem) {
     c.rows.push_back(row);
   }
 
-  for (CompareRow& row : c.rows) {
-    if (!std::isfinite(row.aicc)) continue;
-    if (c.bestByAicc < 0 || row.aicc < c.rows[c.bestByAicc].aicc) c.bestByAicc = static_cast<int>(&row - c.rows.data());
+  for (int i = 0; i < kCompareFitCount; ++i) {
+    const double aicc = c.rows[i].aicc;
+    if (std::isfinite(aicc) && (c.bestByAicc < 0 || aicc < c.rows[c.bestByAicc].aicc)) c.bestByAicc = i;
   }
-  for (CompareRow& row : c.rows) {
-    row.deltaAicc = c.bestByAicc >= 0 ? row.aicc - c.rows[c.bestByAicc].aicc : row.aicc;
-  }
+  // Without a converged fit every AICc is not-a-number, and so every difference.
+  const double lowest = c.bestByAicc >= 0 ? c.rows[c.bestByAicc].aicc : 0.0;
+  for (CompareRow& row : c.rows) row.deltaAicc = row.aicc - lowest;
 
   for (const std::vector<int>& family : kSeriesRows) {
     for (const auto& [low, high] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{0, 2}}) {
