@@ -29,6 +29,8 @@
 // --------
 // - Pure: the problem is read, never written; no state is kept between calls.
 //   The work is bounded (15 cycles of N evaluations each, no volume searches).
+//   A caller may spread the evaluations of each cycle over threads of its own
+//   (ParallelFor); the result does not change.
 // - Units as in velkor/eos.h (raw units; volumes, also for cell-edge data).
 // - fit() never throws. A refinement that cannot go on stops, and the result
 //   says where (`end`) and what the console's message needs:
@@ -56,6 +58,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -161,7 +165,15 @@ struct FitResult {
   const CycleTable& last() const { return tables[cycles - 1]; }
 };
 
-FitResult fit(const FitProblem& problem);
+// A way to run independent work at once: calls task(i) for every i in
+// [0, count), in any order and on any threads, and returns when every call has
+// returned. The engine hands it only evaluations of single data (the model
+// pressure, its derivatives, the effective variance), each written to a place
+// of its own, and forms every sum from them afterwards in the order of the data:
+// the result is the same to the last bit with any ParallelFor, or without one.
+using ParallelFor = std::function<void(std::size_t count, const std::function<void(std::size_t)>& task)>;
+
+FitResult fit(const FitProblem& problem, const ParallelFor& parallel = nullptr);
 
 // Why fit() would end the problem as kInvalidProblem, in a few words, or
 // nullptr when the engine defines it.

@@ -28,38 +28,70 @@ struct NormalEquations {
   std::array<double, kParamCount> b{};
 };
 
-// Model pressure, weight and normal-equation terms of every datum. Weights that
-// involve sigma V or sigma T follow the parameters: their effective variance
-// carries those sigmas into pressure by a finite difference whose step is the
-// sigma itself. Weights from sigma P alone (or unit weights) are fixed in cycle 1
-// and kept in `fits` for the later cycles.
-DatumStop accumulate(const FitProblem& problem, const Eos& eos, const FitResult& o, int cycle,
-                     std::vector<DatumFit>& fits, NormalEquations& eq) {
+// What the model says of one datum in one cycle: its pressure, the derivatives
+// and, for weights that follow the parameters, the effective variance. Each is
+// a function of the datum and the parameters alone, so the data may be
+// evaluated in any order, at once on several threads.
+struct Evaluation {
+  PressureWithDerivatives model;
+  double variance = 0.0;
+};
+
+// Weights that involve sigma V or sigma T follow the parameters: their
+// effective variance carries those sigmas into pressure by a finite difference
+// whose step is the sigma itself.
+Evaluation evaluate(const FitProblem& problem, const Eos& eos, const DataPoint& p) {
   const bool useP = problem.sigmaInWeights[kSigP];
   const bool useT = problem.sigmaInWeights[kSigT];
   const bool useV = problem.sigmaInWeights[kSigV];
+  Evaluation e{pressureWithDerivatives(eos, p.volume, p.temperature)};
+  if (useT || useV) {
+    const double pcalc = e.model.pressure;
+    double variance = 0.0;
+    if (useP) variance += p.sigmaP * p.sigmaP;
+    if (useV) {
+      const double dp = pressureAt(eos, p.volume + p.sigmaV, p.temperature) - pcalc;
+      variance += dp * dp;
+    }
+    if (useT) {
+      const double dp = pressureAt(eos, p.volume, p.temperature + p.sigmaT) - pcalc;
+      variance += dp * dp;
+    }
+    e.variance = variance;
+  }
+  return e;
+}
+
+// The evaluations of every datum of a cycle, handed to `parallel` when there is one.
+void evaluateAll(const FitProblem& problem, const Eos& eos, const ParallelFor& parallel,
+                 std::vector<Evaluation>& evaluations) {
+  const auto one = [&](std::size_t k) { evaluations[k] = evaluate(problem, eos, problem.data[k]); };
+  if (parallel) {
+    parallel(evaluations.size(), one);
+  } else {
+    for (std::size_t k = 0; k < evaluations.size(); ++k) one(k);
+  }
+}
+
+// Model pressure, weight and normal-equation terms of every datum, in the
+// order of the data, from the cycle's evaluations. Weights from sigma P alone
+// (or unit weights) are fixed in cycle 1 and kept in `fits` for the later
+// cycles; the first datum whose weight would rest on too small a sigma stops it.
+DatumStop accumulate(const FitProblem& problem, const std::vector<Evaluation>& evaluations, const FitResult& o,
+                     int cycle, std::vector<DatumFit>& fits, NormalEquations& eq) {
+  const bool followsParameters = problem.sigmaInWeights[kSigT] || problem.sigmaInWeights[kSigV];
   const int n = o.n;
   std::array<double, kParamCount> d{};
   const std::size_t count = problem.data.size();
   for (std::size_t k = 0; k < count; ++k) {
     const DataPoint& p = problem.data[k];
+    const Evaluation& e = evaluations[k];
     DatumFit& fit = fits[k];
-    const PressureWithDerivatives model = pressureWithDerivatives(eos, p.volume, p.temperature);
-    fit.pcalc = model.pressure;
+    fit.pcalc = e.model.pressure;
     const int datum = static_cast<int>(k) + 1;
-    if (useT || useV) {
-      double variance = 0.0;
-      if (useP) variance += p.sigmaP * p.sigmaP;
-      if (useV) {
-        const double dp = pressureAt(eos, p.volume + p.sigmaV, p.temperature) - fit.pcalc;
-        variance += dp * dp;
-      }
-      if (useT) {
-        const double dp = pressureAt(eos, p.volume, p.temperature + p.sigmaT) - fit.pcalc;
-        variance += dp * dp;
-      }
-      if (variance < kMinVariance) return {datum, false};
-      fit.weight = 1.0 / variance;
+    if (followsParameters) {
+      if (e.variance < kMinVariance) return {datum, false};
+      fit.weight = 1.0 / e.variance;
     } else if (cycle == 1) {
       if (o.unitWeights) {
         fit.weight = 1.0;
@@ -68,7 +100,7 @@ DatumStop accumulate(const FitProblem& problem, const Eos& eos, const FitResult&
         fit.weight = 1.0 / (p.sigmaP * p.sigmaP);
       }
     }
-    for (int m = 0; m < n; ++m) d[m] = model.derivatives[o.packed[m]];
+    for (int m = 0; m < n; ++m) d[m] = e.model.derivatives[o.packed[m]];
     const double w = fit.weight;
     // The matrix is symmetric: d[j] d[i] w is d[i] d[j] w to the last bit, so
     // each product below the diagonal is formed once and stored on both sides.
@@ -157,7 +189,7 @@ const char* problemFault(const FitProblem& problem) {
   return nullptr;
 }
 
-FitResult fit(const FitProblem& problem) {
+FitResult fit(const FitProblem& problem, const ParallelFor& parallel) {
   FitResult o;
   Eos eos = problem.start;
   eos.kppRefined = problem.refine[kKpp];
@@ -184,11 +216,13 @@ FitResult fit(const FitProblem& problem) {
   }
 
   o.data.assign(problem.data.size(), DatumFit{});
+  std::vector<Evaluation> evaluations(problem.data.size());
   o.end = FitEnd::kNotConverged;
   for (int cycle = 1; cycle <= kMaxCycles; ++cycle) {
     const EosParams beforeShifts = eos.params;
     NormalEquations eq;
-    if (const DatumStop stop = accumulate(problem, eos, o, cycle, o.data, eq); stop.datum != 0) {
+    evaluateAll(problem, eos, parallel, evaluations);
+    if (const DatumStop stop = accumulate(problem, evaluations, o, cycle, o.data, eq); stop.datum != 0) {
       o.end = FitEnd::kSigmaError;
       o.sigmaDatum = stop.datum;
       o.sigmaFromPressureOnly = stop.pressureOnly;

@@ -2,6 +2,7 @@
 // isotherm nearest Tref, the thermal parameters from the trend of V0 and K0
 // over the isotherms.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -23,11 +24,14 @@ std::optional<std::vector<double>> polynomialFit(const std::vector<double>& xs, 
   const int m = degree + 1;
   std::vector<std::vector<double>> a(m, std::vector<double>(m, 0.0));
   std::vector<double> b(m, 0.0);
-  for (int i = 0; i < m; ++i) {
-    for (int j = 0; j < m; ++j) {
-      for (const double x : xs) a[i][j] += std::pow(x, i + j);
+  // The sums of x^e (e up to 2 degree) and of y x^e, the powers by products.
+  for (std::size_t k = 0; k < xs.size(); ++k) {
+    std::array<double, 5> power{1.0};
+    for (int e = 1; e < 2 * m - 1; ++e) power[e] = power[e - 1] * xs[k];
+    for (int i = 0; i < m; ++i) {
+      for (int j = 0; j < m; ++j) a[i][j] += power[i + j];
+      b[i] += ys[k] * power[i];
     }
-    for (std::size_t k = 0; k < xs.size(); ++k) b[i] += ys[k] * std::pow(xs[k], i);
   }
   for (int i = 0; i < m; ++i) {
     int pivot = i;

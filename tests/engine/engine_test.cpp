@@ -10,7 +10,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/synthetic_data.h"
@@ -249,6 +251,52 @@ TEST(Engine, WeightsFromSigmaVFollowTheParameters) {
   // The last cycle started from the converged parameters.
   EXPECT_NEAR(o.data[10].weight, weightAt(data[10], o.eos), 1e-9 * startWeight);
   EXPECT_GT(std::fabs(o.data[10].weight - startWeight), 0.1 * startWeight);
+}
+
+// The evaluations of a cycle handed to a ParallelFor, run on threads in an
+// order of their own (last first), give the result of the plain loop bit for
+// bit: thermal data with sigma P, T and V (three pressures per datum), and a
+// sigma error whose datum is the first in the order of the data.
+TEST(Engine, EvaluationsOnThreadsGiveTheSameResult) {
+  const ParallelFor onThreads = [](std::size_t count, const std::function<void(std::size_t)>& task) {
+    std::vector<std::thread> threads;
+    for (std::size_t part = 0; part < 4; ++part) {
+      threads.emplace_back([&, part] {
+        for (std::size_t i = count; i-- > 0;)
+          if (i % 4 == part) task(i);
+      });
+    }
+    for (std::thread& t : threads) t.join();
+  };
+  const Eos truth = eosOf(kBirchMurnaghan, 4, {100.0, 160.0, 4.5, -0.03, 3e-5, 1e-8, -0.02}, true);
+  std::vector<DataPoint> data = syntheticData(truth, 40, {300.0, 500.0, 700.0}, 0.02);
+  for (DataPoint& p : data) {
+    p.sigmaT = 2.0;
+    p.sigmaV = 0.01;
+  }
+  FitProblem problem{.data = data, .start = truth, .sigmaInWeights = {true, true, true}};
+  problem.refine.fill(true);
+  problem.start.params[kK0] = 150.0;
+  auto same = [](const FitResult& a, const FitResult& b) {
+    EXPECT_EQ(a.end, b.end);
+    EXPECT_EQ(a.cycles, b.cycles);
+    EXPECT_EQ(a.sigmaDatum, b.sigmaDatum);
+    EXPECT_EQ(std::memcmp(a.eos.params.data(), b.eos.params.data(), sizeof a.eos.params), 0);
+    EXPECT_EQ(std::memcmp(&a.covariance, &b.covariance, sizeof a.covariance), 0);
+    EXPECT_EQ(std::memcmp(&a.statistics, &b.statistics, sizeof a.statistics), 0);
+    ASSERT_EQ(a.data.size(), b.data.size());
+    EXPECT_EQ(std::memcmp(a.data.data(), b.data.data(), a.data.size() * sizeof(DatumFit)), 0);
+  };
+  const FitResult plain = fit(problem);
+  ASSERT_TRUE(plain.completed());
+  same(fit(problem, onThreads), plain);
+  // Two data that stop the fit: the first of them in the order of the data is named.
+  data[7].sigmaP = data[7].sigmaT = data[7].sigmaV = 0.0;
+  data[31].sigmaP = data[31].sigmaT = data[31].sigmaV = 0.0;
+  const FitResult stopped = fit(problem);
+  ASSERT_EQ(stopped.end, FitEnd::kSigmaError);
+  EXPECT_EQ(stopped.sigmaDatum, 8);
+  same(fit(problem, onThreads), stopped);
 }
 
 // Data exactly on the EoS with unit weights: the shifts are rounding noise of the

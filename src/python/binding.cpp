@@ -1,0 +1,579 @@
+// velkor._core: the engine of include/velkor/ as a Python extension.
+//
+// This is the thin layer under the package velkor (src/python/velkor/): it
+// turns numpy arrays into the engine's values and back and loops over arrays
+// in C++, and nothing else. Every number comes from the engine's functions;
+// the checks of the arguments and the messages for users are in the Python
+// part of the package, so that they read like the rest of the surface.
+//
+// The loops release the interpreter lock: the engine's functions are pure.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "velkor/velkor.h"
+#include "worker_pool.h"
+
+namespace py = pybind11;
+
+namespace {
+
+using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+// ---------------------------------------------------------------- data points
+
+// The points of a data set, owned here so that a fit can keep a view of them.
+struct Points {
+  std::vector<velkor::DataPoint> points;
+  bool linear = false;
+  bool hasTemperatures = false;
+  std::array<bool, 3> sigmaPresent{};
+};
+
+const double* column(const Array& a) { return a.size() > 0 ? a.data() : nullptr; }
+
+// Points from columns of equal length (checked by the caller); a column that
+// is None reads as 0. For cell edges the volume and its sigma are formed from
+// the edge and its sigma as READ forms them.
+Points pointsFromColumns(const Array& p, const Array& v, const py::object& sp, const py::object& sv,
+                         const py::object& t, const py::object& st, bool edges) {
+  Points out;
+  out.linear = edges;
+  const std::size_t n = static_cast<std::size_t>(p.size());
+  auto optional = [&](const py::object& o) -> std::vector<double> {
+    if (o.is_none()) return std::vector<double>(n, 0.0);
+    Array a = o.cast<Array>();
+    return std::vector<double>(a.data(), a.data() + a.size());
+  };
+  const std::vector<double> sigP = optional(sp), sigV = optional(sv), temp = optional(t),
+                            sigT = optional(st);
+  out.hasTemperatures = !t.is_none();
+  out.sigmaPresent = {!sp.is_none(), !st.is_none(), !sv.is_none()};
+  const double* pp = column(p);
+  const double* vv = column(v);
+  out.points.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    velkor::DataPoint& d = out.points[i];
+    d.pressure = pp[i];
+    d.temperature = temp[i];
+    d.sigmaP = sigP[i];
+    d.sigmaT = sigT[i];
+    if (edges) {
+      const velkor::ValueSigma volume =
+          velkor::linearVolumeConvert(vv[i], sigV[i], velkor::LinearConversion::kEdgeToVolume);
+      d.volume = volume.value;
+      d.sigmaV = volume.sigma;
+    } else {
+      d.volume = vv[i];
+      d.sigmaV = sigV[i];
+    }
+    d.read = {pp[i], temp[i], vv[i], sigP[i], sigT[i], sigV[i]};
+  }
+  return out;
+}
+
+// One column of the points as an array: the six quantities as read (0..5),
+// or the working volume (6) and its sigma (7), or the working temperature (8).
+py::array_t<double> pointColumn(const Points& points, int which) {
+  py::array_t<double> out(static_cast<py::ssize_t>(points.points.size()));
+  double* o = out.mutable_data();
+  for (std::size_t i = 0; i < points.points.size(); ++i) {
+    const velkor::DataPoint& d = points.points[i];
+    switch (which) {
+      case 6: o[i] = d.volume; break;
+      case 7: o[i] = d.sigmaV; break;
+      case 8: o[i] = d.temperature; break;
+      default: o[i] = d.read[static_cast<std::size_t>(which)];
+    }
+  }
+  return out;
+}
+
+// READ's reading of a file: the points, or the refusal with READ's words.
+py::dict readFile(const std::string& path) {
+  velkor::DataFile file = velkor::readDataFile(path);
+  py::dict out;
+  out["error"] = static_cast<int>(file.error);
+  out["line"] = file.line;
+  out["message"] = velkor::dataFileMessage(file);
+  out["layout"] = file.layoutEcho;
+  if (file.error == velkor::DataFileError::kNone) {
+    auto points = std::make_unique<Points>();
+    points->points = std::move(file.points);
+    points->linear = file.linear;
+    points->hasTemperatures = file.hasTemperatures;
+    points->sigmaPresent = file.sigmaPresent;
+    out["points"] = py::cast(std::move(points));
+  }
+  return out;
+}
+
+// ------------------------------------------------------------ vectorised calls
+
+// Runs body(begin, end) over [0, n) in slices on the module's worker threads
+// when n is large enough to pay for them (each slice writes only its own part
+// of the result; the engine's functions are pure, so the values are the same
+// as in one loop).
+// `least` is the least number of elements worth a thread of its own: many
+// for a pressure, a few for a volume search, one for an integral.
+template <class Body>
+void parallelFor(py::ssize_t n, Body body, py::ssize_t least = 16384) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const py::ssize_t slices = std::min<py::ssize_t>(cores, n / least);
+  if (slices <= 1) {
+    body(py::ssize_t{0}, n);
+    return;
+  }
+  const py::ssize_t step = (n + slices - 1) / slices;
+  velkor::python::WorkerPool::shared().run(static_cast<std::size_t>(slices), [&](std::size_t s) {
+    const py::ssize_t begin = static_cast<py::ssize_t>(s) * step;
+    body(begin, std::min(n, begin + step));
+  });
+}
+
+// The evaluations of a fit's cycles on the module's workers, for data sets
+// large enough to pay for them.
+constexpr std::size_t kPointsWorthThreads = 64;
+velkor::ParallelFor fitWorkers(std::size_t points) {
+  if (points < kPointsWorthThreads) return nullptr;
+  return [](std::size_t count, const std::function<void(std::size_t)>& task) {
+    velkor::python::WorkerPool::shared().run(count, task);
+  };
+}
+
+// Applies fn(eos, x, t) to every x, with t one value or an array of the same
+// size (the Python side broadcasts).
+template <class Fn>
+py::array_t<double> each(const velkor::Eos& eos, const Array& x, const py::object& t, Fn fn,
+                         py::ssize_t least = 16384) {
+  const py::ssize_t n = x.size();
+  py::array_t<double> out(n);
+  double* o = out.mutable_data();
+  const double* xs = x.data();
+  if (py::isinstance<py::float_>(t) || py::isinstance<py::int_>(t)) {
+    const double tt = t.cast<double>();
+    py::gil_scoped_release unlocked;
+    parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
+      for (py::ssize_t i = begin; i < end; ++i) o[i] = fn(eos, xs[i], tt);
+    }, least);
+  } else {
+    Array ts = t.cast<Array>();
+    if (ts.size() != n) throw py::value_error("temperatures and values differ in number");
+    const double* tp = ts.data();
+    py::gil_scoped_release unlocked;
+    parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
+      for (py::ssize_t i = begin; i < end; ++i) o[i] = fn(eos, xs[i], tp[i]);
+    }, least);
+  }
+  return out;
+}
+
+// The least number of volume searches worth a thread.
+constexpr py::ssize_t kSearchSlice = 256;
+
+// A volume argument of a cell-edge EoS is an edge: its cube is the volume.
+double volumeOf(const velkor::Eos& eos, double x) {
+  if (!eos.linear) return x;
+  return velkor::linearVolumeConvert(x, 0.0, velkor::LinearConversion::kEdgeToVolume).value;
+}
+// A volume result of a cell-edge EoS is shown as the edge, with its sigma.
+velkor::ValueSigma shownVolume(const velkor::Eos& eos, double v, double sigma) {
+  if (!eos.linear) return {v, sigma};
+  return velkor::linearVolumeConvert(v, sigma, velkor::LinearConversion::kVolumeToEdge);
+}
+
+double pressure(const velkor::Eos& eos, double x, double t) {
+  return velkor::pressureAt(eos, volumeOf(eos, x), t);
+}
+double volume(const velkor::Eos& eos, double p, double t) {
+  return shownVolume(eos, velkor::volumeAt(eos, p, t), 0.0).value;
+}
+double bulkModulusAtVolume(const velkor::Eos& eos, double x, double t) {
+  return velkor::bulkModulusAt(eos, volumeOf(eos, x), t);
+}
+double primeAtVolume(const velkor::Eos& eos, double x, double t) {
+  return velkor::bulkModulusPrimeAt(eos, volumeOf(eos, x), t);
+}
+double secondAtVolume(const velkor::Eos& eos, double x, double t) {
+  return velkor::bulkModulusSecondAt(eos, volumeOf(eos, x), t);
+}
+// At a pressure, as KCAL and PVCAL evaluate them: the volume there, then K,
+// K' or K'' at that volume.
+double bulkModulusAtPressure(const velkor::Eos& eos, double p, double t) {
+  return velkor::stateAtPressure(eos, p, t).k;
+}
+double primeAtPressure(const velkor::Eos& eos, double p, double t) {
+  return velkor::stateAtPressure(eos, p, t).kp;
+}
+double secondAtPressure(const velkor::Eos& eos, double p, double t) {
+  return velkor::stateAtPressure(eos, p, t).kpp;
+}
+// The strain of a volume against the parameter V0, as PVCAL, FCAL and FFCAL take it.
+double strain(const velkor::Eos& eos, double x, double) {
+  return velkor::strainFromCompression(eos.family, volumeOf(eos, x) / eos.params[velkor::kV0]);
+}
+
+// sigma(P) at volumes, propagated from the 7 x 7 covariance (raw units).
+py::array_t<double> pressureSigma(const velkor::Eos& eos, const velkor::Matrix7& c, const Array& x,
+                                  const py::object& t) {
+  return each(eos, x, t, [&c](const velkor::Eos& e, double xi, double ti) {
+    return velkor::pressureSigma(e, c, volumeOf(e, xi), ti);
+  }, 4096);
+}
+
+// The variance-covariance of V, K and K' at every pressure, as ESD shows it:
+// an array (n, 3, 3).
+py::array_t<double> covarianceAt(const velkor::Eos& eos, const velkor::Matrix7& c, const Array& p,
+                                 const py::object& t) {
+  const py::ssize_t n = p.size();
+  std::vector<double> ts;
+  if (py::isinstance<py::float_>(t) || py::isinstance<py::int_>(t)) {
+    ts.assign(static_cast<std::size_t>(n), t.cast<double>());
+  } else {
+    Array a = t.cast<Array>();
+    if (a.size() != n) throw py::value_error("temperatures and pressures differ in number");
+    ts.assign(a.data(), a.data() + n);
+  }
+  py::array_t<double> out({n, py::ssize_t{3}, py::ssize_t{3}});
+  double* o = out.mutable_data();
+  const double* ps = p.data();
+  {
+    py::gil_scoped_release unlocked;
+    parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
+      for (py::ssize_t i = begin; i < end; ++i) {
+        const double pi = ps[i], ti = ts[static_cast<std::size_t>(i)];
+        const velkor::Matrix7 m = velkor::derivedQuantityCovariance(eos, c, pi, ti);
+        double* block = o + 9 * i;
+        for (int r = 0; r < 3; ++r)
+          for (int s = 0; s < 3; ++s) block[3 * r + s] = m[r][s];
+      }
+    }, 32);
+  }
+  return out;
+}
+
+// sigma of V (edge), K and K' at every pressure: square roots of the diagonal
+// of derivedQuantityCovariance, as VCAL and PVCAL take them; an array (n, 3).
+py::array_t<double> sigmasAt(const velkor::Eos& eos, const velkor::Matrix7& c, const Array& p,
+                             const py::object& t) {
+  const py::ssize_t n = p.size();
+  std::vector<double> ts;
+  if (py::isinstance<py::float_>(t) || py::isinstance<py::int_>(t)) {
+    ts.assign(static_cast<std::size_t>(n), t.cast<double>());
+  } else {
+    Array a = t.cast<Array>();
+    if (a.size() != n) throw py::value_error("temperatures and pressures differ in number");
+    ts.assign(a.data(), a.data() + n);
+  }
+  py::array_t<double> out({n, py::ssize_t{3}});
+  double* o = out.mutable_data();
+  const double* ps = p.data();
+  {
+    py::gil_scoped_release unlocked;
+    parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
+      for (py::ssize_t i = begin; i < end; ++i) {
+        const double pi = ps[i], ti = ts[static_cast<std::size_t>(i)];
+        const velkor::Matrix7 m = velkor::derivedQuantityCovariance(eos, c, pi, ti);
+        double sv = std::sqrt(m[0][0]);
+        if (eos.linear) sv = shownVolume(eos, velkor::volumeAt(eos, pi, ti), sv).sigma;
+        o[3 * i] = sv;
+        o[3 * i + 1] = std::sqrt(m[1][1]);
+        o[3 * i + 2] = std::sqrt(m[2][2]);
+      }
+    }, 32);
+  }
+  return out;
+}
+
+// The integral of V dP from 0 to every P, with the number of refinements.
+std::pair<py::array_t<double>, py::array_t<int>> integralWithCounts(const velkor::Eos& eos,
+                                                                    const Array& p,
+                                                                    const Array& t) {
+  const py::ssize_t n = p.size();
+  py::array_t<double> values(n);
+  py::array_t<int> counts(n);
+  double* v = values.mutable_data();
+  int* c = counts.mutable_data();
+  const double* ps = p.data();
+  const double* ts = t.data();
+  {
+    py::gil_scoped_release unlocked;
+    parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
+      for (py::ssize_t i = begin; i < end; ++i) {
+        const velkor::VolumeIntegral r = velkor::integralOfVolume(eos, ps[i], ts[i]);
+        v[i] = r.value;
+        c[i] = r.refinements;
+      }
+    }, 1);
+  }
+  return {values, counts};
+}
+
+// --------------------------------------------------------------------- the fit
+
+// A fit with what it was made from: the points (temperatures settled), the
+// problem (a view of those points) and the engine's result.
+struct FitRun {
+  std::vector<velkor::DataPoint> points;
+  velkor::FitProblem problem;
+  velkor::FitResult result;
+  std::string name;
+};
+
+std::unique_ptr<FitRun> runFit(const Points& data, const velkor::Eos& start,
+                               std::array<bool, velkor::kParamCount> refine,
+                               std::array<bool, 3> sigmas, const std::string& name) {
+  auto run = std::make_unique<FitRun>();
+  run->points = data.points;
+  run->problem.data = run->points;
+  run->problem.start = start;
+  run->problem.refine = refine;
+  run->problem.sigmaInWeights = sigmas;
+  run->name = name;
+  {
+    py::gil_scoped_release unlocked;
+    run->result = velkor::fit(run->problem, fitWorkers(run->points.size()));
+  }
+  return run;
+}
+
+py::array_t<double> matrix(const velkor::Matrix7& m, int n) {
+  py::array_t<double> out({py::ssize_t{n}, py::ssize_t{n}});
+  double* o = out.mutable_data();
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) o[n * i + j] = m[i][j];
+  return out;
+}
+
+py::array_t<double> full(const velkor::Matrix7& m) { return matrix(m, velkor::kParamCount); }
+
+velkor::Matrix7 toMatrix(const py::object& o) {
+  py::array_t<double, py::array::c_style | py::array::forcecast> a =
+      o.cast<py::array_t<double, py::array::c_style | py::array::forcecast>>();
+  if (a.ndim() != 2 || a.shape(0) != velkor::kParamCount || a.shape(1) != velkor::kParamCount)
+    throw py::value_error("a covariance over the seven parameters is a 7 x 7 array");
+  velkor::Matrix7 m{};
+  for (int i = 0; i < velkor::kParamCount; ++i)
+    for (int j = 0; j < velkor::kParamCount; ++j) m[i][j] = a.at(i, j);
+  return m;
+}
+
+const char* endName(velkor::FitEnd end) {
+  switch (end) {
+    case velkor::FitEnd::kConverged: return "converged";
+    case velkor::FitEnd::kNotConverged: return "not converged";
+    case velkor::FitEnd::kSigmaError: return "sigma";
+    case velkor::FitEnd::kCholeskiError: return "choleski";
+    case velkor::FitEnd::kTooFewData: return "too few data";
+    case velkor::FitEnd::kDiverged: return "diverged";
+    case velkor::FitEnd::kInvalidProblem: return "invalid problem";
+  }
+  return "invalid problem";
+}
+
+// Everything of a fit the package shows, in one dictionary: the values of the
+// final table as shown with scale 1 (raw units, the edge a0 for cell edges).
+py::dict fitSummary(const FitRun& run) {
+  const velkor::FitResult& r = run.result;
+  py::dict out;
+  out["end"] = endName(r.end);
+  out["completed"] = r.completed();
+  out["cycles"] = r.cycles;
+  out["message"] = velkor::stopMessage(r);
+  out["fault"] = r.fault != nullptr ? std::string(r.fault) : std::string();
+  out["refined"] = r.refined;
+  out["shown"] = r.shown;
+  out["n"] = r.n;
+  std::vector<int> packed(r.packed.begin(), r.packed.begin() + r.n);
+  out["packed"] = packed;
+  out["unit_weights"] = r.unitWeights;
+  out["eos"] = r.eos;
+  if (r.cycles > 0) {
+    const velkor::CycleTable& last = r.last();
+    std::vector<std::array<double, 4>> rows;
+    std::vector<bool> tooLarge;
+    for (int i = 0; i < velkor::kParamCount; ++i) {
+      const velkor::ShownRow row = velkor::shownRow(r, last, i, 1.0);
+      rows.push_back({row.value, row.shift, row.esd, row.ratio});
+      tooLarge.push_back(row.tooLarge);
+    }
+    out["rows"] = rows;
+    out["too_large"] = tooLarge;
+    out["rescaled"] = last.rescaled;
+  }
+  const std::size_t n = r.data.size();
+  py::array_t<double> pcalc(static_cast<py::ssize_t>(n)), weight(static_cast<py::ssize_t>(n)),
+      residual(static_cast<py::ssize_t>(n));
+  for (std::size_t i = 0; i < n; ++i) {
+    pcalc.mutable_data()[i] = r.data[i].pcalc;
+    weight.mutable_data()[i] = r.data[i].weight;
+    residual.mutable_data()[i] = r.data[i].residual;
+  }
+  out["p_calc"] = pcalc;
+  out["weight"] = weight;
+  out["residual"] = residual;
+  if (r.completed()) {
+    const velkor::FitStatistics& s = r.statistics;
+    py::dict stats;
+    stats["ru"] = s.ru;
+    stats["rw"] = s.rw;
+    stats["chi2"] = s.chiSquared;
+    stats["chi2w"] = s.weightedChiSquared;
+    stats["ssq"] = s.sumSquares;
+    stats["wssq"] = s.weightedSumSquares;
+    stats["max_delta"] = s.maxDelta;
+    out["statistics"] = stats;
+    out["scale"] = r.fitScale;
+    velkor::EosParams ones;
+    ones.fill(1.0);
+    out["covariance"] = matrix(velkor::shownCovariance(r, ones), r.n);
+    out["correlation"] = matrix(r.correlation, r.n);
+    out["covariance7"] = full(r.covariance);
+  }
+  return out;
+}
+
+py::tuple fitTexts(const FitRun& run) {
+  const velkor::FitTexts texts = velkor::fitTexts(run.problem, run.result, run.name);
+  return py::make_tuple(py::bytes(texts.console), py::bytes(texts.log));
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_core, m) {
+  m.doc() = "The VELKOR engine, bound for the package velkor (use velkor, not this module).";
+
+  py::class_<velkor::Eos>(m, "EosValue", "An equation of state as the engine holds it (raw units).")
+      .def(py::init<>())
+      .def_readwrite("family", &velkor::Eos::family)
+      .def_readwrite("order", &velkor::Eos::order)
+      .def_readwrite("params", &velkor::Eos::params)
+      .def_readwrite("tref", &velkor::Eos::tref)
+      .def_readwrite("thermal", &velkor::Eos::thermal)
+      .def_readwrite("linear", &velkor::Eos::linear)
+      .def_readwrite("kpp_refined", &velkor::Eos::kppRefined)
+      .def(py::pickle(
+          [](const velkor::Eos& e) {
+            return py::make_tuple(e.family, e.order, e.params, e.tref, e.thermal, e.linear,
+                                  e.kppRefined);
+          },
+          [](const py::tuple& s) {
+            velkor::Eos e;
+            e.family = s[0].cast<int>();
+            e.order = s[1].cast<int>();
+            e.params = s[2].cast<velkor::EosParams>();
+            e.tref = s[3].cast<double>();
+            e.thermal = s[4].cast<bool>();
+            e.linear = s[5].cast<bool>();
+            e.kppRefined = s[6].cast<bool>();
+            return e;
+          }));
+
+  py::class_<Points>(m, "Points", "Data points as the engine holds them.")
+      .def("__len__", [](const Points& p) { return p.points.size(); })
+      .def_readonly("linear", &Points::linear)
+      .def_readonly("has_temperatures", &Points::hasTemperatures)
+      .def_readonly("sigma_present", &Points::sigmaPresent)
+      .def("column", &pointColumn);
+
+  m.def("points_from_columns", &pointsFromColumns);
+  m.def("read_file", &readFile);
+  m.def("is_pvt", [](const Points& p, double tref) {
+    return velkor::isPvtData(p.points, p.hasTemperatures, tref);
+  });
+  m.def("settled", [](const Points& p, bool pvt, double tref) {
+    Points out = p;
+    velkor::settleTemperatures(out.points, pvt, tref);
+    return out;
+  });
+
+  m.def("parameters_valid", &velkor::parametersValid);
+  m.def("apply_implied_kpp", [](velkor::Eos e) {
+    velkor::applyImpliedKpp(e);
+    return e;
+  });
+  m.def("refinable", &velkor::refinableParameters);
+  m.def("parameters_of_order", [](int family, int order) {
+    const velkor::OrderParameters o = velkor::parametersOfOrder(family, order);
+    return py::make_tuple(o.values, o.implied, o.listed);
+  });
+  m.def("starting_eos", [](const Points& p, const velkor::Eos& shape) {
+    return velkor::startingEos(p.points, shape);
+  });
+  m.def("edge_to_volume", [](double a) {
+    return velkor::linearVolumeConvert(a, 0.0, velkor::LinearConversion::kEdgeToVolume).value;
+  });
+  m.def("volume_to_edge", [](double v, double s) {
+    const velkor::ValueSigma e =
+        velkor::linearVolumeConvert(v, s, velkor::LinearConversion::kVolumeToEdge);
+    return py::make_tuple(e.value, e.sigma);
+  });
+
+  m.def("pressure", [](const velkor::Eos& e, const Array& x, const py::object& t) {
+    return each(e, x, t, pressure);
+  });
+  m.def("volume", [](const velkor::Eos& e, const Array& x, const py::object& t) {
+    return each(e, x, t, volume, kSearchSlice);
+  });
+  m.def("bulk_modulus_v", [](const velkor::Eos& e, const Array& x, const py::object& t) {
+    return each(e, x, t, bulkModulusAtVolume);
+  });
+  m.def("kprime_v", [](const velkor::Eos& e, const Array& x, const py::object& t) {
+    return each(e, x, t, primeAtVolume);
+  });
+  m.def("kprime2_v", [](const velkor::Eos& e, const Array& x, const py::object& t) {
+    return each(e, x, t, secondAtVolume);
+  });
+  m.def("bulk_modulus_p", [](const velkor::Eos& e, const Array& x, const py::object& t) {
+    return each(e, x, t, bulkModulusAtPressure, kSearchSlice);
+  });
+  m.def("kprime_p", [](const velkor::Eos& e, const Array& x, const py::object& t) {
+    return each(e, x, t, primeAtPressure, kSearchSlice);
+  });
+  m.def("kprime2_p", [](const velkor::Eos& e, const Array& x, const py::object& t) {
+    return each(e, x, t, secondAtPressure, kSearchSlice);
+  });
+  m.def("strain", [](const velkor::Eos& e, const Array& x) {
+    return each(e, x, py::float_(e.tref), strain);
+  });
+  m.def("normalized_pressure", [](const velkor::Eos& e, const Array& f, const Array& p) {
+    if (f.size() != p.size()) throw py::value_error("strains and pressures differ in number");
+    const py::ssize_t n = f.size();
+    py::array_t<double> out(n);
+    double* o = out.mutable_data();
+    const double* fs = f.data();
+    const double* ps = p.data();
+    py::gil_scoped_release unlocked;
+    for (py::ssize_t i = 0; i < n; ++i) o[i] = velkor::normalizedPressure(e.family, fs[i], ps[i]);
+    return out;
+  });
+  m.def("normalized_pressure_model", [](const velkor::Eos& e, const Array& f) {
+    return each(e, f, py::float_(e.tref),
+                [](const velkor::Eos& eos, double fi, double) {
+                  return velkor::normalizedPressureModel(eos, fi);
+                });
+  });
+  m.def("integral", &integralWithCounts);
+  m.def("pressure_sigma", [](const velkor::Eos& e, const py::object& c, const Array& x,
+                             const py::object& t) { return pressureSigma(e, toMatrix(c), x, t); });
+  m.def("sigmas_at", [](const velkor::Eos& e, const py::object& c, const Array& p,
+                        const py::object& t) { return sigmasAt(e, toMatrix(c), p, t); });
+  m.def("covariance_at", [](const velkor::Eos& e, const py::object& c, const Array& p,
+                            const py::object& t) { return covarianceAt(e, toMatrix(c), p, t); });
+
+  py::class_<FitRun>(m, "FitRun", "A fit: its points, its problem and the engine's result.")
+      .def("summary", &fitSummary)
+      .def("texts", &fitTexts);
+  m.def("fit", &runFit);
+  m.attr("MAX_FILE_POINTS") = velkor::kMaxFilePoints;
+}

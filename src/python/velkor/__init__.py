@@ -1,0 +1,38 @@
+"""VELKOR from Python: equations of state of solids, fitted and evaluated by
+the engine of the console program velkor, with its numbers to the last bit.
+
+The surface
+-----------
+read_data(path)
+    A VELKOR data file, read by the rules of READ: a `Data`.
+Data(p, v, sigma_p=None, sigma_v=None, t=None, sigma_t=None, edges=False)
+    Observations from arrays.
+fit(data, eos="BM3", start=None, refine=None, weights=None, tref=None)
+    The least-squares fit of FIT: a `Fit` with params, esd, covariance,
+    correlation, chi2w, converged, message, the per-datum p_calc, weight and
+    residual, report() (the console's text) and eos.
+Eos(eos="BM3", V0=..., K0=..., Kp=..., ...)
+    An equation of state: pressure, volume, bulk_modulus, kprime, kprime2,
+    strain, normalized_pressure, integral_vdp, vectorised over numpy arrays,
+    with esd=True for the Eos of a fit.
+EOS_NAMES
+    The short EoS names: M, BM2, BM3, BM4, V, NS2, NS3, NS4.
+PARAMETERS
+    The parameter names: V0, K0, Kp, Kpp, alpha0, alpha1, dKdT.
+
+Example
+-------
+>>> import velkor
+>>> d = velkor.read_data("examples/pv/pv.dat")                 # doctest: +SKIP
+>>> f = velkor.fit(d, "BM3")                                     # doctest: +SKIP
+>>> print(f.report())                                            # doctest: +SKIP
+>>> f.eos.volume([0.0, 5.0, 10.0], esd=True)                     # doctest: +SKIP
+"""
+
+from ._data import Data, DataFileError, read_data
+from ._eos import Eos
+from ._fit import Fit, fit
+from ._names import EOS_NAMES, PARAMETERS
+
+__all__ = ["Data", "DataFileError", "Eos", "EOS_NAMES", "Fit", "PARAMETERS", "fit", "read_data"]
+__version__ = "1.0"

@@ -1,0 +1,135 @@
+from collections.abc import Iterable, Mapping
+from os import PathLike
+from typing import Literal, overload
+
+import numpy as np
+import numpy.typing as npt
+from matplotlib.figure import Figure
+
+ArrayLike = npt.ArrayLike
+FloatArray = npt.NDArray[np.float64]
+ParameterName = Literal["V0", "K0", "Kp", "Kpp", "alpha0", "alpha1", "dKdT"]
+SigmaLetter = Literal["p", "t", "v"]
+
+EOS_NAMES: tuple[str, ...]
+PARAMETERS: tuple[str, ...]
+__version__: str
+
+class DataFileError(ValueError):
+    path: str
+    reason: Literal["cannot open", "header", "bad line", "too many", "empty"]
+    line: int
+    console_text: str
+    def __init__(self, path: str, reason: str, line: int, console_text: str) -> None: ...
+
+class Data:
+    p: FloatArray
+    v: FloatArray
+    sigma_p: FloatArray | None
+    sigma_v: FloatArray | None
+    t: FloatArray | None
+    sigma_t: FloatArray | None
+    volume: FloatArray
+    sigma_volume: FloatArray
+    edges: bool
+    name: str | None
+    def __init__(self, p: ArrayLike, v: ArrayLike, sigma_p: ArrayLike | None = None,
+                 sigma_v: ArrayLike | None = None, t: ArrayLike | None = None,
+                 sigma_t: ArrayLike | None = None, edges: bool = False) -> None: ...
+    def __len__(self) -> int: ...
+    @property
+    def sigmas(self) -> tuple[SigmaLetter, ...]: ...
+
+def read_data(path: str | PathLike[str]) -> Data: ...
+
+class Eos:
+    family: int
+    order: int
+    def __init__(self, eos: str = "BM3", V0: float | None = None, K0: float | None = None,
+                 Kp: float | None = None, Kpp: float | None = None, alpha0: float | None = None,
+                 alpha1: float | None = None, dKdT: float | None = None, tref: float = 298.0,
+                 thermal: bool | None = None, edges: bool = False) -> None: ...
+    @property
+    def name(self) -> str: ...
+    @property
+    def family_name(self) -> str: ...
+    @property
+    def thermal(self) -> bool: ...
+    @property
+    def edges(self) -> bool: ...
+    @property
+    def tref(self) -> float: ...
+    @property
+    def params(self) -> dict[str, float]: ...
+    @property
+    def has_esd(self) -> bool: ...
+    @overload
+    def pressure(self, v: float, t: float | None = None, esd: Literal[False] = False) -> float: ...
+    @overload
+    def pressure(self, v: ArrayLike, t: ArrayLike | None = None,
+                 esd: Literal[False] = False) -> FloatArray: ...
+    @overload
+    def pressure(self, v: ArrayLike, t: ArrayLike | None = None,
+                 esd: Literal[True] = ...) -> tuple[FloatArray, FloatArray]: ...
+    @overload
+    def volume(self, p: float, t: float | None = None, esd: Literal[False] = False) -> float: ...
+    @overload
+    def volume(self, p: ArrayLike, t: ArrayLike | None = None,
+               esd: Literal[False] = False) -> FloatArray: ...
+    @overload
+    def volume(self, p: ArrayLike, t: ArrayLike | None = None,
+               esd: Literal[True] = ...) -> tuple[FloatArray, FloatArray]: ...
+    def bulk_modulus(self, p: ArrayLike | None = None, v: ArrayLike | None = None,
+                     t: ArrayLike | None = None, esd: bool = False
+                     ) -> float | FloatArray | tuple[FloatArray, FloatArray]: ...
+    def kprime(self, p: ArrayLike | None = None, v: ArrayLike | None = None,
+               t: ArrayLike | None = None, esd: bool = False
+               ) -> float | FloatArray | tuple[FloatArray, FloatArray]: ...
+    def kprime2(self, p: ArrayLike | None = None, v: ArrayLike | None = None,
+                t: ArrayLike | None = None) -> float | FloatArray: ...
+    def strain(self, v: ArrayLike) -> float | FloatArray: ...
+    def normalized_pressure(self, p: ArrayLike, v: ArrayLike) -> float | FloatArray: ...
+    def normalized_pressure_model(self, f: ArrayLike) -> float | FloatArray: ...
+    def integral_vdp(self, p1: ArrayLike, p2: ArrayLike | None = None, t: ArrayLike | None = None,
+                     refinements: bool = False
+                     ) -> float | FloatArray | tuple[float | FloatArray, int | npt.NDArray[np.int_]]: ...
+    def covariance_at(self, p: ArrayLike, t: ArrayLike | None = None) -> FloatArray: ...
+
+class Fit:
+    params: dict[str, float]
+    esd: dict[str, float]
+    names: list[str]
+    refined: list[str]
+    covariance: FloatArray
+    correlation: FloatArray
+    chi2w: float
+    chi2: float
+    ru: float
+    rw: float
+    ssq: float
+    wssq: float
+    max_delta: float
+    rescaled: bool
+    converged: bool
+    end: Literal["converged", "not converged", "sigma", "choleski", "diverged"]
+    message: str
+    cycles: int
+    p_calc: FloatArray
+    weight: FloatArray
+    residual: FloatArray
+    ndata: int
+    nvarys: int
+    eos: Eos
+    data: Data
+    start: dict[str, float]
+    @property
+    def success(self) -> bool: ...
+    def report(self) -> str: ...
+    def log(self) -> str: ...
+    def fit_report(self) -> str: ...
+    def plot(self, normalized: bool = False, pressure_unit: str = "GPa", volume_unit: str = ...,
+             length_unit: str = ..., title: str | None = None) -> Figure: ...
+
+def fit(data: Data, eos: str = "BM3", start: Mapping[str, float] | Fit | Eos | None = None,
+        refine: Iterable[str] | None = None, weights: Iterable[str] | str | None = None,
+        tref: float | None = None) -> Fit: ...

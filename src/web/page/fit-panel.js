@@ -1,0 +1,179 @@
+// The fit: how it ended, the parameter table, the statistics, the matrices and
+// the residuals, all in the console's fields as the engine formats them; the
+// console's report; the figure; the downloads and the evaluations of the
+// fitted EoS. `fitted` is {request, result, data} of the fit shown.
+import { el, fillTable, saveFile, show, trimmed } from './dom.js';
+import * as figure from './figure.js';
+import { familyOf, hasOrders } from './state.js';
+import { labelOf, numberOf, ui } from './ui.js';
+
+const ENDS = {
+  converged: (r) => `Converged after ${r.cycles} cycle${r.cycles === 1 ? '' : 's'}.`,
+  notConverged: (r) => `No convergence after ${r.cycles} refinement cycles: the parameters of the last cycle are shown.`,
+};
+
+const eosName = (request) => `${familyOf(request.family).name}${hasOrders(request.family) ? `, order ${request.order}` : ''}`;
+
+export function figureTitle(fitted) {
+  return `${familyOf(fitted.request.family).name} EoS${hasOrders(fitted.request.family) ? `, order ${fitted.request.order}` : ''}`
+    + ` — ${fitted.data.name}`;
+}
+
+export const narrow = () => window.matchMedia('(max-width: 760px)').matches;
+
+// Shows the fit; returns the figure drawn (null after a stop) and the promise of its drawing.
+export function showFit(engine, fitted) {
+  const { result: r, data: d } = fitted;
+  show(ui.resultsSection, true);
+  ui.fitEnd.replaceChildren();
+  ui.fitEnd.classList.toggle('stopped', !r.ok || !r.completed);
+  const eos = eosName(fitted.request);
+  if (!r.ok) {
+    ui.fitEnd.append(`${eos}: the starting values are refused: `,
+      el('pre', {}, '***\tThe EOS parameter values are not valid!'),
+      'V0 and K0 must be numbers of at least 0.00001 (and K\' of a Murnaghan EoS not 0).');
+  } else if (!r.completed) {
+    ui.fitEnd.append(`${eos}: the fit stopped.`, el('pre', {}, r.stopMessage));
+  } else {
+    ui.fitEnd.append(`${eos}: ${ENDS[r.end](r)}`);
+  }
+  const done = r.ok && r.completed;
+  show(ui.fitReport, done);
+  ui.consoleText.textContent = r.ok ? r.console : '';
+  // The figure, the tables and the evaluations need a completed fit; the log
+  // of a stopped one says how it stopped.
+  show(ui.fitProducts, done);
+  let shown = { figure: null, drawn: null };
+  if (done) {
+    showTables(r, d);
+    shown = showFigure(engine, fitted);
+  } else {
+    figure.purge(ui.figure);
+  }
+  for (const b of [ui.downloadPng, ui.downloadSvg, ui.downloadPv, ui.downloadFf]) b.disabled = !done;
+  ui.downloadLog.disabled = !r.ok;
+  downloadMessage('');
+  const thermal = done && r.eos.thermal;
+  show(ui.pvTGroup, thermal);
+  if (thermal && !ui.pvT.value) ui.pvT.value = String(r.eos.tref);
+  ui.ffBy.querySelector('option[value="ffStrain"]').disabled = done && r.eos.family === 1;
+  document.querySelectorAll('.eval-t').forEach((n) => show(n, thermal));
+  const x = done && r.eos.linear ? 'a' : 'V';
+  ui.atVolumeLabel.textContent = `P at ${x} =`;
+  ui.atPressureLabel.textContent = `${x}, K and K' at P =`;
+  ui.atVolumeResult.textContent = '';
+  ui.atPressureResult.textContent = '';
+  for (const f of [ui.atVolumeForm, ui.atPressureForm]) f.querySelectorAll('input, button').forEach((n) => { n.disabled = !done; });
+  return shown;
+}
+
+function showTables(r, d) {
+  const linear = r.eos.linear;
+  fillTable(ui.resultTable, 'Parameters after the final cycle', ['parameter', 'refined', 'value', 'E.S.D.'],
+    r.rows.map((row) => [{ text: labelOf(row.index, linear), header: true }, { text: row.refined ? 'yes' : 'no', class: 'text' },
+      trimmed(row.valueText), row.refined ? trimmed(row.esdText) : '']));
+  const s = r.statistics;
+  const stat = (name, text) => [{ text: name, class: 'text' }, trimmed(text)];
+  fillTable(ui.statisticsTable, `Fit statistics: ${r.n} parameters fitted to ${r.count} data`
+    + (r.unitWeights ? ', unit weights' : ''), ['statistic', 'value'], [
+    stat('χ²w (weighted chi-squared)', s.weightedChiSquaredText),
+    stat('χ² (non-weighted)', s.chiSquaredText),
+    stat('Rw (%)', s.rwText),
+    stat('Ru (%)', s.ruText),
+    stat('Σ w ΔP²', s.weightedSumSquaresText),
+    stat('Σ ΔP²', s.sumSquaresText),
+    stat('largest ΔP', s.maxDeltaText),
+  ]);
+  const names = r.packed.map((i) => labelOf(i, linear));
+  const matrixRows = (m) => m.texts.map((row, i) => [{ text: names[i], header: true }, ...row.map(trimmed)]);
+  fillTable(ui.correlationTable, 'Correlation coefficients (%)', ['', ...names], matrixRows(r.correlation));
+  fillTable(ui.covarianceTable, `Variance-covariance matrix (${r.rescaled ? 'rescaled by χ²w' : 'not rescaled'})`,
+    ['', ...names], matrixRows(r.covariance));
+  const heading = [linear ? 'a' : 'V', ...(d.pvt ? ['T'] : []), 'Pobs', 'Pcalc', 'ΔP', 'weight'];
+  fillTable(ui.residualTable, `Residuals of the ${r.count} data`, heading,
+    r.residuals.map((row) => [row.texts[0], ...(d.pvt ? [row.texts[1]] : []), ...row.texts.slice(2)].map(trimmed)));
+}
+
+export function showFigure(engine, fitted) {
+  const shown = figure.figureOf(engine, fitted.data, fitted.result, figureTitle(fitted), narrow());
+  const drawn = figure.draw(ui.figure, shown);
+  ui.figureCaption.textContent = [
+    'Top left: the data with their ±1σ bars and the fitted EoS; below: the residuals ΔP = Pobs − Pcalc; '
+    + 'right: the f-F plot and the confidence ellipses of K0 and K\'. Drag to zoom, double-click to zoom out; '
+    + 'the values show on hover.', ...shown.notes].join(' ');
+  return { figure: shown, drawn };
+}
+
+// --- Downloads -----------------------------------------------------------
+
+const baseName = (fitted) => fitted.data.dataName.replace(/\.[^./]*$/, '');
+
+export function downloadMessage(text) {
+  ui.downloadMessage.textContent = text;
+  show(ui.downloadMessage, !!text);
+}
+
+export function downloadLog(fitted) {
+  saveFile(`${baseName(fitted)}.log`, fitted.result.log);
+}
+
+// A table file of the kind ('pv', 'ffStrain', 'ffPressure') over the range the
+// form gives, as the console writes it; a refused range is explained instead.
+export function downloadTable(engine, fitted, kind) {
+  const r = fitted.result;
+  const [limitInput, stepInput] = kind === 'pv' ? [ui.pvLimit, ui.pvStep] : [ui.ffLimit, ui.ffStep];
+  try {
+    const limit = numberOf(limitInput.value, 'The limit');
+    const step = numberOf(stepInput.value, 'The step');
+    const t = r.eos.thermal ? numberOf(ui.pvT.value, 'The temperature') : r.eos.tref;
+    const covariance = kind === 'pv' ? r.rawCovariance : null;
+    const text = engine.tableText({ eos: r.eos, covariance, kind, limit, step, t });
+    if (text === null) {
+      throw new Error('No table for that range: the limit must be at least the first step, the step '
+        + 'positive and not above the limit, and there may be at most 1000 steps.');
+    }
+    downloadMessage('');
+    saveFile(`${baseName(fitted)}_${kind === 'pv' ? 'pvk' : 'ff'}.csv`, text);
+  } catch (e) {
+    downloadMessage(e.message);
+  }
+}
+
+// The figure as an image, always in the wide layout whatever the screen.
+export async function downloadFigure(engine, fitted, format) {
+  const wide = figure.figureOf(engine, fitted.data, fitted.result, figureTitle(fitted), false);
+  saveFile(`${baseName(fitted)}_fit.${format}`, await figure.image(wide, format));
+}
+
+// --- Evaluations ---------------------------------------------------------
+
+// A result line: quantities with the console's digits, each in an element of
+// its own (data-q names it) so that it can be read and copied.
+function resultLine(out, parts) {
+  out.replaceChildren(...parts.flatMap(([name, q, value, sq, sigma]) => [
+    `${name} = `, el('b', { 'data-q': q }, trimmed(value)),
+    ...(sigma === undefined ? [] : [' ± ', el('b', { 'data-q': sq }, trimmed(sigma))]), '   ',
+  ]));
+}
+
+// P, K and K' at a volume ('volume'), or V, K and K' at a pressure ('pressure').
+export function evaluate(engine, fitted, kind) {
+  const r = fitted.result;
+  const form = kind === 'volume' ? { input: ui.atVolume, t: ui.atVolumeT, out: ui.atVolumeResult }
+    : { input: ui.atPressure, t: ui.atPressureT, out: ui.atPressureResult };
+  try {
+    const x = numberOf(form.input.value, kind === 'volume' ? (r.eos.linear ? 'The cell edge' : 'The volume') : 'The pressure');
+    const t = r.eos.thermal ? numberOf(form.t.value, 'The temperature') : r.eos.tref;
+    const covariance = r.rawCovariance;
+    if (kind === 'volume') {
+      const e = engine.pressureAtVolume({ eos: r.eos, covariance, volume: x, t });
+      resultLine(form.out, [['P', 'p', e.pressureText, 'sigmaP', e.sigmaPText], ['K', 'k', e.kText], ["K'", 'kp', e.kpText]]);
+    } else {
+      const e = engine.volumeAtPressure({ eos: r.eos, covariance, pressure: x, t });
+      resultLine(form.out, [[r.eos.linear ? 'a' : 'V', 'v', e.volumeText, 'sigmaV', e.sigmaVText],
+        ['K', 'k', e.kText, 'sigmaK', e.sigmaKText], ["K'", 'kp', e.kpText, 'sigmaKp', e.sigmaKpText]]);
+    }
+  } catch (e) {
+    form.out.textContent = e.message;
+  }
+}

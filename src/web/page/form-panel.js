@@ -1,0 +1,86 @@
+// The EoS form: family, order, T(ref), and for each parameter whether it is
+// refined and its starting value (the value the data give shown in its place),
+// and the sigmas in the weights.
+import { el, show } from './dom.js';
+import { hasOrders } from './state.js';
+import { labelOf, sigmaName, ui } from './ui.js';
+
+// Whether parameter i is refined and sigma i weighs: as chosen, else by default
+// every parameter the EoS has and every sigma the data have.
+export const refineOf = (state, starts, i) => (state.refine ? state.refine[i] : !!(starts && starts.ok && starts.refinable[i]));
+export const weightOf = (state, data, i) => (state.weights ? state.weights[i] : !!(data && data.sigmaPresent[i]));
+
+// The parameters the form lists: the values of the order, those the order
+// implies, and for P-V-T data the thermal ones.
+function listed(starts) {
+  if (!starts || !starts.ok) return [];
+  const out = [];
+  for (let i = 0; i < 7; i += 1) {
+    if (i < starts.orderValues) out.push({ i, kind: 'value' });
+    else if (i < starts.orderImplied) out.push({ i, kind: 'implied' });
+    else if (i >= 4 && starts.refinable[i]) out.push({ i, kind: 'value' });
+  }
+  return out;
+}
+
+const shownStart = (x) => (Number.isFinite(x) ? String(Number(x.toPrecision(7))) : '');
+
+// Draws the form from the state; `chosen` is called after a choice that leaves
+// the form as it is (a parameter refined or not, a starting value, a weight).
+export function renderForm(state, data, starts, chosen) {
+  ui.family.value = String(state.family);
+  ui.order.value = String(state.order);
+  ui.order.disabled = !hasOrders(state.family);
+  show(ui.trefGroup, !!(data && data.hasTemperatures));
+  ui.tref.value = state.tref;
+  ui.decimalComma.checked = state.decimalComma;
+  ui.columnNames.value = state.columns;
+  const body = ui.parameterTable.tBodies[0];
+  body.replaceChildren();
+  const linear = !!(data && data.linear);
+  for (const { i, kind } of listed(starts)) {
+    const label = labelOf(i, linear);
+    if (kind === 'implied') {
+      body.append(el('tr', {}, el('th', { scope: 'row' }, label), el('td', { class: 'implied' }, 'implied'),
+        el('td', { class: 'implied' }, `${shownStart(starts.values[i])} (the order implies it)`)));
+      continue;
+    }
+    const refine = el('input', { type: 'checkbox', id: `refine-${i}`, checked: refineOf(state, starts, i) });
+    refine.addEventListener('change', () => {
+      state.refine = Array.from({ length: 7 }, (_, k) => refineOf(state, starts, k));
+      state.refine[i] = refine.checked;
+      chosen();
+    });
+    const start = el('input', {
+      type: 'text', id: `start-${i}`, inputmode: 'decimal', value: state.start[i],
+      placeholder: shownStart(starts.values[i]), spellcheck: 'false',
+    });
+    start.addEventListener('change', () => {
+      state.start[i] = start.value.trim();
+      chosen();
+    });
+    body.append(el('tr', {},
+      el('th', { scope: 'row' }, label),
+      el('td', {}, el('label', { for: `refine-${i}` }, refine, ' refine', el('span', { class: 'visually-hidden' }, ` ${label}`))),
+      el('td', {}, el('label', { for: `start-${i}`, class: 'visually-hidden' }, `Starting value of ${label}`), start)));
+  }
+  ui.weights.querySelectorAll('label').forEach((n) => n.remove());
+  let any = false;
+  for (let i = 0; data && i < 3; i += 1) {
+    if (!data.sigmaPresent[i]) continue;
+    any = true;
+    const box = el('input', { type: 'checkbox', id: `weight-${i}`, checked: weightOf(state, data, i) });
+    box.addEventListener('change', () => {
+      state.weights = Array.from({ length: 3 }, (_, k) => weightOf(state, data, k));
+      state.weights[i] = box.checked;
+      chosen();
+    });
+    ui.weights.append(el('label', { for: `weight-${i}` }, box, ` sigma of ${sigmaName(i, data.linear)}`));
+  }
+  show(ui.noSigmas, !!data && !any);
+  show(ui.parameterTable, !!data);
+  show(ui.weights, !!data);
+  ui.fitButton.disabled = !data;
+  ui.compareButton.disabled = !data;
+  ui.fitNote.textContent = data ? '' : 'Load data first.';
+}

@@ -1,0 +1,255 @@
+// The page: the controls change the one state (state.js), the address fragment
+// keeps it, and every panel is drawn from the state and what the engine
+// returns: the data (data-panel.js), the EoS form (form-panel.js), the fit
+// (fit-panel.js) and the comparison (compare-panel.js).
+import createVelkorEngine from 'velkor-engine';
+import { decodeFile } from './columns.js';
+import { showComparison } from './compare-panel.js';
+import { clearData, readSource, showData, showRefusal } from './data-panel.js';
+import { show } from './dom.js';
+import { ellipse, LEVELS } from './figure.js';
+import {
+  downloadFigure, downloadLog, downloadMessage, downloadTable, evaluate, narrow, showFigure, showFit,
+} from './fit-panel.js';
+import { refineOf, renderForm, weightOf } from './form-panel.js';
+import {
+  DEFAULT_TREF, defaultState, familyOf, fragmentOf, stateFromFragment,
+} from './state.js';
+import { isNumber, labelOf, numberOf, ui } from './ui.js';
+
+let engine = null;
+let state = defaultState();
+let data = null;      // what the engine read from the state's source, with the text it read
+let starts = null;    // the starting values the data give for the state's EoS
+let fitted = null;    // {request, result, data} of the fit shown
+let lastFigure = null;
+let fitsShown = 0;
+
+const trefValue = () => (isNumber(state.tref) ? Number(state.tref.trim()) : DEFAULT_TREF);
+
+// --- The address fragment ------------------------------------------------
+
+let writingFragment = false;
+function storeState() {
+  const { fragment, complete } = fragmentOf(state);
+  ui.shareNote.textContent = complete ? '' : 'The data are too large for an address: the link keeps the choices, load the file again.';
+  if (location.hash.replace(/^#/, '') === fragment) return;
+  writingFragment = true;
+  history.replaceState(null, '', `#${fragment}`);
+  writingFragment = false;
+}
+
+// --- What follows from the state ---------------------------------------------
+
+function reread() {
+  clearData();
+  const { data: read, refusal } = readSource(engine, state, trefValue());
+  data = read ?? null;
+  if (refusal) showRefusal(refusal);
+  if (data) showData(data, trefValue());
+}
+
+function refreshForm() {
+  starts = data ? engine.startingValues({ data: data.engineData, tref: trefValue(), family: state.family, order: state.order }) : null;
+  renderForm(state, data, starts, chosen);
+}
+
+// A change of the data or of the EoS: store it, read again what depends on
+// it, draw the form again.
+function changed({ readAgain = false } = {}) {
+  storeState();
+  if (readAgain) reread();
+  refreshForm();
+  if (fitted) markStale();
+}
+
+// A choice that leaves the form as it is: a parameter refined or not, a
+// starting value, a sigma in the weights.
+function chosen() {
+  storeState();
+  if (fitted) markStale();
+}
+
+function markStale() {
+  ui.fitNote.textContent = 'The choices have changed since the fit shown: press Fit to fit again.';
+}
+
+// New data keep the EoS chosen; the starting values, the parameters refined and
+// the sigmas in the weights belong to the data and go back to their defaults.
+function newData(source) {
+  Object.assign(state, { source, start: Array(7).fill(''), refine: null, weights: null });
+  forgetFit();
+  changed({ readAgain: true });
+}
+
+function forgetFit() {
+  fitted = null;
+  lastFigure = null;
+  show(ui.resultsSection, false);
+  ui.compareResult.replaceChildren();
+}
+
+// --- The fit ---------------------------------------------------------------
+
+function fitRequest() {
+  const start = state.start.map((typed, i) => (typed.trim()
+    ? numberOf(typed, `The starting value of ${labelOf(i, data.linear)}`) : null));
+  return {
+    data: data.engineData, tref: trefValue(), family: state.family, order: state.order, start,
+    refine: Array.from({ length: 7 }, (_, i) => refineOf(state, starts, i)),
+    weights: Array.from({ length: 3 }, (_, i) => weightOf(state, data, i)),
+    name: data.dataName,
+  };
+}
+
+function runFit() {
+  if (!data) return;
+  let request;
+  try {
+    request = fitRequest();
+  } catch (e) {
+    ui.fitNote.textContent = e.message;
+    return;
+  }
+  const started = performance.now();
+  const result = engine.fit(request);
+  document.body.dataset.fitMs = (performance.now() - started).toFixed(1);
+  fitted = { request, result, data };
+  ui.fitNote.textContent = '';
+  const shown = showFit(engine, fitted);
+  lastFigure = shown.figure;
+  // Counts the fits shown once the figure is drawn (the tests and the benchmark wait for it).
+  Promise.resolve(shown.drawn).then(() => { fitsShown += 1; document.body.dataset.fitsShown = String(fitsShown); });
+}
+
+// The engine is WebAssembly: should it ever fail (out of memory), the page
+// says so instead of going quiet.
+function guarded(action) {
+  return (...args) => {
+    try {
+      return action(...args);
+    } catch (e) {
+      ui.engineStatus.textContent = `Something failed: ${e.message}. Reload the page to start again.`;
+      throw e;
+    }
+  };
+}
+
+// --- Wiring ------------------------------------------------------------------
+
+async function loadFile(file) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  let text;
+  try {
+    text = decodeFile(file.name, bytes);
+  } catch (e) {
+    newData(null);
+    showRefusal(e.message);
+    return;
+  }
+  // A VELKOR data file goes to READ byte for byte; a column file is text.
+  const kind = engine.isDataFile(bytes) ? 'dat' : 'csv';
+  newData({ kind, name: file.name, text, bytes: kind === 'dat' ? bytes : undefined });
+}
+
+function wire() {
+  const zone = ui.dropZone;
+  zone.addEventListener('dragover', (e) => { e.preventDefault(); zone.classList.add('dragging'); });
+  zone.addEventListener('dragleave', () => zone.classList.remove('dragging'));
+  // A file dropped anywhere on the page is read, not opened by the browser.
+  window.addEventListener('dragover', (e) => e.preventDefault());
+  window.addEventListener('drop', (e) => {
+    e.preventDefault();
+    zone.classList.remove('dragging');
+    if (e.dataTransfer.files.length) loadFile(e.dataTransfer.files[0]);
+  });
+  ui.fileInput.addEventListener('change', () => {
+    if (ui.fileInput.files.length) loadFile(ui.fileInput.files[0]);
+    ui.fileInput.value = '';
+  });
+  ui.pasteRead.addEventListener('click', () => {
+    const text = ui.pasteText.value;
+    const kind = engine.isDataFile(text) ? 'dat' : 'csv';
+    newData({ kind, name: `pasted.${kind}`, text });
+  });
+  ui.decimalComma.addEventListener('change', () => { state.decimalComma = ui.decimalComma.checked; changed({ readAgain: true }); });
+  ui.columnNames.addEventListener('change', () => { state.columns = ui.columnNames.value; changed({ readAgain: true }); });
+  ui.family.addEventListener('change', () => {
+    state.family = Number(ui.family.value);
+    if (!familyOf(state.family).orders.includes(state.order)) state.order = 3;
+    state.refine = null;
+    changed();
+  });
+  ui.order.addEventListener('change', () => { state.order = Number(ui.order.value); state.refine = null; changed(); });
+  ui.tref.addEventListener('change', () => { state.tref = ui.tref.value.trim(); changed({ readAgain: true }); });
+  ui.eosForm.addEventListener('submit', (e) => { e.preventDefault(); guarded(runFit)(); });
+
+  ui.downloadLog.addEventListener('click', () => downloadLog(fitted));
+  ui.downloadPng.addEventListener('click', () => downloadFigure(engine, fitted, 'png'));
+  ui.downloadSvg.addEventListener('click', () => downloadFigure(engine, fitted, 'svg'));
+  ui.downloadPv.addEventListener('click', guarded(() => downloadTable(engine, fitted, 'pv')));
+  ui.downloadFf.addEventListener('click', guarded(() => downloadTable(engine, fitted, ui.ffBy.value)));
+  for (const input of [ui.pvLimit, ui.pvStep, ui.pvT, ui.ffLimit, ui.ffStep]) input.addEventListener('input', () => downloadMessage(''));
+  ui.ffBy.addEventListener('change', () => {
+    const byStrain = ui.ffBy.value === 'ffStrain';
+    ui.ffLimit.value = byStrain ? '0.02' : '10';
+    ui.ffStep.value = byStrain ? '0.001' : '0.5';
+  });
+  ui.atVolumeForm.addEventListener('submit', (e) => { e.preventDefault(); guarded(evaluate)(engine, fitted, 'volume'); });
+  ui.atPressureForm.addEventListener('submit', (e) => { e.preventDefault(); guarded(evaluate)(engine, fitted, 'pressure'); });
+  ui.compareButton.addEventListener('click', guarded(() => {
+    if (data) showComparison(engine, data, Array.from({ length: 3 }, (_, i) => weightOf(state, data, i)), trefValue());
+  }));
+  ui.copyLink.addEventListener('click', async () => {
+    try {
+      await navigator.clipboard.writeText(location.href);
+      ui.shareNote.textContent = 'The link is copied.';
+    } catch {
+      ui.shareNote.textContent = 'Copy the address from the address bar.';
+    }
+  });
+  window.addEventListener('hashchange', () => { if (!writingFragment) openFragment(); });
+  let wasNarrow = narrow();
+  window.addEventListener('resize', () => {
+    if (narrow() !== wasNarrow && fitted && lastFigure) lastFigure = showFigure(engine, fitted).figure;
+    wasNarrow = narrow();
+  });
+}
+
+// Opens the state of the address fragment, and its fit when it names data.
+function openFragment() {
+  const { state: opened, notes } = stateFromFragment(location.hash);
+  state = opened;
+  forgetFit();
+  reread();
+  refreshForm();
+  if (notes.length) ui.fitNote.textContent = `Not understood in the address: ${notes.join('; ')}.`;
+  if (data) guarded(runFit)();
+}
+
+async function boot() {
+  wire();
+  try {
+    engine = await createVelkorEngine();
+  } catch (e) {
+    ui.engineStatus.textContent = `The engine could not start: ${e.message}`;
+    return;
+  }
+  ui.engineStatus.textContent = 'Engine ready';
+  document.body.dataset.engine = 'ready';
+  if (location.hash.length > 1) openFragment();
+  else changed();
+}
+
+// The page's state and last results, for the tests and the curious.
+window.velkor = {
+  get state() { return state; },
+  get data() { return data; },
+  get fit() { return fitted; },
+  get figure() { return lastFigure; },
+  get engine() { return engine; },
+  ellipse,
+  LEVELS,
+};
+
+boot();

@@ -1,0 +1,31 @@
+// The page's elements by name, and the names and numbers every panel shares.
+import { byId } from './dom.js';
+
+export const ui = Object.fromEntries([
+  'engine-status', 'drop-zone', 'file-input', 'paste-text', 'paste-read', 'decimal-comma', 'column-names',
+  'data-message', 'data-summary', 'points-details', 'points-summary', 'points-table', 'eos-form', 'family', 'order',
+  'tref-group', 'tref', 'parameter-table', 'weights', 'no-sigmas', 'fit-button', 'fit-note', 'results-section',
+  'fit-end', 'fit-report', 'fit-products', 'result-table', 'statistics-table', 'correlation-table',
+  'covariance-table', 'residual-table', 'console-text', 'figure', 'figure-caption', 'download-log', 'download-png',
+  'download-svg', 'pv-limit', 'pv-step', 'pv-t-group', 'pv-t', 'download-pv', 'ff-by', 'ff-limit', 'ff-step',
+  'download-ff', 'download-message', 'at-volume-form', 'at-volume', 'at-volume-label', 'at-volume-t',
+  'at-volume-result', 'at-pressure-form', 'at-pressure', 'at-pressure-label', 'at-pressure-t',
+  'at-pressure-result', 'compare-button', 'compare-result', 'copy-link', 'share-note',
+].map((id) => [id.replace(/-(\w)/g, (_, c) => c.toUpperCase()), byId(id)]));
+
+// Names of the parameters as the page shows them (alpha0 and alpha1 in the
+// units the console shows them in), a0 for the V0 of cell edges.
+const LABELS = ['V0', 'K0', "K'", "K''", 'α0 ×10⁵', 'α1 ×10⁸', 'dK/dT'];
+export const labelOf = (i, linear) => (i === 0 && linear ? 'a0' : LABELS[i]);
+export const SIGMA_NAMES = ['P', 'T', 'V'];
+export const sigmaName = (i, linear) => (i === 2 && linear ? 'a' : SIGMA_NAMES[i]);
+
+// A number as the console reads one: digits with an optional point and an
+// exponent of E or D.
+const NUMBER = /^[+-]?(\d+\.?\d*|\.\d+)([eEdD][+-]?\d+)?$/;
+export const isNumber = (text) => NUMBER.test(text.trim());
+export function numberOf(text, what) {
+  const t = text.trim();
+  if (!NUMBER.test(t)) throw new Error(`${what}: "${t}" is not a number.`);
+  return Number(t.replace(/[dD]/, 'e'));
+}

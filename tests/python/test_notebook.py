@@ -1,0 +1,42 @@
+"""The notebook examples/notebook/velkor.ipynb runs from the first cell to the
+last (Debian's nbclient and ipykernel, the kernel the module's Python), draws
+its figure, and shows the fit the module makes of the quick start's data.
+The executed notebook and its figure are kept beside the test's build folder
+(python/notebook/) for a person to look at."""
+
+import base64
+import os
+from pathlib import Path
+
+import nbclient
+import nbformat
+
+import velkor
+from conftest import SOURCE, quickstart_data
+
+NOTEBOOK = SOURCE / "examples" / "notebook" / "velkor.ipynb"
+
+
+def test_the_notebook_runs_and_shows_the_fit():
+    nb = nbformat.read(NOTEBOOK, as_version=4)
+    client = nbclient.NotebookClient(nb, timeout=120, kernel_name="python3",
+                                     resources={"metadata": {"path": str(NOTEBOOK.parent)}})
+    client.execute()
+    out = Path(os.environ.get("VELKOR_NOTEBOOK_OUT", Path.cwd() / "notebook"))
+    out.mkdir(parents=True, exist_ok=True)
+    nbformat.write(nb, out / "velkor.ipynb")
+    texts, images = [], []
+    for cell in nb.cells:
+        for o in cell.get("outputs", []):
+            data = o.get("data", {})
+            texts.append(o.get("text", "") + data.get("text/plain", "") + data.get("text/markdown", ""))
+            if "image/png" in data:
+                images.append(base64.b64decode(data["image/png"]))
+    text = "\n".join(texts)
+    assert len(images) == 1 and len(images[0]) > 30000
+    (out / "figure.png").write_bytes(images[0])
+    fit = velkor.fit(quickstart_data(), "BM3")
+    assert fit.report() in text
+    assert "| K0 | %.5f | %.5f |" % (fit.params["K0"], fit.esd["K0"]) in text
+    for name in velkor.EOS_NAMES:
+        assert "| %s |" % name in text

@@ -1,0 +1,74 @@
+"""The figure of a fit: what it draws is the engine's numbers (the curve,
+the residuals, the f-F points and line), and what it computes itself (the
+ellipses, the plot range) holds against the fit's matrix and data."""
+
+import matplotlib
+
+matplotlib.use("Agg")
+
+import numpy as np
+import pytest
+
+import velkor
+from velkor import plot
+from conftest import DATA_SETS, SOURCE
+
+
+def fit_of(name, eos):
+    spec = DATA_SETS[name]
+    data = velkor.read_data(SOURCE / spec["file"])
+    return velkor.fit(data, eos)
+
+
+@pytest.mark.parametrize("name, eos", [("pv", "BM3"), ("edges", "V"), ("pv", "NS3"),
+                                       ("pvt", "BM3"), ("pv", "M")])
+def test_the_figure_draws_the_engines_numbers(name, eos, tmp_path):
+    fit = fit_of(name, eos)
+    fig = fit.plot()
+    ax_pv, ax_res, ax_ff, ax_el = fig.axes[:4]
+    # The curve: volumes of the Eos at the curve's pressures, from 0 to 5 %
+    # beyond the largest datum.
+    line = ax_pv.get_lines()[0]
+    p = line.get_xdata()
+    assert p[0] == 0.0 and p[-1] == pytest.approx(max(fit.data.p) * 1.05)
+    t = plot.isotherms(fit.data.t)[0] if fit.eos.thermal else None
+    assert np.array_equal(line.get_ydata(), fit.eos.volume(p, t))
+    # The residuals, as the fit gives them.
+    points = ax_res.get_lines()[0]
+    assert np.array_equal(points.get_xdata(), fit.data.p)
+    assert np.array_equal(points.get_ydata(), fit.residual)
+    # f-F: the data's strain and normalized pressure and the model's line.
+    if eos != "M" and not fit.eos.thermal:
+        f, F, _, _ = plot.strain_data(fit)
+        assert np.array_equal(f, fit.eos.strain(fit.data.v))
+        ff_line = ax_ff.get_lines()[0]
+        assert np.array_equal(ff_line.get_ydata(),
+                              fit.eos.normalized_pressure_model(ff_line.get_xdata()))
+    fig.savefig(tmp_path / "fit.png", dpi=60)
+    assert (tmp_path / "fit.png").stat().st_size > 10000
+
+
+@pytest.mark.parametrize("level, chi2", plot.LEVELS)
+def test_the_ellipse_is_the_level_of_the_fits_matrix(level, chi2):
+    fit = fit_of("pv", "BM3")
+    i, j = fit.names.index("K0"), fit.names.index("Kp")
+    c = fit.covariance[np.ix_([i, j], [i, j])]
+    x, y = plot.ellipse(c, (fit.params["K0"], fit.params["Kp"]), chi2)
+    d = np.vstack([x - fit.params["K0"], y - fit.params["Kp"]])
+    # Every point lies on d' C^-1 d = delta chi^2.
+    q = np.einsum("in,ij,jn->n", d, np.linalg.inv(c), d)
+    assert np.allclose(q, chi2, rtol=1e-9)
+    # Its extent along K0 is sqrt(delta chi^2) ESDs of K0.
+    assert np.max(x) - fit.params["K0"] == pytest.approx(np.sqrt(chi2) * fit.esd["K0"], rel=1e-4)
+
+
+def test_a_stopped_fit_has_no_figure():
+    d = velkor.Data(p=[0, 1, 2, 3, 4], v=[74.7, 74.25, 73.8, 73.4, 73.0],
+                    sigma_p=[0.01, 0.01, 0.0, 0.01, 0.01])
+    with pytest.raises(ValueError, match="stopped"):
+        velkor.fit(d, "BM3", weights="p").plot()
+
+
+def test_isotherms_group_the_temperatures():
+    assert plot.isotherms(np.array([298.0, 299.0, 301.0, 450.0, 451.0, 900.0])) == \
+        [pytest.approx(299.3333333), 450.5, 900.0]

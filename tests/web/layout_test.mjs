@@ -1,0 +1,126 @@
+// What a person sees and reaches: the page at 1280 x 800 and at a phone's
+// 390 x 844, every step of a fit with sigmas in the weights, with screenshots
+// of the screen as it stands (not only the whole page); nothing wider than the
+// screen; every control with a label; every control reached by the Tab key,
+// and a fit made with the keyboard alone; values on hover and zoom in the figure.
+import { join } from 'node:path';
+import {
+  SOURCE, check, checkEqual, dropFile, finish, openBrowser, openPage, pageKeptWorking, screenshot,
+} from './harness.mjs';
+
+const SIZES = [['desktop', 1280, 800], ['phone', 390, 844]];
+const browser = await openBrowser();
+
+// The controls of the page without an accessible name (a label element, an
+// aria-label or aria-labelledby, or a button's own text), and those a keyboard cannot reach.
+async function unlabelled(page) {
+  return page.$$eval('input, select, textarea, button', (nodes) => nodes.filter((n) => {
+    const named = (n.labels && [...n.labels].some((l) => l.textContent.trim()))
+      || (n.getAttribute('aria-label') || '').trim() || n.getAttribute('aria-labelledby')
+      || (n.tagName === 'BUTTON' && n.textContent.trim());
+    return !named;
+  }).map((n) => n.id || n.outerHTML.slice(0, 80)));
+}
+
+// The controls a person can use now, each named by a key of its own.
+async function visibleControls(page) {
+  return page.$$eval('input, select, textarea, button', (nodes) => nodes.filter((n) => {
+    if (n.disabled) return false;
+    const hidden = n.closest('[hidden]') || getComputedStyle(n).visibility === 'hidden';
+    const inClosed = n.closest('details:not([open])') && !n.closest('summary');
+    return !hidden && !inClosed;
+  }).map((n, k) => {
+    n.dataset.key = n.id || `${n.getAttribute('aria-label') || n.textContent.trim()} (${k})`;
+    return n.dataset.key;
+  }));
+}
+
+// Presses Tab until the focus comes round again; the keys of what it reached.
+async function tabRound(page) {
+  await page.evaluate(() => document.activeElement?.blur());
+  const reached = [];
+  for (let i = 0; i < 400; i += 1) {
+    await page.keyboard.press('Tab');
+    const id = await page.evaluate(() => (document.activeElement === document.body ? null
+      : document.activeElement.dataset.key || document.activeElement.id || document.activeElement.tagName));
+    if (id && reached.includes(id) && id === reached[0]) break;
+    if (id && !reached.includes(id)) reached.push(id);
+  }
+  return reached;
+}
+
+async function noWiderThanScreen(page, width, what) {
+  const wide = await page.evaluate(() => document.documentElement.scrollWidth);
+  check(wide <= width, `${what}: the page is ${wide} pixels wide on a screen of ${width}`);
+}
+
+for (const [name, width, height] of SIZES) {
+  const page = await openPage(browser, { width, height });
+  await page.screenshot({ path: join(process.env.VELKOR_OUT, `${name}-0-opened.png`) });
+  await dropFile(page, join(SOURCE, 'examples', 'pv', 'pv.dat'));
+  checkEqual(JSON.stringify(await unlabelled(page)), '[]', `${name}: controls without a label`);
+
+  // The keyboard alone: Tab to the first starting value, type it, Enter fits.
+  const controls = await visibleControls(page);
+  const reached = await tabRound(page);
+  for (const id of controls) check(reached.includes(id), `${name}: Tab never reaches ${id}`);
+  await page.focus('#start-1');
+  await page.keyboard.type('150');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => !document.getElementById('results-section').hidden);
+  check((await page.textContent('#fit-end')).includes('Converged'), `${name}: the fit made with the keyboard converged`);
+  await noWiderThanScreen(page, width, `${name}, after the fit`);
+  checkEqual(JSON.stringify(await unlabelled(page)), '[]', `${name}: controls without a label after the fit`);
+  const controlsAfter = await visibleControls(page);
+  const after = await tabRound(page);
+  for (const id of controlsAfter) check(after.includes(id), `${name}: after the fit, Tab never reaches ${id}`);
+
+  // The screen as a person sees it at each place, then the whole page.
+  for (const [step, selector] of [['data', '#data-section'], ['eos', '#eos-section'], ['results', '#results-heading'],
+    ['figure', '#figure-heading'], ['downloads', '#download-log'], ['compare', '#compare-section']]) {
+    await page.$eval(selector, (n) => n.scrollIntoView({ block: 'start' }));
+    if (step === 'compare') {
+      await page.click('#compare-button');
+      await page.waitForSelector('#compare-result table');
+      await page.$eval(selector, (n) => n.scrollIntoView({ block: 'start' }));
+    }
+    await page.screenshot({ path: join(process.env.VELKOR_OUT, `${name}-${step}.png`) });
+  }
+  await noWiderThanScreen(page, width, `${name}, after the comparison`);
+  // Values on hover: the pointer on a point of the P-V panel shows its P and V.
+  const pointOf = '#figure .scatterlayer .trace:nth-child(2) .point';
+  await page.$eval(pointOf, (n) => n.scrollIntoView({ block: 'center' }));
+  const point = await page.$eval(pointOf, (n) => n.getBoundingClientRect().toJSON());
+  await page.mouse.move(point.x + point.width / 2, point.y + point.height / 2);
+  await page.waitForSelector('#figure .hoverlayer .hovertext', { timeout: 5000 });
+  const hover = await page.textContent('#figure .hoverlayer');
+  check(/P -?\d/.test(hover) && /V \d/.test(hover), `${name}: the values of a point on hover: ${hover}`);
+  await page.screenshot({ path: join(process.env.VELKOR_OUT, `${name}-hover.png`) });
+  // Zoom: a drag across the P-V panel narrows its pressure axis; a double click restores it.
+  const axisRange = () => page.$eval('#figure', (n) => n._fullLayout.xaxis.range.slice());
+  const before = await axisRange();
+  const dragOf = '#figure .draglayer > g.xy > rect.nsewdrag';
+  await page.$eval(dragOf, (n) => n.scrollIntoView({ block: 'center' }));
+  const plot = await page.$eval(dragOf, (n) => n.getBoundingClientRect().toJSON());
+  await page.mouse.move(plot.x + plot.width * 0.3, plot.y + plot.height * 0.3);
+  await page.mouse.down();
+  await page.mouse.move(plot.x + plot.width * 0.6, plot.y + plot.height * 0.7, { steps: 8 });
+  await page.mouse.up();
+  const zoomed = await axisRange();
+  check(zoomed[0] > before[0] && zoomed[1] < before[1], `${name}: a drag zooms in: ${before} -> ${zoomed}`);
+  await page.screenshot({ path: join(process.env.VELKOR_OUT, `${name}-zoomed.png`) });
+  await page.mouse.dblclick(plot.x + plot.width * 0.5, plot.y + plot.height * 0.5);
+  await page.waitForTimeout(500);
+  const restored = await axisRange();
+  check(Math.abs(restored[0] - before[0]) < 1e-3 * (before[1] - before[0])
+    && Math.abs(restored[1] - before[1]) < 1e-3 * (before[1] - before[0]),
+  `${name}: a double click zooms out again: ${before} -> ${restored}`);
+
+  // The figure fills the width it has and every panel stays on the screen.
+  const box = await page.$eval('#figure .main-svg', (n) => n.getBoundingClientRect().toJSON());
+  check(box.width <= width && box.width >= width * 0.8 - 40, `${name}: the figure is ${box.width} pixels wide`);
+  await screenshot(page, `${name}-whole-page`);
+  pageKeptWorking(page);
+}
+await browser.close();
+finish();
