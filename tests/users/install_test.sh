@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # cmake --install puts the program and its tools into bin/ and the manual
-# page into share/man/man1/ under the prefix, the package of velkor-compare into
+# page into share/man/man1/ under the prefix, the package of the tools into
 # share/velkor/python/, the gnuplot scripts into share/velkor/gnuplot/ and the
 # examples into share/velkor/examples/; velkor-compare beside the program finds
-# both without being told.  From the prefix alone, with only the system's PATH,
+# its package and the module velkor without being told.  From the prefix alone, with only the system's PATH,
 # the installed programs run the worked example and the quick start, and the
 # installed checker passes their sessions.
 #   install_test.sh CMAKE BUILD_DIR SOURCE_DIR PREFIX
@@ -44,17 +44,19 @@ while read -r file; do
 done < "$prefix/.want"
 rm -f "$prefix/.want" "$prefix/.got"
 # Every unit of the packages, and nothing else (no byte code).
-for package in share/velkor/python/velkor_compare share/velkor/python/velkor_tools; do
+for package in share/velkor/python/velkor_tools; do
   for unit in "$source"/tools/${package##*/}/*.py; do
     cmp -s "$prefix/$package/${unit##*/}" "$unit" || { echo "$package/${unit##*/} missing or differs"; fail=1; }
   done
   extra=$(cd "$prefix/$package" 2>/dev/null && ls -A | grep -v '\.py$')
   [ -z "$extra" ] || { echo "$package holds more than the units: $extra"; fail=1; }
 done
-if command -v python3 > /dev/null; then
+# The installed velkor-compare computes through the module installed beside it
+# (where the module is built).
+if ls "$prefix"/lib/python3*/*-packages/velkor/__init__.py > /dev/null 2>&1; then
   PATH=/usr/bin:/bin "$prefix/bin/velkor-compare" "$source/examples/pv/pv.dat" 2>&1 \
-    | grep -q '^Lowest order the tests support at 95 %: ' \
-    || { echo "the installed velkor-compare did not compare with the velkor beside it"; fail=1; }
+    | grep -q '^Order the tests choose at 95 %:' \
+    || { echo "the installed velkor-compare did not compare through the module beside it"; fail=1; }
   [ ! -e "$prefix/$package/__pycache__" ] || { echo "the installed velkor-compare wrote byte code"; fail=1; }
 fi
 # The worked example and the quick start, from the prefix: the session runs to
