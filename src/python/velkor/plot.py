@@ -331,8 +331,10 @@ def figure(fit, normalized=False, pressure_unit="GPa", volume_unit="\u00c5$^3$",
         if carried:
             label = ("data, bars: %s carried into f and F\n($\\sigma(V_0)$ not included)"
                      % " and ".join(carried))
-        ax_ff.errorbar(f[keep], F[keep], xerr=sf[keep], yerr=sF[keep], fmt="o", ms=4,
-                       color="#1f5fa0", elinewidth=1, capsize=2, label=label)
+        # Without sigmas there are no bars, and the legend draws none.
+        ax_ff.errorbar(f[keep], F[keep], xerr=sf[keep] if carried else None,
+                       yerr=sF[keep] if carried else None, fmt="o", ms=4, color="#1f5fa0",
+                       elinewidth=1, capsize=2, label=label)
         _hold(ax_ff, f[keep], sf[keep], "x")
         _hold(ax_ff, F[keep], sF[keep], "y")
         notes = []
