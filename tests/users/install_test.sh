@@ -52,8 +52,10 @@ for package in share/velkor/python/velkor_tools; do
   [ -z "$extra" ] || { echo "$package holds more than the units: $extra"; fail=1; }
 done
 # The installed velkor-compare computes through the module installed beside it
-# (where the module is built).
-if ls "$prefix"/lib/python3*/*-packages/velkor/__init__.py > /dev/null 2>&1; then
+# (where the module is built, and imports: a module built with the sanitizers
+# needs their runtimes preloaded).
+site=$(ls -d "$prefix"/lib/python3*/*-packages 2> /dev/null | head -n 1)
+if [ -n "$site" ] && PYTHONPATH=$site /usr/bin/python3 -c 'import velkor' 2> /dev/null; then
   PATH=/usr/bin:/bin "$prefix/bin/velkor-compare" "$source/examples/pv/pv.dat" 2>&1 \
     | grep -q '^Order the tests choose at 95 %:' \
     || { echo "the installed velkor-compare did not compare through the module beside it"; fail=1; }
