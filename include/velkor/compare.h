@@ -112,7 +112,7 @@ struct CompareProblem {
 
 // How the scatter of a fit stands against its sigmas.
 enum class Scatter {
-  kNotJudged,   // unit weights, or the fit did not complete
+  kNotJudged,   // unit weights, the fit did not complete, or its sum is not a number
   kAsExpected,  // S within the central 95 % of chi-squared with N - n degrees of freedom
   kFarBelow,    // P(chi2 <= S) < 0.025: sigmas larger than the scatter, ESDs not rescaled
   kFarAbove,    // P(chi2 >= S) < 0.025: scatter or misfit beyond the sigmas

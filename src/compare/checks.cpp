@@ -19,6 +19,7 @@ ScatterCheck scatterCheck(const FitResult& result) {
   if (!result.completed() || result.unitWeights) return check;
   const double freedom = static_cast<double>(static_cast<long>(result.data.size()) - result.n);
   const double s = result.statistics.weightedSumSquares;
+  if (!std::isfinite(s)) return check;
   check.lowerTail = chiSquaredLowerTail(s, freedom);
   check.upperTail = chiSquaredUpperTail(s, freedom);
   // Two-sided at the level of the tests: 2.5 % on either side.
