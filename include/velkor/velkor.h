@@ -9,9 +9,14 @@
 //   velkor/report.h  the fit report, log and stop messages as the console writes them
 //   velkor/tables.h  the P-V-K and f-F tables as the console writes them
 //   velkor/start.h   starting values of a fit chosen from the data
+//   velkor/compare.h every EoS fitted to one data set, with the tests that
+//                    choose the order and set the families side by side
+//   velkor/distributions.h  the F, chi-squared and runs distributions they use
 #pragma once
 
+#include "velkor/compare.h"
 #include "velkor/data.h"
+#include "velkor/distributions.h"
 #include "velkor/eos.h"
 #include "velkor/fit.h"
 #include "velkor/report.h"

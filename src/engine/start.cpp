@@ -7,18 +7,14 @@
 #include <optional>
 #include <vector>
 
+#include "engine/isotherms.h"
 #include "velkor/start.h"
 
 namespace velkor {
 
 namespace {
 
-// Points closer in temperature than this belong to one isotherm.
-constexpr double kIsothermGap = 5.0;
-
-struct Point {
-  double p, t, v;
-};
+using Point = IsothermPoint;
 
 // Least-squares polynomial coefficients, lowest power first, from the normal
 // equations by Gauss-Jordan elimination with partial pivoting; nullopt when the
@@ -82,21 +78,6 @@ ZeroPressure zeroPressure(const std::vector<Point>& points) {
   return {(*c)[0], -(*c)[0] / (*c)[1]};
 }
 
-// The points in isotherms: sorted by temperature, a new isotherm after a gap of
-// more than 5 K.
-std::vector<std::vector<Point>> isotherms(std::vector<Point> points) {
-  std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.t < b.t; });
-  std::vector<std::vector<Point>> groups;
-  for (const Point& q : points) {
-    if (!groups.empty() && q.t - groups.back().back().t <= kIsothermGap) {
-      groups.back().push_back(q);
-    } else {
-      groups.push_back({q});
-    }
-  }
-  return groups;
-}
-
 double meanTemperature(const std::vector<Point>& group) {
   double sum = 0.0;
   for (const Point& q : group) sum += q.t;
@@ -108,11 +89,7 @@ double meanTemperature(const std::vector<Point>& group) {
 Eos startingEos(std::span<const DataPoint> data, const Eos& shape) {
   Eos eos = shape;
   eos.params = {1.0, 100.0, 4.0, 0.0, 0.0, 0.0, 0.0};
-  std::vector<Point> points;
-  for (const DataPoint& d : data) {
-    if (std::isfinite(d.pressure) && std::isfinite(d.volume) && std::isfinite(d.temperature) && d.volume > 0.0)
-      points.push_back({d.pressure, d.temperature, d.volume});
-  }
+  const std::vector<Point> points = usablePoints(data);
   if (!points.empty()) {
     const std::vector<std::vector<Point>> groups =
         shape.thermal ? isotherms(points) : std::vector<std::vector<Point>>{points};

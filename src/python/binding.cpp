@@ -450,6 +450,9 @@ py::tuple fitTexts(const FitRun& run) {
 
 }  // namespace
 
+// velkor.compare's part of the module (compare.cpp).
+void bindCompare(py::module_& m);
+
 PYBIND11_MODULE(_core, m) {
   m.doc() = "The VELKOR engine, bound for the package velkor (use velkor, not this module).";
 
@@ -576,4 +579,5 @@ PYBIND11_MODULE(_core, m) {
       .def("texts", &fitTexts);
   m.def("fit", &runFit);
   m.attr("MAX_FILE_POINTS") = velkor::kMaxFilePoints;
+  bindCompare(m);
 }

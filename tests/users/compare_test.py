@@ -1,29 +1,26 @@
-#!/usr/bin/env python3
-"""Tests of tools/velkor-compare and its package, tools/velkor_compare.
+#!/usr/bin/python3
+"""Tests of tools/velkor-compare, which compares through the module velkor.
 
     compare_test.py TOOL VELKOR WORKDIR CASE
 
 CASE is one of
-  fdist     the F distribution of the tool against published 95 % critical
-            values and closed forms (needs no VELKOR);
-  parse     the reading of VELKOR's error stops from console texts laid out
-            as the program writes them (needs no VELKOR);
-  examples  the three examples: the verdict that follows from how each set was
-            made, and every number of the row of the example session's fit
-            equal to what velkor prints when the session is run as a user runs
-            it;
-  fourth    a fourth-order Birch-Murnaghan set, K'' far from its implied value;
-  toofew    four data: the fourth orders stop with VELKOR's too-few-data
-            message, the table is complete;
-  diverge   volumes growing with pressure: the fits from a positive K0 run
-            away and stop with VELKOR's divergence message (skipped, status
-            77, while the velkor under test does not have that stop);
-  formats   CSV and Markdown tables, --help, and a file that is no VELKOR data
-            file.
+  examples  the three examples: the order of Birch-Murnaghan and Natural
+            Strain that follows from how each set was made, and every cell of
+            the row of the example session's fit equal to what the console
+            prints when the session is run as a user runs it;
+  unit      unit weights on the pv example: the F tests of the unrounded sums
+            (F 0.786 and P 0.391 for BM2 -> BM3, F 3.109 for NS3 -> NS4, an
+            independent computation; the printed sums gave 0.707 and 2.959);
+  rules     the data sets made for each statistical rule (tests/compare/data),
+            each with its rule's words in the output;
+  diverge   volumes growing with pressure: every fit runs away and its row
+            carries the console's message of divergence;
+  formats   the text, CSV and Markdown forms of one table, each with the file,
+            N and the weights, Murnaghan and Vinet without an order; the
+            README's example; --help; a column file without velkor-data.
 """
 
 import csv
-import importlib
 import io
 import os
 import re
@@ -31,11 +28,9 @@ import shutil
 import subprocess
 import sys
 
-sys.dont_write_bytecode = True       # the tool's package and compare_data are imported from the source tree
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-sys.path.insert(0, HERE)
-import compare_data  # noqa: E402
+DATA = os.path.join(ROOT, 'tests', 'compare', 'data')
 
 failures = []
 
@@ -45,135 +40,58 @@ def check(condition, message):
         failures.append(message)
 
 
-def load_tool(path):
-    """The velkor_compare package the entry script at path runs, from beside it."""
-    sys.path.insert(0, os.path.dirname(path))
-    package = importlib.import_module('velkor_compare')
-    for unit in ('fdist', 'model', 'parse'):
-        importlib.import_module('velkor_compare.' + unit)
-    return package
-
-
-def run_tool(tool, velkor, *args):
-    done = subprocess.run([sys.executable, tool, '--velkor', velkor] + list(args),
-                          capture_output=True, text=True, timeout=600)
-    check(done.returncode == 0, 'velkor-compare %s: status %d, %s'
+def run_tool(tool, *args, status=0):
+    done = subprocess.run([tool] + list(args), capture_output=True, text=True, timeout=600)
+    check(done.returncode == status, 'velkor-compare %s: status %d, %s'
           % (' '.join(args), done.returncode, done.stderr.strip()))
     return done.stdout
 
 
-def csv_table(tool, velkor, data):
-    """The three blocks of the CSV form: the fits by (family, order), the tests
-    by name, and the lowest supported order by family."""
-    text = run_tool(tool, velkor, '--format', 'csv', data)
-    blocks = [list(csv.reader(io.StringIO(block))) for block in text.split('\n\n')]
-    check(len(blocks) == 3, 'CSV: %d blocks' % len(blocks))
-    blocks += [[[]]] * 3
-    tables = [[dict(zip(block[0], row)) for row in block[1:]] for block in blocks[:3]]
-    fits = {(r['family'], int(r['order'])): r for r in tables[0]}
-    tests = {r['test']: r for r in tables[1]}
-    lowest = {r['family']: r['lowest order supported'] for r in tables[2]}
-    return fits, tests, lowest
+def csv_blocks(text):
+    """The blocks of the CSV form as lists of dicts by their header."""
+    blocks = [list(csv.reader(io.StringIO(block))) for block in text.strip('\n').split('\n\n')]
+    check(len(blocks) == 5, 'CSV: %d blocks' % len(blocks))
+    blocks += [[[]]] * 5
+    return [[dict(zip(block[0], row)) for row in block[1:]] for block in blocks[:5]]
 
 
-# ---------------------------------------------------------------------------
-
-
-# Upper 5 % points of F(d1, d2), as printed in the standard statistical tables.
-CRITICAL_95 = [((1, 1), 161.45), ((1, 2), 18.51), ((1, 5), 6.61), ((1, 10), 4.96),
-               ((1, 13), 4.67), ((1, 30), 4.17), ((1, 120), 3.92), ((2, 5), 5.79),
-               ((2, 10), 4.10), ((3, 20), 3.10), ((4, 12), 3.26), ((5, 30), 2.53),
-               ((6, 6), 4.28), ((10, 10), 2.98)]
-
-
-def case_fdist(tool, velkor, work):
-    m = load_tool(tool)
-    for (d1, d2), table in CRITICAL_95:
-        value = m.fdist.f_critical(0.95, d1, d2)
-        check(abs(value - table) <= 0.005, 'F(0.95; %d, %d) = %.4f, table %.2f' % (d1, d2, value, table))
-    # Closed forms: I_x(1, 1) = x; I_x(a, 1) = x^a; the upper tail of F(2, d2)
-    # is (1 + 2F/d2)^(-d2/2).
-    for x in (0.0, 1e-6, 0.3, 0.5, 0.9, 1.0):
-        check(abs(m.fdist.regularized_beta(1.0, 1.0, x) - x) < 1e-14, 'I_%g(1,1)' % x)
-        check(abs(m.fdist.regularized_beta(3.5, 1.0, x) - x ** 3.5) < 1e-14, 'I_%g(3.5,1)' % x)
-    for d2 in (1, 4, 17, 200):
-        for f in (0.1, 1.0, 3.0, 40.0):
-            exact = (1.0 + 2.0 * f / d2) ** (-d2 / 2.0)
-            got = m.fdist.f_upper_tail(f, 2, d2)
-            check(abs(got - exact) <= 1e-12 * max(1.0, exact) + 1e-15,
-                  'P(F(2,%d) > %g) = %r, exact %r' % (d2, f, got, exact))
-    check(m.fdist.f_upper_tail(-1.0, 1, 10) == 1.0, 'a negative F has probability 1')
-
-
-# Console texts as VELKOR lays them out (the FIT dialogue around them cut short).
-STOPS = [
-    ('diverged',
-     '\n ***** REFINEMENT DIVERGED IN CYCLE  3: V0 OR K0 NOT POSITIVE OR NOT A NUMBER\n'
-     ' ***** TRY OTHER STARTING VALUES\n\n\n  FITTING>  UPDATE EOS PARAMETERS (Y/N)? ',
-     '***** REFINEMENT DIVERGED IN CYCLE  3: V0 OR K0 NOT POSITIVE OR NOT A NUMBER '
-     '***** TRY OTHER STARTING VALUES'),
-    ('CHOLESKI error',
-     '     SIGMAS FOR P PRESENT, USE IN WEIGHTS <Y/N>?\n NEGATIVE SQUARE ROOT\n'
-     ' ****ERROR FROM SUBROUTINE CHOLESKI \n\n\n  FITTING>  UPDATE EOS PARAMETERS (Y/N)? ',
-     'NEGATIVE SQUARE ROOT ****ERROR FROM SUBROUTINE CHOLESKI'),
-    ('error stop',
-     '\n ***** ERROR IN DATAFILE: SIGMA FOR DATA POINT   2 IS TOO SMALL OR ZERO\n'
-     ' ***** LEAST-SQUARES CANNOT BE EXECUTED\n',
-     '***** ERROR IN DATAFILE: SIGMA FOR DATA POINT   2 IS TOO SMALL OR ZERO '
-     '***** LEAST-SQUARES CANNOT BE EXECUTED'),
-]
-
-
-def case_parse(tool, velkor, work):
-    m = load_tool(tool)
-    for end, console, message in STOPS:
-        fit = m.parse.parse_fit(m.model.Fit('Birch-Murnaghan', 3), console, '', '')
-        check(fit.end == end and fit.message == message and not fit.ok,
-              '%s: read as %r, %r' % (end, fit.end, fit.message))
-    # A fit that ran its 15 cycles: a report, but no F test on it.
-    console = ('\n ****WARNING****NO CONVERGENCE AFTER 15 REFINEMENT CYCLES\n\n'
-               '                    RESULTS AFTER FINAL REFINEMENT CYCLE\n'
-               ' PARA REF          NEW            SHIFT            E.S.D.       SHIFT/ERROR\n'
-               ' Vo      1        74.69108          0.00100          0.00552         0.181159\n'
-               ' Ko      1       160.63805          0.00000          0.42258         0.000000\n'
-               ' Kp      0         4.00000          0.00000          0.00000         0.000000\n')
-    fit = m.parse.parse_fit(m.model.Fit('Birch-Murnaghan', 2), console, '', '')
-    check(fit.end == 'not converged' and fit.ok and not fit.converged
-          and fit.message == '****WARNING****NO CONVERGENCE AFTER 15 REFINEMENT CYCLES',
-          'no convergence read as %r, %r' % (fit.end, fit.message))
-    check(fit.values == {'Vo': ('74.69108', '0.00552'), 'Ko': ('160.63805', '0.42258'),
-                         'Kp': ('4.00000', None)}, 'final table read as %r' % fit.values)
+def csv_table(tool, data, *options):
+    """(heading, fits by (family, order), tests by name, verdicts by family,
+    notes) of the CSV form."""
+    heading, fits, tests, verdicts, notes = csv_blocks(run_tool(tool, '--format', 'csv', data,
+                                                                *options))
+    return (heading[0] if heading else {}, {(r['family'], r['order']): r for r in fits},
+            {r['test']: r for r in tests}, {r['family']: r['verdict'] for r in verdicts}, notes)
 
 
 def final_report(console):
-    """label -> (value, ESD) of the final table, and the weighted chi-squared and
-    maximum delta-pressure, read with the same layout arithmetic as a reader of
-    the console would use."""
+    """label -> (value, ESD) of the console's final table, by its columns, and
+    the printed weighted chi-squared and maximum delta-pressure."""
     lines = console.split('\n')
     start = max(i for i, line in enumerate(lines) if 'RESULTS AFTER FINAL REFINEMENT CYCLE' in line)
     table = {}
     for line in lines[start + 2:]:
-        words = line.split()
-        if len(words) != 6:
+        label = line[1:6].strip()
+        if not label or line[9:10] not in ('0', '1'):
             break
-        table[words[0]] = (words[2], words[4] if words[1] == '1' else None)
+        table[label] = (line[16:26].strip(), line[50:60].strip() if line[9] == '1' else None)
     chi2w = re.search(r'CHI\^2 \(WEIGHTED\)=\s*(\S+)', console).group(1)
     max_dp = re.search(r'MAXIMUM DELTA-PRESSURE=\s*(\S+)', console).group(1)
     return table, chi2w, max_dp
 
 
-# Example, the fit its session makes (family, order), the columns of that fit's
-# parameters, and the order of Birch-Murnaghan the data support: the P-V set was
-# made with K' = 4.00; the P-V-T set with K' = 4.80, which its data resolve; the
-# cell edges with a Vinet K' of 4.50, whose departure from 4 the third-order fit
-# does not resolve (K' = 4.20 with an ESD near 0.38).
+# Example, the fit its session makes, the columns of that fit's parameters,
+# and the orders the tests choose: the P-V set was made with K' = 4.00; the
+# P-V-T set with K' = 4.80, which its data resolve; the cell edges with a Vinet
+# K' of 4.50, whose departure from 4 the third order does not resolve (4.20
+# with an ESD near 0.38). Natural Strain, whose order 2 has K' = 2, needs 3.
 EXAMPLES = {
-    'pv': (('Birch-Murnaghan', 3), ['V0', 'K0', "K'"], 2),
-    'pvt': (('Birch-Murnaghan', 3), ['V0', 'K0', "K'", 'alpha0', 'alpha1', 'dK/dT'], 3),
-    'edges': (('Vinet', 3), ['a0', 'K0', "K'"], 2),
+    'pv': (('Birch-Murnaghan', '3'), ['V0', 'K0', "K'"], 2),
+    'pvt': (('Birch-Murnaghan', '3'), ['V0', 'K0', "K'", 'alpha0*1e5', 'alpha1*1e8', 'dK/dT'], 3),
+    'edges': (('Vinet', ''), ['a0', 'K0', "K'"], 2),
 }
-LABELS = {'V0': 'Vo', 'a0': 'ao', 'K0': 'Ko', "K'": 'Kp', 'alpha0': 'Alph0',
-          'alpha1': 'Alph1', 'dK/dT': 'dK/dT'}
+LABELS = {'V0': 'Vo', 'a0': 'ao', 'K0': 'Ko', "K'": 'Kp', 'alpha0*1e5': 'Alph0',
+          'alpha1*1e8': 'Alph1', 'dK/dT': 'dK/dT'}
 
 
 def case_examples(tool, velkor, work):
@@ -185,9 +103,9 @@ def case_examples(tool, velkor, work):
             session = subprocess.run([velkor], stdin=answers, cwd=folder, capture_output=True,
                                      timeout=120).stdout.decode('ascii', 'replace')
         table, chi2w, max_dp = final_report(session)
-        fits, tests, lowest = csv_table(tool, velkor, os.path.join(folder, name + '.dat'))
+        heading, fits, tests, verdicts, _ = csv_table(tool, os.path.join(folder, name + '.dat'))
         check(len(fits) == 8, '%s: %d fit rows' % (name, len(fits)))
-        check(all(f['end'].startswith('converged') for f in fits.values()),
+        check(all(f['end'].startswith('converged (') for f in fits.values()),
               '%s: a fit did not converge: %r' % (name, [f['end'] for f in fits.values()]))
         row = fits.get(key, {})
         for column in columns:
@@ -197,131 +115,168 @@ def case_examples(tool, velkor, work):
         check(row.get('chi2w') == chi2w and row.get('max|dP|') == max_dp.lstrip('-'),
               '%s statistics: %r %r, session %r %r' % (name, row.get('chi2w'), row.get('max|dP|'),
                                                         chi2w, max_dp))
-        check(lowest.get('Birch-Murnaghan') == str(bm_order),
-              '%s: Birch-Murnaghan order %r' % (name, lowest.get('Birch-Murnaghan')))
-        bm23 = tests.get('BM2 -> BM3', {})
-        supported = bm_order >= 3
-        check(bm23.get('verdict', '').startswith(
-            'the data support' if supported else 'the data do not support'),
-            '%s BM2 -> BM3: %r' % (name, bm23.get('verdict')))
-        check(("K' is within one ESD of the value BM2 implies" in bm23.get('verdict', ''))
-              == (not supported), '%s: the K\' = 4 flag' % name)
-        check(tests.get('BM3 -> BM4', {}).get('verdict', '').startswith('the data do not support'),
-              '%s: K\'\' would be supported' % name)
+        check(verdicts.get('Birch-Murnaghan', '').startswith('Birch-Murnaghan: order %d (' % bm_order),
+              '%s: %r' % (name, verdicts.get('Birch-Murnaghan')))
+        check(verdicts.get('Natural Strain', '').startswith('Natural Strain: order 3 ('),
+              '%s: %r' % (name, verdicts.get('Natural Strain')))
+        bm23 = tests.get('BM2 -> BM3', {}).get('verdict', '')
+        check(bm23.startswith('the data support' if bm_order == 3 else 'the data do not support'),
+              '%s BM2 -> BM3: %r' % (name, bm23))
 
 
-def case_fourth(tool, velkor, work):
-    os.makedirs(work, exist_ok=True)
-    data = os.path.join(work, 'bm4.dat')
-    compare_data.fourth_order(data)
-    fits, tests, lowest = csv_table(tool, velkor, data)
-    check(lowest == {'Birch-Murnaghan': '4', 'Natural Strain': '4'}, 'lowest orders %r' % lowest)
-    check(tests['BM3 -> BM4']['verdict'] == "the data support refining K'' at 95 %",
-          'BM3 -> BM4: %r' % tests['BM3 -> BM4'])
-    bm4 = fits[('Birch-Murnaghan', 4)]
-    check(bm4['n'] == '4', 'BM4 refines %r parameters' % bm4['n'])
-    kpp, esd = float(bm4["K''"]), float(bm4["K'' esd"])
-    check(abs(kpp + 0.2) <= 3.0 * esd, 'K\'\' = %g (%g), made with -0.2' % (kpp, esd))
+def case_unit(tool, velkor, work):
+    _, _, tests, _, _ = csv_table(tool, os.path.join(ROOT, 'examples', 'pv', 'pv.dat'),
+                                  '--unit-weights')
+    bm23, ns34 = tests['BM2 -> BM3'], tests['NS3 -> NS4']
+    check((bm23['F'], bm23['df'], round(float(bm23['P(>F)']), 3)) == ('0.786', '1,13', 0.391),
+          'BM2 -> BM3: %r' % bm23)
+    check(ns34['F'] == '3.109', 'NS3 -> NS4: %r' % ns34)
 
 
-def case_toofew(tool, velkor, work):
-    os.makedirs(work, exist_ok=True)
-    data = os.path.join(work, 'few.dat')
-    compare_data.too_few(data)
-    fits, tests, lowest = csv_table(tool, velkor, data)
-    message = ('***** TOO FEW DATA FOR THE NUMBER OF REFINED PARAMETERS '
-               '***** LEAST-SQUARES CANNOT BE EXECUTED')
-    for family in ('Birch-Murnaghan', 'Natural Strain'):
-        row = fits[(family, 4)]
-        check(row['end'] == 'error stop' and row['message'] == message,
-              '%s 4: %r %r' % (family, row['end'], row['message']))
-        check(all(fits[(family, order)]['end'].startswith('converged') for order in (2, 3)),
-              '%s 2 and 3 did not both converge' % family)
-    check(tests['BM3 -> BM4']['verdict'] == 'not tested: BM4 error stop',
-          'BM3 -> BM4: %r' % tests['BM3 -> BM4'])
-    check(len(fits) == 8, 'the table lost rows: %d' % len(fits))
+# Data set, options, and words each part of the output must hold:
+# (part, key, words); part is 'verdict' (by family), 'test' (by name, its
+# verdict), 'note' (by fit), 'fit' (by (family, order), its end and message),
+# 'heading' (its kind).
+RULES = [
+    ('fourth.dat', [('verdict', 'Birch-Murnaghan',
+                     'Birch-Murnaghan: order 4 (BM2 -> BM4 significant, P = '),
+                    ('verdict', 'Birch-Murnaghan', '; BM3 -> BM4 significant, P = '),
+                    ('test', 'BM2 -> BM3', 'the data do not support refining')]),
+    ('late_step.dat', [('verdict', 'Birch-Murnaghan', 'Birch-Murnaghan: order 2 ('),
+                       ('verdict', 'Birch-Murnaghan', '; also BM3 -> BM4 significant, P = ')]),
+    ('large_sigmas.dat', [('note', 'BM3', 'is far below 1 (P(chi2 <= S) = '),
+                          ('test', 'BM2 -> BM3', "the data do not support refining K' at 95 %"),
+                          ('test-not', 'BM2 -> BM3', 'within one ESD')]),
+    ('small_sigmas.dat', [('note', 'BM3', 'is far above 1 (P(chi2 >= S) = ')]),
+    ('misfit.dat', [('note', 'BM2', 'residuals ordered by pressure'),
+                    ('note', 'BM2', 'a sign of systematic misfit'),
+                    ('verdict', 'AICc', 'lowest AICc: V; ')]),
+    ('two_isotherms.dat', [('test', 'BM3 -> BM4', 'not tested: on P-V-T data order 3 implies K'),
+                           ('test', 'NS2 -> NS4', 'so the fits are not nested; compare them by AICc'),
+                           ('verdict', 'Birch-Murnaghan', 'BM3 -> BM4 not made: not nested'),
+                           ('heading', 'kind', 'P-V-T data, T(ref) = 298, 2 isotherms')]),
+    ('four_points.dat', [('fit', ('Birch-Murnaghan', '4'), 'too few data'),
+                         ('fit', ('Birch-Murnaghan', '4'),
+                          '***** TOO FEW DATA FOR THE NUMBER OF REFINED PARAMETERS '
+                          '***** LEAST-SQUARES CANNOT BE EXECUTED'),
+                         ('test', 'BM3 -> BM4', 'not tested: BM4 too few data')]),
+]
+
+
+def case_rules(tool, velkor, work):
+    for name, expected in RULES:
+        heading, fits, tests, verdicts, notes = csv_table(tool, os.path.join(DATA, name))
+        check(len(fits) == 8 and len(tests) == 6, '%s: %d fits, %d tests' % (name, len(fits), len(tests)))
+        for part, key, words in expected:
+            if part == 'verdict':
+                text = verdicts.get(key, '')
+            elif part in ('test', 'test-not'):
+                text = tests.get(key, {}).get('verdict', '')
+            elif part == 'note':
+                text = ' | '.join(n['note'] for n in notes if n['fit'] == key)
+            elif part == 'fit':
+                text = fits.get(key, {}).get('end', '') + ' | ' + fits.get(key, {}).get('message', '')
+            else:
+                text = heading.get(key, '')
+            present = words in text
+            check(present != (part == 'test-not'), '%s: %s %r: %r in %r' % (name, part, key, words, text))
 
 
 def case_diverge(tool, velkor, work):
-    os.makedirs(work, exist_ok=True)
-    data = os.path.join(work, 'grow.dat')
-    compare_data.growing(data)
-    fits, tests, lowest = csv_table(tool, velkor, data)
-    pattern = re.compile(r'\*\*\*\*\* REFINEMENT DIVERGED IN CYCLE [ \d]\d: V0 OR K0 NOT POSITIVE '
+    _, fits, _, verdicts, _ = csv_table(tool, os.path.join(DATA, 'growing.dat'))
+    # The message as one line: its blanks between words taken as one.
+    pattern = re.compile(r'\*\*\*\*\* REFINEMENT DIVERGED IN CYCLE \d+: V0 OR K0 NOT POSITIVE '
                          r'OR NOT A NUMBER \*\*\*\*\* TRY OTHER STARTING VALUES$')
-    for key in (('Murnaghan', 3), ('Birch-Murnaghan', 2), ('Natural Strain', 2)):
-        check(fits[key]['end'] == 'diverged' and pattern.match(fits[key]['message']),
-              '%s: %r %r' % (key, fits[key]['end'], fits[key]['message']))
     check(len(fits) == 8, 'the table lost rows: %d' % len(fits))
-    return 0
+    for key, row in fits.items():
+        check(row['end'] == 'diverged' and pattern.match(row['message']),
+              '%s: %r %r' % (key, row['end'], row['message']))
+    check(verdicts.get('Birch-Murnaghan') == 'Birch-Murnaghan: no order (no fit of the family converged)',
+          'verdict %r' % verdicts.get('Birch-Murnaghan'))
 
 
 def case_formats(tool, velkor, work):
     data = os.path.join(ROOT, 'examples', 'pv', 'pv.dat')
-    markdown = run_tool(tool, velkor, '--format', 'markdown', data).split('\n')
-    table = [line for line in markdown if line.startswith('|')]
-    check(len(table) == 2 + 8 + 2 + 4, 'Markdown: %d table lines' % len(table))
-    check(len({re.sub(r'\\\|', '', line).count('|') for line in table[:10]}) == 1,
-          'Markdown rows of unequal width')
-    printed = run_tool(tool, velkor, data)
-    text = printed.split('\n')
+    heading_line = 'pv.dat: 16 data, P-V data; weights from sigma(P), sigma(V)'
+    text = run_tool(tool, data)
+    lines = text.split('\n')
+    check(lines[0] == heading_line, 'text heading: %r' % lines[0])
     # The README shows this run; its block must be what the tool prints.
     with open(os.path.join(ROOT, 'README.md')) as f:
         readme = f.read().split('\n')
-    command = '    tools/velkor-compare --velkor build/velkor examples/pv/pv.dat'
+    command = '    tools/velkor-compare examples/pv/pv.dat'
     shown = []
     if command in readme:
         for line in readme[readme.index(command) + 2:]:
             if line and not line.startswith('    '):
                 break
             shown.append(line[4:])
-    check('\n'.join(shown).strip('\n') == printed.strip('\n'),
-          'the README example differs from the output:\n' + printed)
-    check(text[0] == 'pv.dat: 16 data, P-V data; weights from sigma(P), sigma(V)',
-          'text heading: %r' % text[0])
-    check(text[-2].startswith('Lowest order the tests support at 95 %: '), 'text verdict line')
-    helped = subprocess.run([sys.executable, tool, '--help'], capture_output=True, text=True)
+    check('\n'.join(shown).strip('\n') == text.strip('\n'),
+          'the README example differs from the output:\n' + text)
+    # Murnaghan and Vinet have no order, in every form.
+    for line in lines:
+        if line.startswith(('Murnaghan ', 'Vinet ')):
+            check(re.match(r'(Murnaghan|Vinet) +3 ', line) is not None, 'text row with an order: %r' % line)
+    heading, fits, tests, verdicts, notes = csv_table(tool, data)
+    check(heading == {'file': 'pv.dat', 'data': '16', 'kind': 'P-V data',
+                      'weights': 'weights from sigma(P), sigma(V)'}, 'CSV heading %r' % heading)
+    check(('Murnaghan', '') in fits and ('Vinet', '') in fits, 'CSV orders %r' % list(fits))
+    markdown = run_tool(tool, '--format', 'markdown', data).split('\n')
+    check(markdown[0] == heading_line, 'Markdown heading: %r' % markdown[0])
+    table = [line for line in markdown if line.startswith('|')]
+    check(len(table) == 2 + 8 + 2 + 6, 'Markdown: %d table lines' % len(table))
+    check(len({re.sub(r'\\\|', '', line).count('|') for line in table[:10]}) == 1,
+          'Markdown rows of unequal width')
+    check(any(line.startswith('| Murnaghan |  | 3 |') for line in table), 'Markdown Murnaghan row')
+    # The same cells in the three forms.
+    for key, row in fits.items():
+        cells = [c for c in row.values()]
+        for form in (text, '\n'.join(markdown)):
+            check(all(c in form for c in cells[:12] if c), '%s: a cell of %r is not in a form' % (key, row))
+    helped = subprocess.run([tool, '--help'], capture_output=True, text=True)
     check(helped.returncode == 0 and 'usage: velkor-compare' in helped.stdout, '--help')
     os.makedirs(work, exist_ok=True)
     columns = os.path.join(work, 'columns.txt')
     with open(columns, 'w') as f:
         f.write('0.0 74.69\n1.0 74.2\n')
-    env = dict(os.environ, PATH='/usr/bin:/bin')
     # The tool and its package alone in a folder, with velkor-data neither beside
     # it nor on PATH.
     lone = os.path.join(work, 'lone')
     shutil.rmtree(lone, ignore_errors=True)
     os.makedirs(lone)
     shutil.copy(tool, os.path.join(lone, 'velkor-compare'))
-    shutil.copytree(os.path.join(os.path.dirname(tool), 'velkor_compare'),
-                    os.path.join(lone, 'velkor_compare'),
+    shutil.copytree(os.path.join(os.path.dirname(tool), 'velkor_tools'), os.path.join(lone, 'velkor_tools'),
                     ignore=shutil.ignore_patterns('__pycache__'))
-    done = subprocess.run([sys.executable, os.path.join(lone, 'velkor-compare'), '--velkor',
-                           velkor, columns], capture_output=True, text=True, env=env)
-    check(done.returncode == 2 and 'give a VELKOR data file' in done.stderr and not done.stdout,
+    env = dict(os.environ, PATH='/usr/bin:/bin')
+    done = subprocess.run([os.path.join(lone, 'velkor-compare'), columns], capture_output=True,
+                          text=True, env=env)
+    check(done.returncode == 2 and 'give a VELKOR data file' in done.stderr and not done.stdout
+          and done.stderr.count('\n') == 1,
           'column file without velkor-data: %d %r' % (done.returncode, done.stderr))
-    # A run leaves no byte code beside the package (in the source tree that
-    # would be files no one committed).
-    check(not os.path.exists(os.path.join(lone, 'velkor_compare', '__pycache__')),
+    check(not os.path.exists(os.path.join(lone, 'velkor_tools', '__pycache__')),
           'the tool wrote byte code beside its package')
+    # A file READ refuses: READ's words, status 1.
+    bad = os.path.join(work, 'bad.dat')
+    with open(bad, 'w') as f:
+        f.write('TITLE x\nFORMAT PRESS VOLUME\n    1.0000      abcd\n')
+    done = subprocess.run([tool, bad], capture_output=True, text=True)
+    check(done.returncode == 1 and done.stderr.startswith('velkor-compare: ') and not done.stdout
+          and done.stderr.count('\n') == 1, 'refused file: %d %r' % (done.returncode, done.stderr))
     # Without its package the entry script says so instead of a traceback.
-    shutil.rmtree(os.path.join(lone, 'velkor_compare'))
-    done = subprocess.run([sys.executable, os.path.join(lone, 'velkor-compare'), '--help'],
-                          capture_output=True, text=True, env=env)
-    check(done.returncode == 2 and 'the velkor_compare package is neither beside' in done.stderr
+    shutil.rmtree(os.path.join(lone, 'velkor_tools'))
+    done = subprocess.run([os.path.join(lone, 'velkor-compare'), '--help'], capture_output=True,
+                          text=True, env=env)
+    check(done.returncode == 1 and 'the velkor_tools package is neither beside' in done.stderr
           and not done.stdout, 'tool without its package: %d %r' % (done.returncode, done.stderr))
 
 
-CASES = {'fdist': case_fdist, 'parse': case_parse, 'examples': case_examples,
-         'fourth': case_fourth, 'toofew': case_toofew, 'diverge': case_diverge,
-         'formats': case_formats}
+CASES = {'examples': case_examples, 'unit': case_unit, 'rules': case_rules,
+         'diverge': case_diverge, 'formats': case_formats}
 
 
 def main():
     tool, velkor, work, case = sys.argv[1:5]
-    status = CASES[case](os.path.abspath(tool), os.path.abspath(velkor), os.path.abspath(work))
-    if status == 77:
-        return 77
+    CASES[case](os.path.abspath(tool), os.path.abspath(velkor), os.path.abspath(work))
     for failure in failures:
         print('FAIL: ' + failure)
     return 1 if failures else 0

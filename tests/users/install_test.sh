@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # cmake --install puts the program and its tools into bin/ and the manual
-# page into share/man/man1/ under the prefix, the package of velkor-compare into
+# page into share/man/man1/ under the prefix, the package of the tools into
 # share/velkor/python/, the gnuplot scripts into share/velkor/gnuplot/ and the
 # examples into share/velkor/examples/; velkor-compare beside the program finds
-# both without being told.  From the prefix alone, with only the system's PATH,
+# its package and the module velkor without being told.  From the prefix alone, with only the system's PATH,
 # the installed programs run the worked example and the quick start, and the
 # installed checker passes their sessions.
 #   install_test.sh CMAKE BUILD_DIR SOURCE_DIR PREFIX
@@ -21,7 +21,7 @@ for tool in velkor-data velkor-plot; do
     || { echo "bin/$tool missing, not executable or not tools/$tool"; fail=1; }
 done
 # The installed converter runs from the prefix with its own --help.
-"$prefix/bin/velkor-data" --help | grep -q '^usage: velkor-data' \
+PATH=/usr/bin:/bin "$prefix/bin/velkor-data" --help | grep -q '^usage: velkor-data' \
   || { echo "bin/velkor-data --help does not run"; fail=1; }
 cmp -s "$prefix/share/man/man1/velkor.1" "$source/doc/velkor.1" \
   || { echo "share/man/man1/velkor.1 missing or not the manual page"; fail=1; }
@@ -43,17 +43,22 @@ while read -r file; do
   cmp -s "$source/examples/$file" "$prefix/$examples/$file" || { echo "$examples/$file differs"; fail=1; }
 done < "$prefix/.want"
 rm -f "$prefix/.want" "$prefix/.got"
-# Every unit of the package, and nothing else (no byte code).
-package=share/velkor/python/velkor_compare
-for unit in "$source"/tools/velkor_compare/*.py; do
-  cmp -s "$prefix/$package/${unit##*/}" "$unit" || { echo "$package/${unit##*/} missing or differs"; fail=1; }
+# Every unit of the packages, and nothing else (no byte code).
+for package in share/velkor/python/velkor_tools; do
+  for unit in "$source"/tools/${package##*/}/*.py; do
+    cmp -s "$prefix/$package/${unit##*/}" "$unit" || { echo "$package/${unit##*/} missing or differs"; fail=1; }
+  done
+  extra=$(cd "$prefix/$package" 2>/dev/null && ls -A | grep -v '\.py$')
+  [ -z "$extra" ] || { echo "$package holds more than the units: $extra"; fail=1; }
 done
-extra=$(cd "$prefix/$package" 2>/dev/null && ls -A | grep -v '\.py$')
-[ -z "$extra" ] || { echo "$package holds more than the units: $extra"; fail=1; }
-if command -v python3 > /dev/null; then
+# The installed velkor-compare computes through the module installed beside it
+# (where the module is built, and imports: a module built with the sanitizers
+# needs their runtimes preloaded).
+site=$(ls -d "$prefix"/lib/python3*/*-packages 2> /dev/null | head -n 1)
+if [ -n "$site" ] && PYTHONPATH=$site /usr/bin/python3 -c 'import velkor' 2> /dev/null; then
   PATH=/usr/bin:/bin "$prefix/bin/velkor-compare" "$source/examples/pv/pv.dat" 2>&1 \
-    | grep -q '^Lowest order the tests support at 95 %: ' \
-    || { echo "the installed velkor-compare did not compare with the velkor beside it"; fail=1; }
+    | grep -q '^Order the tests choose at 95 %:' \
+    || { echo "the installed velkor-compare did not compare through the module beside it"; fail=1; }
   [ ! -e "$prefix/$package/__pycache__" ] || { echo "the installed velkor-compare wrote byte code"; fail=1; }
 fi
 # The worked example and the quick start, from the prefix: the session runs to

@@ -124,11 +124,12 @@ if command -v gnuplot >/dev/null; then
     && { [ -s "$work/run/pv/pvk.png" ] && [ -s "$work/run/pv/ff.png" ] \
          || { echo "the gnuplot lines drew no pictures"; fail=1; }; }
 fi
-# The CSV file, without the figure where Debian's matplotlib is missing.
+# The CSV file, without the figure where Debian's matplotlib or the module
+# velkor cannot be imported.
 block '^ *A fit of a CSV' '^ *The examples pvt' > "$work/csv.lines"
 [ "$(wc -l < "$work/csv.lines")" = 5 ] || { echo "the CSV example has not 5 lines:"; cat "$work/csv.lines"; fail=1; }
 drop='^$'
-/usr/bin/python3 -c 'import matplotlib' 2>/dev/null || drop='^velkor-plot '
+/usr/bin/python3 -c 'import matplotlib, velkor' 2>/dev/null || drop='^velkor-plot '
 if run csv '^ *A fit of a CSV' '^ *The examples pvt' '' "$drop"; then
   grep -q 'RESULTS AFTER FINAL REFINEMENT CYCLE' "$work/run/quick/bm3.out" \
     || { echo "the CSV example did not fit"; fail=1; }

@@ -29,10 +29,11 @@ Example
 >>> f.eos.volume([0.0, 5.0, 10.0], esd=True)                     # doctest: +SKIP
 """
 
+from ._compare import Comparison, compare
 from ._data import Data, DataFileError, read_data
 from ._eos import Eos
 from ._fit import Fit, fit
 from ._names import EOS_NAMES, PARAMETERS
 
-__all__ = ["Data", "DataFileError", "Eos", "EOS_NAMES", "Fit", "PARAMETERS", "fit", "read_data"]
+__all__ = ["Comparison", "Data", "DataFileError", "Eos", "EOS_NAMES", "Fit", "PARAMETERS", "compare", "fit", "read_data"]
 __version__ = "1.0"

@@ -133,3 +133,86 @@ class Fit:
 def fit(data: Data, eos: str = "BM3", start: Mapping[str, float] | Fit | Eos | None = None,
         refine: Iterable[str] | None = None, weights: Iterable[str] | str | None = None,
         tref: float | None = None) -> Fit: ...
+
+# velkor.compare (the engine's velkor/compare.h).
+
+class Scatter:
+    verdict: Literal["as expected", "far below", "far above", "not judged"]
+    lower_tail: float
+    upper_tail: float
+    note: str
+
+class Runs:
+    made: bool
+    runs: int
+    positive: int
+    negative: int
+    expected: float
+    p: float
+    significant: bool
+    note: str
+
+class Closeness:
+    parameter: Literal["Kp", "Kpp"]
+    value: float
+    implied: float
+    esd: float
+    distance: float
+    within_one_esd: bool
+
+class OrderTest:
+    name: str
+    family: str
+    lower: str
+    higher: str
+    added: str
+    status: Literal["made", "not nested", "not made"]
+    f: float
+    df: tuple[int, int]
+    p: float
+    significant: bool
+    closeness: Closeness | None
+    verdict: str
+
+class OrderChoice:
+    family: str
+    order: int | None
+    row: str | None
+    decided_by: list[str]
+    verdict: str
+
+class Row:
+    name: str
+    family: str
+    order: int | None
+    start: dict[str, float]
+    start_from: str
+    refined: list[str]
+    end: str
+    message: str
+    fit: Fit | None
+    aicc: float
+    delta_aicc: float
+    scatter: Scatter
+    runs: Runs
+
+class Comparison:
+    rows: list[Row]
+    tests: list[OrderTest]
+    choices: list[OrderChoice]
+    best: Row | None
+    aicc_verdict: str
+    aicc_rule: str
+    notes: list[str]
+    data: Data
+    weights: tuple[SigmaLetter, ...]
+    tref: float
+    thermal: bool
+    isotherms: int
+    def __getitem__(self, name: str) -> Row: ...
+    def test(self, name: str) -> OrderTest: ...
+    @property
+    def verdicts(self) -> list[str]: ...
+
+def compare(data: Data, weights: Iterable[str] | str | None = None, tref: float | None = None,
+            start: Mapping[str, float] | Fit | Eos | None = None) -> Comparison: ...

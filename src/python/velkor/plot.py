@@ -6,8 +6,12 @@ Every model number drawn comes from the engine through the Fit and its Eos:
 the curve from `Eos.volume`, the data's f and F from `Eos.strain` and
 `Eos.normalized_pressure`, the f-F line from `Eos.normalized_pressure_model`.
 What is computed here is only what a figure needs besides: the ranges of the
-axes, the ESD bars of f and F (the changes of f and F when P or V moves by
-one ESD) and the ellipses (from the 2 x 2 block of the fit's matrix).
+axes (each holds its bars whole), the ESD bars of f and F (the changes of f
+and F when P or V moves by one ESD; the uncertainty of V0 is not in them, and
+the legend says so) and the ellipses (from the 2 x 2 block of the fit's
+matrix, at the quantile that suits it: chi-squared with 2 degrees of freedom
+for a matrix that is not rescaled, twice F(2, N - n) for one rescaled by the
+weighted chi-squared; the quantiles from the engine).
 
 Needs matplotlib (Debian's python3-matplotlib).
 """
@@ -16,10 +20,16 @@ import math
 
 import numpy as np
 
-# Confidence levels of a joint ellipse of two parameters and their delta chi^2.
+from . import _core
+
+# Confidence levels of a joint ellipse of two parameters and their delta chi^2
+# for a matrix that is not rescaled (the quantiles of chi-squared with 2
+# degrees of freedom, rounded); `ellipse_levels` gives those of a fit.
 LEVELS = ((68.3, 2.30), (95.4, 6.18))
 # Below this distance from zero strain F is nearly 0/0 and not drawn.
 MIN_STRAIN = 1e-4
+# Points whose bar of F is more than this many times the median bar are not drawn.
+WIDE_BARS = 10.0
 _ORDINAL = {2: "second", 3: "third", 4: "fourth"}
 
 
@@ -87,6 +97,116 @@ def strain_data(fit):
     Fp = eos.normalized_pressure(d.p + sp, d.v)
     Fv = eos.normalized_pressure(d.p, d.v + sv)
     return f, F, np.abs(fv - f), np.hypot(Fp - F, Fv - F)
+
+
+def ellipse_levels(fit):
+    """The levels of the joint confidence ellipses of two parameters of a fit.
+
+    A matrix that is not rescaled (sigmas in the weights, chi2w not above 1)
+    takes the sigmas as known: the region of probability p is delta chi^2 <=
+    the p quantile of chi-squared with 2 degrees of freedom. A matrix rescaled
+    by s^2 = chi2w (chi2w above 1, or unit weights) has its scale estimated
+    from N - n degrees of freedom: the region is delta chi^2 <= 2 F(2, N - n)
+    at p.
+
+    Parameters
+    ----------
+    fit : Fit
+        A completed fit.
+
+    Returns
+    -------
+    list of (float, float, str)
+        Per level (68.3 % and 95.4 %, the probabilities of one and two
+        standard deviations of a normal variable): the level in per cent, the
+        quantile, and the words of the legend.
+    """
+    out = []
+    freedom = fit.ndata - fit.nvarys
+    # The probabilities of one and two standard deviations of a normal variable.
+    for (level, _), p in zip(LEVELS, (math.erf(1.0 / math.sqrt(2.0)), math.erf(math.sqrt(2.0)))):
+        if fit.rescaled:
+            q = 2.0 * _core.f_quantile(p, 2.0, float(freedom))
+            words = "%.1f %% ($2F(2, %d)$ = %.2f)" % (level, freedom, q)
+        else:
+            q = _core.chi2_quantile(p, 2.0)
+            words = "%.1f %% ($\\Delta\\chi^2$ = %.2f)" % (level, q)
+        out.append((level, q, words))
+    return out
+
+
+# How each parameter is named and scaled in the box of fitted values.
+_BOX = (("V0", "$V_0$", 1.0), ("K0", "$K_0$", 1.0), ("Kp", "$K'$", 1.0), ("Kpp", "$K''$", 1.0),
+        ("alpha0", "$\\alpha_0 \\times 10^5$", 1e5), ("alpha1", "$\\alpha_1 \\times 10^8$", 1e8),
+        ("dKdT", "$dK/dT$", 1.0))
+
+
+def value_text(value, esd):
+    """A value with its ESD, both to the decimal of the ESD's second
+    significant digit ("161.7 +- 1.5"); a value alone when it has none."""
+    if not (esd > 0.0) or not math.isfinite(esd):
+        return "%.5g" % value
+    decimals = max(0, 1 - int(math.floor(math.log10(esd))))
+    return "%.*f $\\pm$ %.*f" % (decimals, value, decimals, esd)
+
+
+def parameter_lines(fit, units):
+    """The lines of the box of fitted values: each parameter of the fit with
+    its ESD ("implied" for a value the truncation fixes, "fixed" for one held
+    at its start), then chi2w and N."""
+    values, implied, _ = _core.parameters_of_order(fit.eos.family, fit.eos.order)
+    implied_names = ("V0", "K0", "Kp", "Kpp")[values:implied]
+    lines = []
+    for name, label, scale in _BOX:
+        if name not in fit.params:
+            continue
+        if name == "V0" and fit.data.edges:
+            label = "$a_0$"
+        unit = units.get(name, "")
+        value = fit.params[name] * scale
+        if name in fit.names:
+            text = value_text(value, fit.esd[name] * scale)
+        else:
+            how = "fixed"
+            if name in implied_names:
+                # Of P-V-T data the implied K'' follows K0(T): its value at T(ref).
+                how = "implied at T(ref)" if fit.eos.thermal and name == "Kpp" else "implied"
+            text = "%.5g (%s)" % (value, how)
+        lines.append("%s = %s%s" % (label, text, " " + unit if unit else ""))
+    lines.append("$\\chi^2_w$ = %.4g, N = %d, %s" % (fit.chi2w, fit.ndata,
+                                                      "ESDs rescaled" if fit.rescaled
+                                                      else "ESDs not rescaled"))
+    return lines
+
+
+def bar_words(data, what):
+    """The words of the legend for the bars drawn of P and of V (or a)."""
+    has_p = data.sigma_p is not None and np.any(data.sigma_p > 0)
+    has_v = data.sigma_v is not None and np.any(data.sigma_v > 0)
+    v = "a" if data.edges else "V"
+    parts = []
+    if has_p:
+        parts.append("$\\sigma(P)$ horizontal" if what == "pv" else "$\\sigma(P)$")
+    if has_v:
+        parts.append("$\\sigma(%s)$ vertical" % v if what == "pv" else "$\\sigma(%s)$" % v)
+    return parts
+
+
+def _hold(ax, values, errors, axis):
+    """Limits of an axis that hold every value with its bar, 5 % beyond."""
+    values = np.asarray(values, dtype=float)
+    if values.size == 0:
+        return
+    errors = np.zeros_like(values) if errors is None else np.asarray(errors, dtype=float)
+    lo = np.nanmin(values - errors)
+    hi = np.nanmax(values + errors)
+    if not (np.isfinite(lo) and np.isfinite(hi)):
+        return
+    span = hi - lo if hi > lo else max(abs(hi), 1.0)
+    current = ax.get_xlim() if axis == "x" else ax.get_ylim()
+    lo = min(lo - 0.05 * span, current[0])
+    hi = max(hi + 0.05 * span, current[1])
+    (ax.set_xlim if axis == "x" else ax.set_ylim)(lo, hi)
 
 
 def _labels(family, punit):
@@ -158,19 +278,30 @@ def figure(fit, normalized=False, pressure_unit="GPa", volume_unit="\u00c5$^3$",
         ax_pv.plot(pc, eos.volume(pc, t), "-", color="#b03020", lw=1.4, label=label, zorder=2)
     xerr = d.sigma_p if d.sigma_p is not None else None
     yerr = d.sigma_v if d.sigma_v is not None else None
+    bars = bar_words(d, "pv")
     ax_pv.errorbar(d.p, d.v, xerr=xerr, yerr=yerr, fmt="o", ms=4, color="#1f5fa0",
                    ecolor="#1f5fa0", elinewidth=1, capsize=3,
-                   label="data, $\\pm 1\\sigma$" if (xerr is not None or yerr is not None)
-                   else "data", zorder=3)
+                   label="data, bars $\\pm 1\\sigma$: " + ", ".join(bars) if bars else "data",
+                   zorder=3)
+    _hold(ax_pv, d.p, xerr, "x")
+    _hold(ax_pv, d.v, yerr, "y")
     ax_pv.set_ylabel(xname)
     ax_pv.legend(loc="upper right", frameon=False, fontsize=9 if eos.thermal else 10)
     ax_pv.grid(alpha=0.3)
     ax_pv.tick_params(labelbottom=False)
+    # The fitted parameters with their ESDs, where V falls away from the curve.
+    vunit = length_unit if d.edges else volume_unit
+    units = {"V0": vunit, "K0": punit, "Kpp": "%s$^{-1}$" % punit, "alpha0": "K$^{-1}$",
+             "alpha1": "K$^{-2}$", "dKdT": "%s/K" % punit}
+    box = dict(boxstyle="round,pad=0.4", facecolor="white", edgecolor="0.7", alpha=0.9)
+    values_text = "\n".join(parameter_lines(fit, units))
 
     # (b) the residuals.
     if normalized:
+        # sigma of delta P: 1/sqrt(weight), sigma P alone or the effective
+        # variance with sigma V and sigma T carried into pressure.
         ax_res.plot(d.p, fit.residual * np.sqrt(fit.weight), "o", ms=4, color="#1f5fa0")
-        ax_res.set_ylabel("$\\Delta P/\\sigma$")
+        ax_res.set_ylabel("$\\Delta P\\,\\sqrt{w}$")
     else:
         ax_res.plot(d.p, fit.residual, "o", ms=4, color="#1f5fa0")
         ax_res.set_ylabel("$\\Delta P$ (%s)" % punit)
@@ -182,27 +313,52 @@ def figure(fit, normalized=False, pressure_unit="GPa", volume_unit="\u00c5$^3$",
     if eos.family != 1 and not eos.thermal:
         f, F, sf, sF = strain_data(fit)
         zero = 1.0 if eos.family == 3 else 0.0
-        keep = np.isfinite(f) & np.isfinite(F) & (np.abs(f - zero) >= MIN_STRAIN)
+        near = np.isfinite(f) & np.isfinite(F) & (np.abs(f - zero) < MIN_STRAIN)
+        keep = np.isfinite(f) & np.isfinite(F) & ~near
+        # Near zero strain F is a small difference over a small strain: its
+        # bar can be a hundred times the others and would flatten the panel.
+        wide = np.zeros_like(keep)
+        if keep.any():
+            wide = keep & (sF > WIDE_BARS * np.median(sF[keep]))
+            keep &= ~wide
         lo, hi = (float(np.min(f[keep])), float(np.max(f[keep]))) if keep.any() else (0.0, 1.0)
         span = max(hi - lo, 1e-9)
         fl = np.linspace(lo - 0.05 * span, hi + 0.05 * span, 101)
         ax_ff.plot(fl, eos.normalized_pressure_model(fl), "-", color="#b03020", lw=1.4,
                    label="fitted EoS")
-        ax_ff.errorbar(f[keep], F[keep], xerr=sf[keep], yerr=sF[keep], fmt="o", ms=4,
-                       color="#1f5fa0", elinewidth=1, capsize=2, label="data")
-        dropped = int(np.count_nonzero(~keep))
-        if dropped:
-            ax_ff.text(0.02, 0.03, "%d point%s within %g of zero strain not shown"
-                       % (dropped, "" if dropped == 1 else "s", MIN_STRAIN),
-                       transform=ax_ff.transAxes, fontsize=8, color="0.3")
+        carried = bar_words(d, "ff")
+        label = "data"
+        if carried:
+            label = ("data, bars: %s carried into f and F\n($\\sigma(V_0)$ not included)"
+                     % " and ".join(carried))
+        # Without sigmas there are no bars, and the legend draws none.
+        ax_ff.errorbar(f[keep], F[keep], xerr=sf[keep] if carried else None,
+                       yerr=sF[keep] if carried else None, fmt="o", ms=4, color="#1f5fa0",
+                       elinewidth=1, capsize=2, label=label)
+        _hold(ax_ff, f[keep], sf[keep], "x")
+        _hold(ax_ff, F[keep], sF[keep], "y")
+        notes = []
+        for count, words in ((int(np.count_nonzero(near)), "within %g of zero strain" % MIN_STRAIN),
+                             (int(np.count_nonzero(wide)),
+                              "with a bar of F over %g times the median" % WIDE_BARS)):
+            if count:
+                notes.append("%d point%s %s not shown" % (count, "" if count == 1 else "s", words))
+        if notes:
+            ax_ff.text(0.02, 0.03, "\n".join(notes), transform=ax_ff.transAxes, fontsize=8,
+                       color="0.3")
         fx, fy = _labels(eos.family, punit)
         ax_ff.set_xlabel(fx)
         ax_ff.set_ylabel(fy)
         ax_ff.legend(loc="best", frameon=False, fontsize=9)
         ax_ff.grid(alpha=0.3)
+        # Where V falls away from the curve: the lower left of the P-V panel.
+        ax_pv.text(0.03, 0.04, values_text, transform=ax_pv.transAxes, fontsize=9, va="bottom",
+                   ha="left", bbox=box)
     else:
         why = "P-V-T data" if eos.thermal else "the Murnaghan EoS"
-        ax_ff.text(0.5, 0.5, "no f-F plot for %s" % why, ha="center", va="center")
+        ax_ff.text(0.5, 0.92, "no f-F plot for %s" % why, ha="center", va="top")
+        ax_ff.text(0.5, 0.45, values_text, transform=ax_ff.transAxes, fontsize=10, va="center",
+                   ha="center", bbox=box)
         ax_ff.set_axis_off()
 
     # (d) the joint confidence ellipses of K0 and K'.
@@ -211,10 +367,9 @@ def figure(fit, normalized=False, pressure_unit="GPa", volume_unit="\u00c5$^3$",
         c = fit.covariance
         block = [[c[i, i], c[i, j]], [c[j, i], c[j, j]]]
         k0, kp = fit.params["K0"], fit.params["Kp"]
-        for (level, chi2), style in zip(LEVELS, ["-", "--"]):
-            ex, ey = ellipse(block, (k0, kp), chi2)
-            ax_el.plot(ex, ey, style, color="#1f5fa0", lw=1.3,
-                       label="%.1f %% ($\\Delta\\chi^2$ = %.2f)" % (level, chi2))
+        for (level, q, words), style in zip(ellipse_levels(fit), ["-", "--"]):
+            ex, ey = ellipse(block, (k0, kp), q)
+            ax_el.plot(ex, ey, style, color="#1f5fa0", lw=1.3, label=words)
         ax_el.plot([k0], [kp], "+", color="#b03020", ms=10, mew=1.5, label="fit")
         ax_el.set_xlabel("$K_0$ (%s)" % punit)
         ax_el.set_ylabel("$K'$")

@@ -1,0 +1,215 @@
+// Every equation of state fitted to one data set, side by side, with the
+// statistics that choose among them.
+//
+// What this is for
+// ----------------
+// `compareEos` fits the eight EoS VELKOR knows, Murnaghan (M), Birch-Murnaghan
+// of orders 2, 3, 4 (BM2, BM3, BM4), Vinet (V) and Natural Strain of orders 2,
+// 3, 4 (NS2, NS3, NS4), to the same data with the same weights, by fit()
+// (velkor/fit.h), and returns the eight results with the tests that choose the
+// order of each series family and the numbers that set the families side by
+// side. Every door (the tools, the Python module, the page) shows this one
+// result, its verdicts and notes in the words given here, so they cannot
+// disagree. The result is a plain value: numbers, flags, strings and vectors
+// of them.
+//
+// The fits
+// --------
+// Each fit refines V0, K0 and, up to its order, K' and K'' (Murnaghan and Vinet
+// V0, K0, K'); for P-V-T data also alpha0 and dK/dT when the data hold two
+// isotherms or more (points grouped by temperature as startingEos groups them),
+// and alpha1 from three. Starting values: order 2 of a series family,
+// Murnaghan and Vinet start from the data (startingEos, velkor/start.h, with the
+// values given in the problem in place of those it chooses); orders 3 and 4
+// start from the result of the order below when that fit completed with V0
+// and K0 valid (parametersValid), else from the data as well. The parameters a
+// truncation implies are set by applyImpliedKpp, so K'' of order 4 seeded by
+// order 3 starts at the value the third order implies.
+//
+// The statistics (S the full-precision weighted sum of squares of a fit, N the
+// number of data, n the number of refined parameters; a level of 5 % for every
+// test)
+// --------------
+// - Extra-sum-of-squares F test: in each series family every higher order
+//   against every lower one (2 -> 3, 3 -> 4, 2 -> 4) when both fits converged:
+//   F = ((S_low - S_high) / (n_high - n_low)) / (S_high / (N - n_high)), P the
+//   probability that F(n_high - n_low, N - n_high) exceeds it; significant when
+//   P < 0.05. On P-V-T data order 3 implies K'' from K0(T) at each temperature
+//   while order 4 refines one constant K'', so order 4 is not nested with the
+//   lower orders and its tests are not made (kNotNested); AICc compares them.
+// - The order of a family: the lowest converged order that no converged higher
+//   order improves significantly, so a significant later step (2 -> 4) is never
+//   hidden behind a step that is not (2 -> 3). Its verdict names the tests that
+//   decided (the significant ones that ruled out the lower orders and those
+//   from the chosen order up), those from the chosen order up that could not
+//   be made, and any other significant test of the family (3 -> 4 when 4 is
+//   not significantly better than 2, which stays).
+// - Closeness of the added parameter (2 -> 3: K' against the 4 of BM2 or the 2
+//   of NS2; 3 -> 4 on isothermal data: K'' against the value the third-order
+//   truncation implies at the fourth-order K0 and K'): the difference in ESDs
+//   from the higher fit's matrix scaled by s^2 = S / (N - n), the scale of the
+//   F test, whether or not VELKOR rescales its ESDs, and with the uncertainty
+//   of an implied K'' (through K0 and K' and their correlations with K''); its
+//   square is the Wald form of the same test as F. 2 -> 4 adds two parameters
+//   and has no such flag.
+// - Scatter: with sigmas in the weights, S against chi-squared with N - n
+//   degrees of freedom; far below 1 when P(chi2 <= S) < 0.025 (the sigmas are
+//   larger than the scatter, and VELKOR's ESDs are then not rescaled), far
+//   above when P(chi2 >= S) < 0.025 (scatter or misfit beyond the sigmas).
+// - Runs test (Wald and Wolfowitz): the signs of the residuals in order of
+//   pressure (zero residuals left out); P the exact probability of at most as
+//   many runs in a random order of the same signs; significant (a sign of
+//   systematic misfit) when P < 0.05.
+// - AICc (Hurvich and Tsai): with sigmas in the weights S + 2n + 2n(n + 1) / (N
+//   - n - 1), which assumes the sigmas are the standard deviations of
+//   independent normal errors; with unit weights N ln(S / N) + 2k + 2k(k + 1) /
+//   (N - k - 1) with k = n + 1, which assumes independent normal errors of one
+//   unknown variance. Differences matter, not values: the lowest AICc among the
+//   converged fits is best, and within 2 of it a fit is as well supported.
+//
+// Contract
+// --------
+// - Pure: the problem is read, never written; nothing is printed; no state is
+//   kept. The work is eight fits (velkor/fit.h).
+// - Units as in velkor/fit.h: raw units, volumes (cubes of edges for cell
+//   edges), temperatures settled by the caller (settleTemperatures).
+// - Never throws. A fit that stops is a row whose `result` says how (and
+//   stopMessage, velkor/report.h, gives the console's words); a start that is not
+//   valid (V0 or K0 below 1e-5, or a value that is not a number) is a row with
+//   `startValid` false and no fit made. Tests and checks that need a completed or converged
+//   fit are not made, with the reason in their words. No data, or fewer data
+//   than a fit's parameters, gives rows that stop with kTooFewData and no tests.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "velkor/data.h"
+#include "velkor/eos.h"
+#include "velkor/fit.h"
+
+namespace velkor {
+
+// The level of every test: a P below it is significant.
+inline constexpr double kSignificance = 0.05;
+// The fits compared, in the order of the rows.
+inline constexpr int kCompareFitCount = 8;
+
+struct CompareProblem {
+  std::span<const DataPoint> data;  // not copied: must outlive the call
+  bool thermal = false;             // P-V-T data (isPvtData): the thermal parameters are fitted
+  bool linear = false;              // cell edges: volumes are cubes of edges
+  double tref = 298.0;              // reference temperature, K
+  std::array<bool, 3> sigmaInWeights{};  // sigma P, T, V used in the weights (SigmaIndex)
+  // Starting values given by the caller, raw units, in place of the ones
+  // chosen from the data, parameter by parameter (startGiven[i]), for the fits
+  // that start from the data.
+  std::array<bool, kParamCount> startGiven{};
+  EosParams start{};
+};
+
+// How the scatter of a fit stands against its sigmas.
+enum class Scatter {
+  kNotJudged,   // unit weights, the fit did not complete, or its sum is not a number
+  kAsExpected,  // S within the central 95 % of chi-squared with N - n degrees of freedom
+  kFarBelow,    // P(chi2 <= S) < 0.025: sigmas larger than the scatter, ESDs not rescaled
+  kFarAbove,    // P(chi2 >= S) < 0.025: scatter or misfit beyond the sigmas
+};
+
+struct ScatterCheck {
+  Scatter verdict = Scatter::kNotJudged;
+  double lowerTail = 0.0;  // P(chi2 <= S), nu = N - n
+  double upperTail = 0.0;  // P(chi2 >= S)
+  std::string note;        // the words for kFarBelow and kFarAbove, else empty
+};
+
+struct RunsCheck {
+  bool made = false;  // a completed fit with residuals of both signs
+  int runs = 0;       // runs of one sign in order of pressure
+  int positive = 0;   // residuals above 0
+  int negative = 0;   // residuals below 0 (zero ones are left out)
+  double expected = 0.0;     // 1 + 2 n+ n- / (n+ + n-)
+  double p = 1.0;            // P(at most `runs` runs in a random order)
+  bool significant = false;  // p < kSignificance
+  std::string note;          // the words when significant or not made, else empty
+};
+
+struct CompareRow {
+  std::string name;    // "M", "BM2", "BM3", "BM4", "V", "NS2", "NS3", "NS4"
+  std::string family;  // "Murnaghan", "Birch-Murnaghan", "Vinet", "Natural Strain"
+  int order = 0;       // 2, 3 or 4; 0 for Murnaghan and Vinet, which have no order
+  Eos start;           // the starting EoS (implied values applied), family and order set
+  std::array<bool, kParamCount> refine{};  // the parameters refined
+  std::string startFrom;  // "data", or the name of the row whose result it started from
+  bool startValid = true;  // false: no fit made (result.end stays kInvalidProblem)
+  FitResult result;
+  std::string end;  // "converged", "not converged", "sigma error", "CHOLESKI error",
+                    // "too few data", "diverged", "start not valid", "invalid problem"
+  // Completed fits:
+  double aicc = 0.0;       // not-a-number where N - k - 1 <= 0 or for fits that did not converge
+  double deltaAicc = 0.0;  // aicc minus the lowest aicc of the converged fits
+  ScatterCheck scatter;
+  RunsCheck runs;
+};
+
+enum class TestStatus {
+  kMade,
+  kNotNested,  // P-V-T data: order 4 is not nested with orders 2 and 3
+  kNotMade,    // a fit did not converge, or no degrees of freedom
+};
+
+// The added parameter against the value the lower order implies.
+struct Closeness {
+  bool made = false;
+  int parameter = kKp;     // kKp (2 -> 3) or kKpp (3 -> 4)
+  double value = 0.0;      // in the higher fit
+  double implied = 0.0;    // 4 or 2 for K'; for K'' the third order's at the higher fit's K0 and K'
+  double esd = 0.0;        // of value - implied, from s^2 = S / (N - n) of the higher fit
+  double distance = 0.0;   // (value - implied) / esd
+  bool withinOneEsd = false;
+};
+
+struct OrderTest {
+  std::string family;  // as in the rows
+  int lower = 0;       // row index of the lower order
+  int higher = 0;      // row index of the higher order
+  std::string name;    // "BM2 -> BM3"
+  std::string added;   // "K'", "K''", "K' and K''"
+  TestStatus status = TestStatus::kNotMade;
+  double f = 0.0;      // kMade: the F statistic (below 0 when S_high > S_low)
+  int df1 = 0;         // n_high - n_low
+  int df2 = 0;         // N - n_high
+  double p = 1.0;      // P(F(df1, df2) > f)
+  bool significant = false;
+  Closeness closeness;
+  std::string verdict;  // the words of the test's row
+};
+
+// The order the tests choose for one series family.
+struct OrderChoice {
+  std::string family;
+  int order = 0;   // 2, 3 or 4; 0 when no fit of the family converged
+  int row = -1;    // row index of the chosen fit
+  std::vector<int> decidedBy;  // indices into `tests`
+  std::string verdict;  // "Birch-Murnaghan: order 4 (BM2 -> BM4 significant, P = 0.003; ...)"
+};
+
+struct Comparison {
+  int count = 0;      // N
+  int isotherms = 0;  // of P-V-T data; 1 for isothermal data, 0 without data
+  std::vector<CompareRow> rows;     // M, BM2, BM3, BM4, V, NS2, NS3, NS4
+  std::vector<OrderTest> tests;     // BM2 -> BM3, BM3 -> BM4, BM2 -> BM4, and the same for NS
+  std::vector<OrderChoice> choices;  // Birch-Murnaghan, Natural Strain
+  int bestByAicc = -1;      // row index of the lowest AICc; -1 when no fit converged
+  std::string aiccVerdict;  // "lowest AICc: BM2; within 2 of it: BM3, V"
+  std::string aiccRule;     // the formula used and its assumption
+  // Notes on the whole comparison: the rule of the order choice, the weights
+  // when they follow the parameters, P-V-T data.
+  std::vector<std::string> notes;
+};
+
+Comparison compareEos(const CompareProblem& problem);
+
+}  // namespace velkor

@@ -1,0 +1,159 @@
+// compareEos: the eight fits, each order of a series family seeded by the one
+// below it, then the checks of each fit, the tests between the orders, the
+// order of each family, AICc across all, and the words of each.
+#include <cmath>
+#include <string_view>
+
+#include "compare/checks.h"
+#include "compare/order_tests.h"
+#include "compare/texts.h"
+#include "engine/isotherms.h"
+#include "eos/family.h"
+#include "velkor/compare.h"
+#include "velkor/start.h"
+
+namespace velkor {
+
+namespace {
+
+struct FitSpec {
+  const char* name;
+  int family;
+  int order;
+};
+
+constexpr std::array<FitSpec, kCompareFitCount> kFits{{{"M", kMurnaghan, 3},
+                                                       {"BM2", kBirchMurnaghan, 2},
+                                                       {"BM3", kBirchMurnaghan, 3},
+                                                       {"BM4", kBirchMurnaghan, 4},
+                                                       {"V", kVinet, 3},
+                                                       {"NS2", kNaturalStrain, 2},
+                                                       {"NS3", kNaturalStrain, 3},
+                                                       {"NS4", kNaturalStrain, 4}}};
+
+// The rows of each series family, orders 2, 3, 4.
+const std::vector<std::vector<int>> kSeriesRows{{1, 2, 3}, {5, 6, 7}};
+
+// The family name without the blanks that pad it to 20 characters.
+std::string plainName(int family) {
+  std::string_view name = familyName(family);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  return std::string(name);
+}
+
+// V0, K0 and, up to the order, K' and K''; for P-V-T data alpha0 and dK/dT
+// from two isotherms on, alpha1 from three.
+std::array<bool, kParamCount> refinedOf(const Eos& eos, int isotherms) {
+  std::array<bool, kParamCount> refine{};
+  for (int i = 0; i < parametersOfOrder(eos.family, eos.order).values; ++i) refine[i] = true;
+  if (eos.thermal) {
+    refine[kAlpha0] = refine[kDKdT] = isotherms >= 2;
+    refine[kAlpha1] = isotherms >= 3;
+  }
+  return refine;
+}
+
+bool finiteParameters(const EosParams& p) {
+  for (const double x : p) {
+    if (!std::isfinite(x)) return false;
+  }
+  return true;
+}
+
+// A result that can start the next order: completed, V0 and K0 valid, every
+// parameter a number.
+bool canSeed(const CompareRow& row) {
+  return row.result.completed() && parametersValid(row.result.eos) && finiteParameters(row.result.eos.params);
+}
+
+// The starting EoS of row i: the lower order's result, or the data's values
+// with the given ones in their place.
+void chooseStart(const CompareProblem& problem, const std::vector<CompareRow>& rows, int i, CompareRow& row) {
+  const FitSpec& spec = kFits[i];
+  Eos shape;
+  shape.family = spec.family;
+  shape.order = spec.order;
+  shape.tref = problem.tref;
+  shape.thermal = problem.thermal;
+  shape.linear = problem.linear;
+  if (spec.order > 2 && familyOf(spec.family).hasOrder && canSeed(rows[i - 1])) {
+    row.start = rows[i - 1].result.eos;
+    row.start.order = spec.order;
+    row.start.kppRefined = false;
+    row.startFrom = rows[i - 1].name;
+  } else {
+    row.start = startingEos(problem.data, shape);
+    for (int p = 0; p < kParamCount; ++p) {
+      if (problem.startGiven[p]) row.start.params[p] = problem.start[p];
+    }
+    row.startFrom = "data";
+  }
+  applyImpliedKpp(row.start);
+  row.startValid = parametersValid(row.start) && finiteParameters(row.start.params);
+}
+
+int isothermCount(const CompareProblem& problem) {
+  const std::vector<IsothermPoint> points = usablePoints(problem.data);
+  if (points.empty()) return 0;
+  return problem.thermal ? static_cast<int>(isotherms(points).size()) : 1;
+}
+
+}  // namespace
+
+Comparison compareEos(const CompareProblem& problem) {
+  Comparison c;
+  c.count = static_cast<int>(problem.data.size());
+  c.isotherms = isothermCount(problem);
+  const bool unitWeights =
+      !problem.sigmaInWeights[kSigP] && !problem.sigmaInWeights[kSigT] && !problem.sigmaInWeights[kSigV];
+
+  for (int i = 0; i < kCompareFitCount; ++i) {
+    CompareRow row;
+    row.name = kFits[i].name;
+    row.family = plainName(kFits[i].family);
+    row.order = familyOf(kFits[i].family).hasOrder ? kFits[i].order : 0;
+    chooseStart(problem, c.rows, i, row);
+    row.refine = refinedOf(row.start, c.isotherms);
+    if (row.startValid) {
+      row.result = fit(FitProblem{problem.data, row.start, row.refine, problem.sigmaInWeights});
+    } else {
+      row.result.eos = row.start;
+      row.result.refined = row.refine;
+    }
+    row.end = endWords(row.result, row.startValid);
+    row.aicc = aiccOf(row.result);
+    row.scatter = scatterCheck(row.result);
+    row.scatter.note = scatterNote(row.scatter, row.result.statistics.weightedChiSquared,
+                                   c.count - row.result.n);
+    row.runs = runsCheck(problem.data, row.result);
+    if (row.result.completed()) row.runs.note = runsNote(row.runs);
+    c.rows.push_back(row);
+  }
+
+  for (int i = 0; i < kCompareFitCount; ++i) {
+    const double aicc = c.rows[i].aicc;
+    if (std::isfinite(aicc) && (c.bestByAicc < 0 || aicc < c.rows[c.bestByAicc].aicc)) c.bestByAicc = i;
+  }
+  // Without a converged fit every AICc is not-a-number, and so every difference.
+  const double lowest = c.bestByAicc >= 0 ? c.rows[c.bestByAicc].aicc : 0.0;
+  for (CompareRow& row : c.rows) row.deltaAicc = row.aicc - lowest;
+
+  for (const std::vector<int>& family : kSeriesRows) {
+    for (const auto& [low, high] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{0, 2}}) {
+      OrderTest t = orderTest(c.rows, family[low], family[high], problem.thermal);
+      t.verdict = testVerdict(t, c.rows);
+      c.tests.push_back(t);
+    }
+  }
+  for (const std::vector<int>& family : kSeriesRows) {
+    OrderChoice choice = chooseOrder(c.rows, c.tests, family);
+    choice.verdict = choiceVerdict(choice, c.tests);
+    c.choices.push_back(choice);
+  }
+  c.aiccVerdict = aiccVerdict(c.rows, c.bestByAicc);
+  c.aiccRule = aiccRule(unitWeights);
+  c.notes = comparisonNotes(problem);
+  return c;
+}
+
+}  // namespace velkor

@@ -1,0 +1,31 @@
+#include "engine/isotherms.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velkor {
+
+std::vector<std::vector<IsothermPoint>> isotherms(std::vector<IsothermPoint> points) {
+  std::stable_sort(points.begin(), points.end(),
+                   [](const IsothermPoint& a, const IsothermPoint& b) { return a.t < b.t; });
+  std::vector<std::vector<IsothermPoint>> groups;
+  for (const IsothermPoint& q : points) {
+    if (!groups.empty() && q.t - groups.back().back().t <= kIsothermGap) {
+      groups.back().push_back(q);
+    } else {
+      groups.push_back({q});
+    }
+  }
+  return groups;
+}
+
+std::vector<IsothermPoint> usablePoints(std::span<const DataPoint> data) {
+  std::vector<IsothermPoint> points;
+  for (const DataPoint& d : data) {
+    if (std::isfinite(d.pressure) && std::isfinite(d.volume) && std::isfinite(d.temperature) && d.volume > 0.0)
+      points.push_back({d.pressure, d.temperature, d.volume});
+  }
+  return points;
+}
+
+}  // namespace velkor

@@ -1,0 +1,28 @@
+// Points of P-V-T data grouped into isotherms: sorted by temperature, a new
+// isotherm after a gap of more than 5 K. The starting values of a fit and the
+// comparison of fits (which thermal parameters the data can fix) group alike.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "velkor/data.h"
+
+namespace velkor {
+
+// Points closer in temperature than this belong to one isotherm.
+inline constexpr double kIsothermGap = 5.0;
+
+struct IsothermPoint {
+  double p, t, v;
+};
+
+// The points in isotherms, each in order of temperature (points of equal
+// temperature in data order).
+std::vector<std::vector<IsothermPoint>> isotherms(std::vector<IsothermPoint> points);
+
+// The usable points of a data set: pressure, temperature and volume finite,
+// volume above 0.
+std::vector<IsothermPoint> usablePoints(std::span<const DataPoint> data);
+
+}  // namespace velkor

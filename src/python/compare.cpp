@@ -1,0 +1,177 @@
+// velkor._core, the part for velkor.compare: the comparison of every EoS
+// (velkor/compare.h) and the distributions its tests use
+// (velkor/distributions.h), as plain Python values. The package
+// (src/python/velkor/_compare.py) turns them into its objects and makes each
+// row's Fit; every number and every word comes from the engine.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "velkor/velkor.h"
+
+namespace py = pybind11;
+
+namespace {
+
+using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+const char* scatterName(velkor::Scatter s) {
+  switch (s) {
+    case velkor::Scatter::kAsExpected: return "as expected";
+    case velkor::Scatter::kFarBelow: return "far below";
+    case velkor::Scatter::kFarAbove: return "far above";
+    case velkor::Scatter::kNotJudged: break;
+  }
+  return "not judged";
+}
+
+const char* statusName(velkor::TestStatus s) {
+  switch (s) {
+    case velkor::TestStatus::kMade: return "made";
+    case velkor::TestStatus::kNotNested: return "not nested";
+    case velkor::TestStatus::kNotMade: break;
+  }
+  return "not made";
+}
+
+py::dict rowOf(const velkor::CompareRow& row) {
+  const velkor::FitResult& r = row.result;
+  py::dict out;
+  out["name"] = row.name;
+  out["family"] = row.family;
+  out["family_code"] = row.start.family;
+  out["order"] = row.order;
+  out["start"] = row.start;
+  out["refine"] = row.refine;
+  out["start_from"] = row.startFrom;
+  out["start_valid"] = row.startValid;
+  out["end"] = row.end;
+  out["message"] = velkor::stopMessage(r);
+  out["cycles"] = r.cycles;
+  out["n"] = r.n;
+  out["completed"] = r.completed();
+  out["wssq"] = r.statistics.weightedSumSquares;
+  out["aicc"] = row.aicc;
+  out["delta_aicc"] = row.deltaAicc;
+  py::dict scatter;
+  scatter["verdict"] = scatterName(row.scatter.verdict);
+  scatter["lower_tail"] = row.scatter.lowerTail;
+  scatter["upper_tail"] = row.scatter.upperTail;
+  scatter["note"] = row.scatter.note;
+  out["scatter"] = scatter;
+  py::dict runs;
+  runs["made"] = row.runs.made;
+  runs["runs"] = row.runs.runs;
+  runs["positive"] = row.runs.positive;
+  runs["negative"] = row.runs.negative;
+  runs["expected"] = row.runs.expected;
+  runs["p"] = row.runs.p;
+  runs["significant"] = row.runs.significant;
+  runs["note"] = row.runs.note;
+  out["runs"] = runs;
+  return out;
+}
+
+py::dict testOf(const velkor::OrderTest& t) {
+  py::dict out;
+  out["name"] = t.name;
+  out["family"] = t.family;
+  out["lower"] = t.lower;
+  out["higher"] = t.higher;
+  out["added"] = t.added;
+  out["status"] = statusName(t.status);
+  out["f"] = t.f;
+  out["df1"] = t.df1;
+  out["df2"] = t.df2;
+  out["p"] = t.p;
+  out["significant"] = t.significant;
+  if (t.closeness.made) {
+    py::dict c;
+    c["parameter"] = t.closeness.parameter;
+    c["value"] = t.closeness.value;
+    c["implied"] = t.closeness.implied;
+    c["esd"] = t.closeness.esd;
+    c["distance"] = t.closeness.distance;
+    c["within_one_esd"] = t.closeness.withinOneEsd;
+    out["closeness"] = c;
+  } else {
+    out["closeness"] = py::none();
+  }
+  out["verdict"] = t.verdict;
+  return out;
+}
+
+// The comparison of the points given as columns (working values: volumes, the
+// cubes of edges for cell edges; temperatures settled).
+py::dict compare(const Array& p, const Array& t, const Array& v, const Array& sp, const Array& st,
+                 const Array& sv, bool linear, bool thermal, double tref, std::array<bool, 3> sigmas,
+                 std::array<bool, velkor::kParamCount> startGiven, velkor::EosParams start) {
+  const std::size_t n = static_cast<std::size_t>(p.size());
+  for (const Array* column : {&t, &v, &sp, &st, &sv}) {
+    if (static_cast<std::size_t>(column->size()) != n) throw py::value_error("columns differ in length");
+  }
+  std::vector<velkor::DataPoint> points(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    velkor::DataPoint& d = points[i];
+    d.pressure = p.data()[i];
+    d.temperature = t.data()[i];
+    d.volume = v.data()[i];
+    d.sigmaP = sp.data()[i];
+    d.sigmaT = st.data()[i];
+    d.sigmaV = sv.data()[i];
+  }
+  velkor::CompareProblem problem;
+  problem.data = points;
+  problem.linear = linear;
+  problem.thermal = thermal;
+  problem.tref = tref;
+  problem.sigmaInWeights = sigmas;
+  problem.startGiven = startGiven;
+  problem.start = start;
+  velkor::Comparison c;
+  {
+    py::gil_scoped_release unlocked;
+    c = velkor::compareEos(problem);
+  }
+  py::dict out;
+  out["count"] = c.count;
+  out["isotherms"] = c.isotherms;
+  py::list rows, tests, choices;
+  for (const velkor::CompareRow& row : c.rows) rows.append(rowOf(row));
+  for (const velkor::OrderTest& test : c.tests) tests.append(testOf(test));
+  for (const velkor::OrderChoice& choice : c.choices) {
+    py::dict d;
+    d["family"] = choice.family;
+    d["order"] = choice.order;
+    d["row"] = choice.row;
+    d["decided_by"] = choice.decidedBy;
+    d["verdict"] = choice.verdict;
+    choices.append(d);
+  }
+  out["rows"] = rows;
+  out["tests"] = tests;
+  out["choices"] = choices;
+  out["best_by_aicc"] = c.bestByAicc;
+  out["aicc_verdict"] = c.aiccVerdict;
+  out["aicc_rule"] = c.aiccRule;
+  out["notes"] = c.notes;
+  return out;
+}
+
+}  // namespace
+
+// Called by the module's init function (binding.cpp).
+void bindCompare(py::module_& m) {
+  m.def("compare", &compare);
+  m.def("f_upper_tail", &velkor::fUpperTail);
+  m.def("f_quantile", &velkor::fQuantile);
+  m.def("chi2_upper_tail", &velkor::chiSquaredUpperTail);
+  m.def("chi2_lower_tail", &velkor::chiSquaredLowerTail);
+  m.def("chi2_quantile", &velkor::chiSquaredQuantile);
+  m.def("runs_lower_tail", &velkor::runsLowerTail);
+}

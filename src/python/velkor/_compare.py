@@ -1,0 +1,408 @@
+"""velkor.compare and velkor.Comparison: every EoS fitted to one data set, with
+the tests that choose the order of a family and the numbers that set the
+families side by side (the engine's velkor/compare.h)."""
+
+import math
+from collections.abc import Mapping
+
+from . import _core
+from ._data import Data
+from ._eos import Eos
+from ._fit import Fit, _weights
+from ._names import INDEX, PARAMETERS, THERMAL, finite_number
+
+
+class _Record:
+    """A plain record: its fields as attributes, shown by repr."""
+
+    _fields = ()
+
+    def __init__(self, **fields):
+        for name in self._fields:
+            setattr(self, name, fields[name])
+
+    def __repr__(self):
+        return "%s(%s)" % (type(self).__name__,
+                           ", ".join("%s=%r" % (n, getattr(self, n)) for n in self._fields))
+
+
+class Scatter(_Record):
+    """The scatter of a fit against its sigmas.
+
+    Attributes
+    ----------
+    verdict : str
+        "as expected", "far below", "far above", or "not judged" (unit
+        weights, or a fit that did not complete).
+    lower_tail, upper_tail : float
+        P(chi2 <= S) and P(chi2 >= S), chi-squared with N - n degrees of
+        freedom, S the weighted sum of squares.
+    note : str
+        The words for "far below" and "far above", else "".
+    """
+
+    _fields = ("verdict", "lower_tail", "upper_tail", "note")
+
+
+class Runs(_Record):
+    """The runs test on the signs of a fit's residuals in order of pressure.
+
+    Attributes
+    ----------
+    made : bool
+        A completed fit with residuals of both signs.
+    runs, positive, negative : int
+        The runs of one sign, and the residuals above and below 0 (zero ones
+        left out).
+    expected : float
+        1 + 2 n+ n- / (n+ + n-).
+    p : float
+        The exact probability of at most `runs` runs in a random order of the
+        same signs.
+    significant : bool
+        p < 0.05: a sign of systematic misfit.
+    note : str
+        The words when significant or not made, else "".
+    """
+
+    _fields = ("made", "runs", "positive", "negative", "expected", "p", "significant", "note")
+
+
+class Closeness(_Record):
+    """The parameter a test adds against the value the lower order implies.
+
+    Attributes
+    ----------
+    parameter : str
+        "Kp" (order 2 -> 3) or "Kpp" (3 -> 4).
+    value : float
+        Its value in the higher fit.
+    implied : float
+        4 (Birch-Murnaghan) or 2 (Natural Strain) for K'; for K'' the value
+        the third order implies at the higher fit's K0 and K'.
+    esd : float
+        The ESD of value - implied from the higher fit's matrix scaled by
+        s^2 = S/(N - n), the scale of the F test, with the uncertainty of an
+        implied K''.
+    distance : float
+        (value - implied) / esd.
+    within_one_esd : bool
+        abs(distance) <= 1.
+    """
+
+    _fields = ("parameter", "value", "implied", "esd", "distance", "within_one_esd")
+
+
+class OrderTest(_Record):
+    """The extra-sum-of-squares F test of a higher order against a lower one.
+
+    Attributes
+    ----------
+    name : str
+        "BM2 -> BM3".
+    family : str
+        "Birch-Murnaghan" or "Natural Strain".
+    lower, higher : str
+        The names of the two rows.
+    added : str
+        "K'", "K''" or "K' and K''".
+    status : str
+        "made"; "not nested" (order 4 of P-V-T data); "not made" (a fit did
+        not converge).
+    f : float
+        ((S_low - S_high) / df1) / (S_high / df2); NaN when not made.
+    df : tuple of int
+        (n_high - n_low, N - n_high); (0, 0) when not made.
+    p : float
+        P(F(df1, df2) > f); NaN when not made.
+    significant : bool
+        p < 0.05.
+    closeness : Closeness or None
+        For 2 -> 3, and 3 -> 4 of isothermal data.
+    verdict : str
+        The words of the test.
+    """
+
+    _fields = ("name", "family", "lower", "higher", "added", "status", "f", "df", "p",
+               "significant", "closeness", "verdict")
+
+
+class OrderChoice(_Record):
+    """The order the tests choose for a family.
+
+    Attributes
+    ----------
+    family : str
+        "Birch-Murnaghan" or "Natural Strain".
+    order : int or None
+        The lowest converged order that no converged higher order improves
+        significantly; None when no fit of the family converged.
+    row : str or None
+        The name of its row ("BM3").
+    decided_by : list of str
+        The names of the tests that decided.
+    verdict : str
+        The words of the choice, naming those tests.
+    """
+
+    _fields = ("family", "order", "row", "decided_by", "verdict")
+
+
+class Row(_Record):
+    """One fit of the comparison.
+
+    Attributes
+    ----------
+    name : str
+        "M", "BM2", "BM3", "BM4", "V", "NS2", "NS3", "NS4".
+    family : str
+        "Murnaghan", "Birch-Murnaghan", "Vinet", "Natural Strain".
+    order : int or None
+        2, 3 or 4; None for Murnaghan and Vinet, which have no order.
+    start : dict
+        The starting values (as `Fit.params`: V0 the edge a0 for cell edges).
+    start_from : str
+        "data", or the name of the row whose result started this fit.
+    refined : list of str
+        The parameters refined.
+    end : str
+        "converged", "not converged", "sigma error", "CHOLESKI error", "too
+        few data", "diverged", "start not valid".
+    message : str
+        The console's words for a stop, else "".
+    fit : Fit or None
+        The fit (None when its start was not valid).
+    aicc : float
+        AICc of a converged fit (NaN otherwise, or without degrees of
+        freedom for its correction).
+    delta_aicc : float
+        aicc minus the lowest of the comparison.
+    scatter : Scatter
+    runs : Runs
+    """
+
+    _fields = ("name", "family", "order", "start", "start_from", "refined", "end", "message",
+               "fit", "aicc", "delta_aicc", "scatter", "runs")
+
+    def __repr__(self):
+        return "<velkor.compare row %s: %s, from %s>" % (self.name, self.end, self.start_from)
+
+
+class Comparison:
+    """The result of `velkor.compare`: eight fits side by side.
+
+    Attributes
+    ----------
+    rows : list of Row
+        M, BM2, BM3, BM4, V, NS2, NS3, NS4, each with its `Fit`.
+    tests : list of OrderTest
+        BM2 -> BM3, BM3 -> BM4, BM2 -> BM4, NS2 -> NS3, NS3 -> NS4, NS2 -> NS4.
+    choices : list of OrderChoice
+        The order of Birch-Murnaghan and of Natural Strain.
+    best : Row or None
+        The row of the lowest AICc (None when no fit converged).
+    aicc_verdict : str
+        "lowest AICc: BM2; within 2 of it: ...".
+    aicc_rule : str
+        The formula of AICc used and what it assumes.
+    notes : list of str
+        Notes on the whole comparison: the rule of the order choice, weights
+        that follow the parameters, P-V-T data.
+    data : Data
+        The data compared.
+    weights : tuple of str
+        The sigmas in the weights ("p", "t", "v"); () for unit weights.
+    tref : float
+        The reference temperature, K.
+    thermal : bool
+        P-V-T data (the thermal parameters are fitted).
+    isotherms : int
+        The number of isotherms (1 for isothermal data).
+    """
+
+    def __init__(self, result, data, points, sigmas, tref, thermal):
+        self.data = data
+        self.weights = tuple(letter for letter, used in zip(("p", "t", "v"), sigmas) if used)
+        self.tref = tref
+        self.thermal = thermal
+        self.isotherms = result["isotherms"]
+        self.rows = [_row(r, data, points, sigmas) for r in result["rows"]]
+        names = [r.name for r in self.rows]
+        self.tests = [_test(t, names) for t in result["tests"]]
+        self.choices = [OrderChoice(family=c["family"], order=c["order"] or None,
+                                    row=names[c["row"]] if c["row"] >= 0 else None,
+                                    decided_by=[self.tests[i].name for i in c["decided_by"]],
+                                    verdict=c["verdict"])
+                        for c in result["choices"]]
+        best = result["best_by_aicc"]
+        self.best = self.rows[best] if best >= 0 else None
+        self.aicc_verdict = result["aicc_verdict"]
+        self.aicc_rule = result["aicc_rule"]
+        self.notes = list(result["notes"])
+
+    def __getitem__(self, name):
+        """The row of a name ("BM3")."""
+        for row in self.rows:
+            if row.name == name:
+                return row
+        raise KeyError("no row %r; the rows are %s" % (name, ", ".join(r.name for r in self.rows)))
+
+    def test(self, name):
+        """The test of a name ("BM2 -> BM4")."""
+        for t in self.tests:
+            if t.name == name:
+                return t
+        raise KeyError("no test %r; the tests are %s" % (name, ", ".join(t.name for t in self.tests)))
+
+    @property
+    def verdicts(self):
+        """The verdicts of the order choices and of AICc, one string each (list)."""
+        return [c.verdict for c in self.choices] + [self.aicc_verdict]
+
+    def __repr__(self):
+        return "<velkor.Comparison of %d data: %s>" % (len(self.data), "; ".join(self.verdicts))
+
+
+def _row(r, data, points, sigmas):
+    value = r["start"]
+    fit = None
+    if r["start_valid"]:
+        run = _core.fit(points, value, list(r["refine"]), list(sigmas),
+                        data.name if data.name else "")
+        summary = run.summary()
+        fit = Fit(run, summary, data, Eos._wrap(value).params)
+        # The fit made again from the same start is the comparison's, to the bit.
+        same = summary["cycles"] == r["cycles"] and (
+            not r["completed"] or summary["statistics"]["wssq"] == r["wssq"])
+        if not same:
+            raise RuntimeError("velkor.compare: the %s fit did not repeat" % r["name"])
+    s, u = r["scatter"], r["runs"]
+    return Row(name=r["name"], family=r["family"], order=r["order"] or None,
+               start=Eos._wrap(value).params, start_from=r["start_from"],
+               refined=[PARAMETERS[i] for i in range(7) if r["refine"][i]], end=r["end"],
+               message=r["message"].strip("\n"), fit=fit, aicc=r["aicc"],
+               delta_aicc=r["delta_aicc"],
+               scatter=Scatter(verdict=s["verdict"], lower_tail=s["lower_tail"],
+                               upper_tail=s["upper_tail"], note=s["note"]),
+               runs=Runs(**{k: u[k] for k in Runs._fields}))
+
+
+def _test(t, names):
+    made = t["status"] == "made"
+    c = t["closeness"]
+    closeness = None
+    if c is not None:
+        closeness = Closeness(parameter=PARAMETERS[c["parameter"]], value=c["value"],
+                              implied=c["implied"], esd=c["esd"], distance=c["distance"],
+                              within_one_esd=c["within_one_esd"])
+    return OrderTest(name=t["name"], family=t["family"], lower=names[t["lower"]],
+                     higher=names[t["higher"]], added=t["added"], status=t["status"],
+                     f=t["f"] if made else math.nan, df=(t["df1"], t["df2"]),
+                     p=t["p"] if made else math.nan, significant=t["significant"],
+                     closeness=closeness, verdict=t["verdict"])
+
+
+def _start_values(start, edges, pvt):
+    """(given flags, raw values) of starting values by name."""
+    if start is None:
+        start = {}
+    elif isinstance(start, (Fit, Eos)):
+        start = {k: v for k, v in start.params.items() if pvt or k not in THERMAL}
+    elif not isinstance(start, Mapping):
+        raise TypeError("start must be a mapping of starting values, such as "
+                        "{'V0': 74.5, 'K0': 150}, not %s" % type(start).__name__)
+    given, values = [False] * 7, [0.0] * 7
+    for name, x in start.items():
+        if name not in INDEX:
+            raise ValueError("start: unknown parameter %r; the parameters are %s"
+                             % (name, ", ".join(PARAMETERS)))
+        if name in THERMAL and not pvt:
+            raise ValueError("start: %s is a thermal parameter, for P-V-T data only" % name)
+        x = finite_number(name, x)
+        if name == "V0" and edges:
+            x = _core.edge_to_volume(x)
+        if name in ("V0", "K0") and not x >= 1e-5:
+            raise ValueError("start: %s must be at least 1e-5, not %r" % (name, x))
+        given[INDEX[name]] = True
+        values[INDEX[name]] = x
+    return given, values
+
+
+def compare(data, weights=None, tref=None, start=None):
+    """Fit every EoS to the data and compare the fits, as velkor-compare does.
+
+    The eight fits M, BM2, BM3, BM4, V, NS2, NS3, NS4 refine V0, K0 and, up
+    to the order, K' and K'' (Murnaghan and Vinet: V0, K0, K'); for P-V-T
+    data also alpha0 and dK/dT from two isotherms on, and alpha1 from three.
+    Order 2, Murnaghan and Vinet start from the data (as `fit` chooses
+    starting values), each higher order from the result of the order below.
+
+    Statistics, each at 5 %:
+
+    - every higher order of Birch-Murnaghan and Natural Strain against every
+      lower one by the extra-sum-of-squares F test on the full-precision
+      weighted sums of squares; the order chosen is the lowest one that no
+      higher order improves significantly, and its verdict names the tests
+      that decided (so a significant 2 -> 4 is not hidden behind a 2 -> 3 that
+      is not). On P-V-T data order 4 is not nested with the lower orders (its
+      K'' is one constant, theirs follows K0(T)): those tests are not made,
+      and AICc compares them;
+    - the added K' (or K'') against the value the lower order implies, in
+      ESDs on the scale of the F test (s^2 = S/(N - n)), with the uncertainty
+      of an implied K'';
+    - the scatter against the sigmas (chi-squared with N - n degrees of
+      freedom), the runs test of the residual signs in order of pressure, and
+      AICc of each converged fit.
+
+    Parameters
+    ----------
+    data : Data
+        The observations.
+    weights : iterable of str, optional
+        The sigmas used in the weights, letters of "p", "t", "v" (default:
+        every sigma the data have; () or "unit" for unit weights).
+    tref : float, optional
+        The reference temperature, K (default 298); data with a temperature
+        more than 1 K from it are P-V-T data.
+    start : mapping, optional
+        Starting values by name in place of those chosen from the data, for
+        the fits that start from the data (V0 as the edge a0 for cell edges);
+        a `Fit` or `Eos` gives its `params`.
+
+    Returns
+    -------
+    Comparison
+        The rows (each with its `Fit`), the tests, the order choices, AICc and
+        the notes, with the words every door shows.
+
+    Raises
+    ------
+    ValueError
+        Weights with a sigma the data do not have, an unknown parameter or a
+        thermal one for isothermal data in `start`, V0 or K0 below 1e-5, data
+        a fit cannot use (volumes not above 0, negative sigmas, values not
+        finite).
+    TypeError
+        data that is not a Data, a start that is not a mapping.
+
+    Examples
+    --------
+    >>> import velkor
+    >>> c = velkor.compare(velkor.read_data("examples/pv/pv.dat"))    # doctest: +SKIP
+    >>> c.choices[0].verdict                                           # doctest: +SKIP
+    'Birch-Murnaghan: order 2 (BM2 -> BM3 not significant, P = 0.50; ...)'
+    >>> c["BM3"].fit.params["K0"]                                      # doctest: +SKIP
+    161.6837966306924
+    """
+    if not isinstance(data, Data):
+        raise TypeError("data must be a velkor.Data (velkor.Data(p, v, ...) or "
+                        "velkor.read_data(path)), not %s" % type(data).__name__)
+    data._check()
+    tref = 298.0 if tref is None else finite_number("tref", tref)
+    pvt = _core.is_pvt(data._points, tref)
+    points = _core.settled(data._points, pvt, tref)
+    sigmas = _weights(data, weights)
+    given, values = _start_values(start, data.edges, pvt)
+    columns = [points.column(i) for i in (0, 8, 6, 3, 4, 7)]
+    result = _core.compare(*columns, data.edges, pvt, tref, list(sigmas), given, values)
+    return Comparison(result, data, points, sigmas, tref, pvt)

@@ -1,0 +1,121 @@
+"""velkor-compare's command line: reads the data (converting a column file
+with velkor-data), compares every EoS through the module velkor and prints
+the table."""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from .module import ModuleMissing, load
+from .table import render
+
+PROG = 'velkor-compare'
+
+
+def find_program(name, beside):
+    path = os.path.join(beside, name)
+    if os.path.isfile(path) and os.access(path, os.X_OK):
+        return path
+    return shutil.which(name)
+
+
+def is_data_file(path):
+    """A VELKOR data file: a FORMAT line after the TITLE and COM lines."""
+    with open(path, errors='replace') as f:
+        for line in f:
+            head = line[:60].upper()
+            if 'TITLE' in head or 'COM' in head:
+                continue
+            return 'FORMAT' in head
+    return False
+
+
+def data_file(path, here, workdir, prog=PROG):
+    """The VELKOR data file to read: the file itself, or the one velkor-data
+    makes of a column file. (path, None) or (None, the problem)."""
+    if is_data_file(path):
+        return path, None
+    converter = find_program('velkor-data', here)
+    if converter is None:
+        return None, ('%s is not a VELKOR data file (no FORMAT line after the comment lines) '
+                      'and velkor-data, which converts column files, was not found: '
+                      'give a VELKOR data file' % path)
+    converted = os.path.join(workdir, 'converted.dat')
+    done = subprocess.run([converter, path, converted], capture_output=True, text=True)
+    if done.returncode != 0 or not os.path.exists(converted):
+        return None, 'velkor-data could not convert %s: %s' % (path, done.stderr.strip())
+    return converted, None
+
+
+def start_values(text):
+    """--start V0=74.5,K0=150 as a dict."""
+    values = {}
+    for item in filter(None, (t.strip() for t in text.split(','))):
+        name, _, value = item.partition('=')
+        try:
+            values[name.strip()] = float(value)
+        except ValueError:
+            raise argparse.ArgumentTypeError('%r is not NAME=NUMBER' % item) from None
+    return values
+
+
+def parse_arguments(argv):
+    parser = argparse.ArgumentParser(
+        prog=PROG,
+        description='Fit every equation of state VELKOR knows to one data file and compare the '
+                    'fits: one row per family and order, the F test of every higher order of '
+                    'Birch-Murnaghan and Natural Strain against every lower one, the order the '
+                    'tests choose, the runs test of the residuals, the scatter against the '
+                    'sigmas and AICc.',
+        epilog='The fits are made by the engine of velkor through its Python module, with the '
+               'numbers in full precision; the manual page (section TOOLS) gives each '
+               'statistical rule with its reference.')
+    parser.add_argument('data', help='VELKOR data file (or a column file when velkor-data '
+                                     'is installed beside this tool or on PATH)')
+    parser.add_argument('--format', choices=['text', 'csv', 'markdown'], default='text',
+                        help='form of the table (default: text)')
+    parser.add_argument('--tref', type=float, default=None,
+                        help='reference temperature of P-V-T data, K (default 298)')
+    parser.add_argument('--unit-weights', action='store_true',
+                        help='fit with unit weights instead of every sigma column in the file')
+    parser.add_argument('--start', type=start_values, default=None, metavar='NAME=VALUE,...',
+                        help='starting values in place of those chosen from the data, such as '
+                             'V0=74.5,K0=150 (V0 the edge a0 for cell edges)')
+    return parser.parse_args(argv)
+
+
+def main(argv, here):
+    """Runs the tool; `here` is the folder of the entry script."""
+    args = parse_arguments(argv)
+    if not os.path.isfile(args.data):
+        print('%s: no such file: %s' % (PROG, args.data), file=sys.stderr)
+        return 2
+    try:
+        velkor = load(here)
+    except ModuleMissing as e:
+        print('%s: %s' % (PROG, e), file=sys.stderr)
+        return 2
+    workdir = tempfile.mkdtemp(prefix='velkor-compare-')
+    try:
+        path, problem = data_file(args.data, here, workdir)
+        if problem:
+            print('%s: %s' % (PROG, problem), file=sys.stderr)
+            return 2
+        try:
+            data = velkor.read_data(path)
+        except (velkor.DataFileError, OSError) as e:
+            print('%s: %s' % (PROG, ' '.join(str(e).split())), file=sys.stderr)
+            return 1
+        try:
+            comparison = velkor.compare(data, weights='unit' if args.unit_weights else None,
+                                        tref=args.tref, start=args.start)
+        except (ValueError, TypeError) as e:
+            print('%s: %s' % (PROG, e), file=sys.stderr)
+            return 2
+        sys.stdout.write(render(args.format, comparison, os.path.basename(args.data)))
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+    return 0
