@@ -16,13 +16,13 @@ namespace velkor {
 
 namespace {
 
-struct FitSpec {
+struct FitKind {
   const char* name;
   int family;
   int order;
 };
 
-constexpr std::array<FitSpec, kCompareFitCount> kFits{{{"M", kMurnaghan, 3},
+constexpr std::array<FitKind, kCompareFitCount> kFits{{{"M", kMurnaghan, 3},
                                                        {"BM2", kBirchMurnaghan, 2},
                                                        {"BM3", kBirchMurnaghan, 3},
                                                        {"BM4", kBirchMurnaghan, 4},
@@ -69,16 +69,16 @@ bool canSeed(const CompareRow& row) {
 // The starting EoS of row i: the lower order's result, or the data's values
 // with the given ones in their place.
 void chooseStart(const CompareProblem& problem, const std::vector<CompareRow>& rows, int i, CompareRow& row) {
-  const FitSpec& spec = kFits[i];
+  const FitKind& kind = kFits[i];
   Eos shape;
-  shape.family = spec.family;
-  shape.order = spec.order;
+  shape.family = kind.family;
+  shape.order = kind.order;
   shape.tref = problem.tref;
   shape.thermal = problem.thermal;
   shape.linear = problem.linear;
-  if (spec.order > 2 && familyOf(spec.family).hasOrder && canSeed(rows[i - 1])) {
+  if (kind.order > 2 && familyOf(kind.family).hasOrder && canSeed(rows[i - 1])) {
     row.start = rows[i - 1].result.eos;
-    row.start.order = spec.order;
+    row.start.order = kind.order;
     row.start.kppRefined = false;
     row.startFrom = rows[i - 1].name;
   } else {

@@ -124,11 +124,11 @@ def commands(name, fit):
 def test_eos_is_the_console_eos(name, eos, data_set, velkor_binary):
     # The module's fit gives the commands' answers and their lines; the
     # console then runs the same fit, keeps it and calculates.
-    spec = DATA_SETS[name]
+    entry = DATA_SETS[name]
     _, data = data_set(name)
-    case = FitCase(eos, spec["start"], None, None, None, spec["pvt"], spec["edges"], spec["sigmas"],
+    case = FitCase(eos, entry["start"], None, None, None, entry["pvt"], entry["edges"], entry["sigmas"],
                    len(data))
-    fit = velkor.fit(data, eos, start={k: spec["start"][k] for k in case.asked()})
+    fit = velkor.fit(data, eos, start={k: entry["start"][k] for k in case.asked()})
     assert fit.success
     answers, expected = commands(name, fit)
     fit2, _, _, out, _ = both(data_set, velkor_binary, name, eos, None, None, None, keep=True,
