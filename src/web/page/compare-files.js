@@ -1,0 +1,52 @@
+// velkor-compare's CSV and Markdown forms of a comparison's table, made from
+// the cells the engine's binding writes (the sections heading, fits, tests,
+// verdicts, notes): the tool's layout of the same cells, character for
+// character.
+
+// A CSV field as Python's csv module writes it: quoted where it holds a comma,
+// a quote or a line end, its quotes doubled.
+function csvField(cell) {
+  return /[",\r\n]/.test(cell) ? `"${cell.replaceAll('"', '""')}"` : cell;
+}
+
+function csvRow(row) {
+  // A row of one empty field is written as "" (an empty line is an empty row).
+  if (row.length === 1 && row[0] === '') return '""';
+  return row.map(csvField).join(',');
+}
+
+const SECTIONS = ['heading', 'fits', 'tests', 'verdicts', 'notes'];
+
+// One block per section (its header, then its rows), the blocks apart by an empty row.
+export function csvText(table) {
+  const lines = [];
+  SECTIONS.forEach((name, i) => {
+    if (i) lines.push('');
+    const section = table[name];
+    lines.push(csvRow(section.header), ...section.rows.map(csvRow));
+  });
+  return `${lines.join('\n')}\n`;
+}
+
+function markdownTable(section) {
+  const line = (cells) => `| ${cells.map((c) => c.replaceAll('|', '\\|')).join(' | ')} |`;
+  return [line(section.header), `|${'---|'.repeat(section.header.length)}`, ...section.rows.map(line)];
+}
+
+// A note with the fit it belongs to, as the text and Markdown forms write it.
+export const noteText = ([who, note]) => (who ? `${who}: ${note}` : note);
+
+export function markdownText(table) {
+  const choices = table.verdicts.rows.slice(0, -1);
+  const aicc = table.verdicts.rows[table.verdicts.rows.length - 1];
+  const out = [
+    table.line, '',
+    ...markdownTable(table.fits), '',
+    ...markdownTable(table.tests), '',
+    'Order the tests choose at 95 %:', '',
+    ...choices.map(([, verdict]) => `- ${verdict}`),
+    '', aicc[1], '', 'Notes:', '',
+    ...table.notes.rows.map((row) => `- ${noteText(row)}`),
+  ];
+  return `${out.join('\n')}\n`;
+}
