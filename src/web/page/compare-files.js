@@ -33,6 +33,10 @@ function markdownTable(section) {
   return [line(section.header), `|${'---|'.repeat(section.header.length)}`, ...section.rows.map(line)];
 }
 
+// The headings of the order choices and of the notes in the text and Markdown forms.
+export const CHOICES_HEADING = 'Order the tests choose at 95 %:';
+export const NOTES_HEADING = 'Notes:';
+
 // A note with the fit it belongs to, as the text and Markdown forms write it.
 export const noteText = ([who, note]) => (who ? `${who}: ${note}` : note);
 
@@ -43,9 +47,9 @@ export function markdownText(table) {
     table.line, '',
     ...markdownTable(table.fits), '',
     ...markdownTable(table.tests), '',
-    'Order the tests choose at 95 %:', '',
+    CHOICES_HEADING, '',
     ...choices.map(([, verdict]) => `- ${verdict}`),
-    '', aicc[1], '', 'Notes:', '',
+    '', aicc[1], '', NOTES_HEADING, '',
     ...table.notes.rows.map((row) => `- ${noteText(row)}`),
   ];
   return `${out.join('\n')}\n`;

@@ -4,7 +4,9 @@
 // family, the AICc verdict and the notes; and the table downloaded in
 // velkor-compare's CSV and Markdown forms. Every cell, verdict and note is the
 // binding's (engine/compare_table.cpp); the page only lays them out.
-import { csvText, markdownText, noteText } from './compare-files.js';
+import {
+  CHOICES_HEADING, NOTES_HEADING, csvText, markdownText, noteText,
+} from './compare-files.js';
 import { el, fillTable, saveFile } from './dom.js';
 import { ui } from './ui.js';
 
@@ -55,10 +57,10 @@ export function showComparison(engine, data, weights, tref) {
     el('p', { class: 'compare-data' }, table.line),
     tableOf('The fits', table.fits, 'fits'),
     tableOf('The tests of the added parameters', table.tests, 'tests'),
-    el('p', { class: 'verdict-heading' }, 'Order the tests choose at 95 %:'),
+    el('p', { class: 'verdict-heading' }, CHOICES_HEADING),
     el('ul', { class: 'verdicts' }, choices.map(([, verdict]) => el('li', {}, verdict))),
     el('p', { class: 'verdict aicc' }, aicc),
-    el('p', { class: 'verdict-heading' }, 'Notes:'),
+    el('p', { class: 'verdict-heading' }, NOTES_HEADING),
     el('ul', { class: 'notes' }, table.notes.rows.map((row) => el('li', {}, noteText(row)))),
     el('div', { class: 'download-group' }, 'The table as velkor-compare writes it:', csvButton, markdownButton),
   );
