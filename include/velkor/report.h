@@ -35,7 +35,8 @@ FitTexts fitTexts(const FitProblem& problem, const FitResult& result, std::strin
 
 // The console's words for a stop, its lines each without the blanks that
 // place it on the console, joined by '\n' (no empty lines, no final line end);
-// for kInvalidProblem the engine's fault; empty for a completed fit.
+// for kInvalidProblem the engine's fault (empty for a result no fit made);
+// empty for a completed fit.
 std::string stopMessage(const FitResult& result);
 
 }  // namespace velkor

@@ -57,7 +57,9 @@ FitTexts fitTexts(const FitProblem& problem, const FitResult& result, std::strin
 
 std::string stopMessage(const FitResult& result) {
   if (result.completed()) return {};
-  if (result.end == FitEnd::kInvalidProblem) return result.fault;
+  // A result that no fit made (compareEos's row of a start that is not valid)
+  // has no fault to tell.
+  if (result.end == FitEnd::kInvalidProblem) return result.fault != nullptr ? result.fault : std::string();
   std::istringstream in;
   std::ostringstream out;
   Console c(in, out);

@@ -166,6 +166,9 @@ TEST(StopMessage, EveryStopInTheConsolesWords) {
   ASSERT_EQ(invalid.end, FitEnd::kInvalidProblem);
   EXPECT_EQ(stopMessage(invalid), std::string(problemFault(bad)));
   EXPECT_FALSE(stopMessage(invalid).empty());
+  // A result that no fit made, as compareEos keeps for a start that is not
+  // valid: no fault, no words (and no string made of a null pointer).
+  EXPECT_EQ(stopMessage(FitResult{}), "");
 }
 
 }  // namespace

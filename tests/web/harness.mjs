@@ -7,6 +7,7 @@
 //   VELKOR_PAGE          build/web/velkor.html
 //   VELKOR_NODE_MODULES  the npm packages (playwright-core)
 //   VELKOR_BINARY        the console program
+//   VELKOR_MODULE        the package folder of the module velkor (build/python)
 //   VELKOR_SOURCE        the top of the source tree
 //   VELKOR_OUT           the folder for this test's screenshots and files
 //   VELKOR_CHROMIUM      (optional) the browser; else chromium found on PATH

@@ -2,7 +2,8 @@
 // 390 x 844, every step of a fit with sigmas in the weights, with screenshots
 // of the screen as it stands (not only the whole page); nothing wider than the
 // screen; every control with a label; every control reached by the Tab key,
-// and a fit made with the keyboard alone; values on hover and zoom in the figure.
+// and a fit made with the keyboard alone; the comparison's verdicts readable
+// beside the names of their rows; values on hover and zoom in the figure.
 import { join } from 'node:path';
 import {
   SOURCE, check, checkEqual, dropFile, finish, openBrowser, openPage, pageKeptWorking, screenshot,
@@ -87,6 +88,19 @@ for (const [name, width, height] of SIZES) {
     await page.screenshot({ path: join(process.env.VELKOR_OUT, `${name}-${step}.png`) });
   }
   await noWiderThanScreen(page, width, `${name}, after the comparison`);
+  // The comparison's tables scroll sideways under the columns that name each
+  // row; every verdict and message fits whole beside those, so that it reads
+  // without scrolling to and fro. The screen scrolled to the tables' last columns.
+  const tooWide = await page.$$eval('#compare-result table', (tables) => tables.flatMap((t) => {
+    const named = [...t.querySelectorAll('thead th')].filter((th) => getComputedStyle(th).position === 'sticky')
+      .reduce((w, th) => w + th.offsetWidth, 0);
+    return [...t.querySelectorAll('td.prose')].filter((td) => td.offsetWidth > t.parentElement.clientWidth - named)
+      .map((td) => td.textContent.slice(0, 40));
+  }));
+  checkEqual(JSON.stringify(tooWide), '[]', `${name}: verdicts and messages wider than the screen beside the row names`);
+  await page.$$eval('#compare-result .table-scroll', (n) => n.forEach((d) => { d.scrollLeft = d.scrollWidth; }));
+  await page.$eval('#compare-result table.fits', (n) => n.scrollIntoView({ block: 'start' }));
+  await page.screenshot({ path: join(process.env.VELKOR_OUT, `${name}-compare-scrolled.png`) });
   // Values on hover: the pointer on a point of the P-V panel shows its P and V.
   const pointOf = '#figure .scatterlayer .trace:nth-child(2) .point';
   await page.$eval(pointOf, (n) => n.scrollIntoView({ block: 'center' }));

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "compare_table.h"
 #include "datafile/data_file.h"
 #include "params/display.h"
 #include "text/format.h"
@@ -407,6 +408,166 @@ val fitData(val request) {
   return out;
 }
 
+// --- The comparison of every EoS -------------------------------------------
+
+const char* statusName(TestStatus status) {
+  switch (status) {
+    case TestStatus::kMade: return "made";
+    case TestStatus::kNotNested: return "notNested";
+    case TestStatus::kNotMade: break;
+  }
+  return "notMade";
+}
+
+const char* scatterName(Scatter scatter) {
+  switch (scatter) {
+    case Scatter::kAsExpected: return "asExpected";
+    case Scatter::kFarBelow: return "farBelow";
+    case Scatter::kFarAbove: return "farAbove";
+    case Scatter::kNotJudged: break;
+  }
+  return "notJudged";
+}
+
+val strings(const std::vector<std::string>& texts) { return array(std::span<const std::string>(texts)); }
+
+val sectionValue(const TableSection& section) {
+  val rows = val::array();
+  for (std::size_t i = 0; i < section.rows.size(); ++i) rows.set(i, strings(section.rows[i]));
+  val out = val::object();
+  out.set("header", strings(section.header));
+  out.set("rows", rows);
+  return out;
+}
+
+val tableValue(const CompareTable& table) {
+  val out = val::object();
+  out.set("line", table.line);
+  out.set("heading", sectionValue(table.heading));
+  out.set("fits", sectionValue(table.fits));
+  out.set("tests", sectionValue(table.tests));
+  out.set("verdicts", sectionValue(table.verdicts));
+  out.set("notes", sectionValue(table.notes));
+  return out;
+}
+
+val compareRowValue(const CompareRow& row) {
+  const FitResult& r = row.result;
+  val out = val::object();
+  out.set("name", row.name);
+  out.set("family", row.family);
+  out.set("order", row.order);
+  out.set("start", eosValue(row.start));
+  out.set("refine", array(row.refine));
+  out.set("startFrom", row.startFrom);
+  out.set("startValid", row.startValid);
+  out.set("end", row.end);
+  out.set("fitEnd", std::string(endName(r.end)));
+  out.set("completed", r.completed());
+  out.set("cycles", r.cycles);
+  out.set("n", r.n);
+  out.set("stopMessage", row.startValid ? stopMessage(r) : std::string());
+  out.set("eos", eosValue(r.eos));
+  if (r.completed()) out.set("statistics", statistics(r.statistics));
+  out.set("aicc", row.aicc);
+  out.set("deltaAicc", row.deltaAicc);
+  val scatter = val::object();
+  scatter.set("verdict", std::string(scatterName(row.scatter.verdict)));
+  scatter.set("lowerTail", row.scatter.lowerTail);
+  scatter.set("upperTail", row.scatter.upperTail);
+  scatter.set("note", row.scatter.note);
+  out.set("scatter", scatter);
+  val runs = val::object();
+  runs.set("made", row.runs.made);
+  runs.set("runs", row.runs.runs);
+  runs.set("positive", row.runs.positive);
+  runs.set("negative", row.runs.negative);
+  runs.set("expected", row.runs.expected);
+  runs.set("p", row.runs.p);
+  runs.set("significant", row.runs.significant);
+  runs.set("note", row.runs.note);
+  out.set("runs", runs);
+  return out;
+}
+
+val orderTestValue(const OrderTest& t) {
+  val out = val::object();
+  out.set("name", t.name);
+  out.set("family", t.family);
+  out.set("lower", t.lower);
+  out.set("higher", t.higher);
+  out.set("added", t.added);
+  out.set("status", std::string(statusName(t.status)));
+  out.set("f", t.f);
+  out.set("df1", t.df1);
+  out.set("df2", t.df2);
+  out.set("p", t.p);
+  out.set("significant", t.significant);
+  if (t.closeness.made) {
+    val c = val::object();
+    c.set("parameter", t.closeness.parameter);
+    c.set("value", t.closeness.value);
+    c.set("implied", t.closeness.implied);
+    c.set("esd", t.closeness.esd);
+    c.set("distance", t.closeness.distance);
+    c.set("withinOneEsd", t.closeness.withinOneEsd);
+    out.set("closeness", c);
+  } else {
+    out.set("closeness", val::null());
+  }
+  out.set("verdict", t.verdict);
+  return out;
+}
+
+// {data, tref, weights: [3], name} -> compareEos of the data with those sigmas
+// in the weights and the starting values chosen from the data: its rows,
+// tests, order choices, AICc verdict and notes as the engine gives them, and
+// velkor-compare's table of them (`table`, compare_table.h).
+val compareData(val request) {
+  const Loaded d = load(request);
+  if (d.file.error != DataFileError::kNone) return refusal(d.file);
+  const auto weights = flags<3>(request["weights"]);
+  CompareProblem problem;
+  problem.data = d.file.points;
+  problem.thermal = d.pvt;
+  problem.linear = d.file.linear;
+  problem.tref = d.tref;
+  for (int i = 0; i < 3; ++i) problem.sigmaInWeights[i] = weights[i] && d.file.sigmaPresent[i];
+  const Comparison c = compareEos(problem);
+
+  val out = val::object();
+  out.set("ok", true);
+  out.set("count", c.count);
+  out.set("isotherms", c.isotherms);
+  out.set("weights", array(problem.sigmaInWeights));
+  val rows = val::array();
+  for (std::size_t i = 0; i < c.rows.size(); ++i) rows.set(i, compareRowValue(c.rows[i]));
+  out.set("rows", rows);
+  val tests = val::array();
+  for (std::size_t i = 0; i < c.tests.size(); ++i) tests.set(i, orderTestValue(c.tests[i]));
+  out.set("tests", tests);
+  val choices = val::array();
+  for (std::size_t i = 0; i < c.choices.size(); ++i) {
+    const OrderChoice& choice = c.choices[i];
+    val one = val::object();
+    one.set("family", choice.family);
+    one.set("order", choice.order);
+    one.set("row", choice.row);
+    one.set("decidedBy", array(std::span<const int>(choice.decidedBy)));
+    one.set("verdict", choice.verdict);
+    choices.set(i, one);
+  }
+  out.set("choices", choices);
+  out.set("bestByAicc", c.bestByAicc);
+  out.set("aiccVerdict", c.aiccVerdict);
+  out.set("aiccRule", c.aiccRule);
+  out.set("notes", strings(c.notes));
+  const TableSubject subject{request["name"].as<std::string>(), problem.linear, problem.thermal, problem.tref,
+                             problem.sigmaInWeights};
+  out.set("table", tableValue(compareTable(c, subject)));
+  return out;
+}
+
 // --- Curves for the figure -------------------------------------------------
 
 // {eos, pressures: [...], temperatures: [...], strains: [...]} -> for each
@@ -537,6 +698,7 @@ EMSCRIPTEN_BINDINGS(velkor) {
   emscripten::function("readData", &velkor::readData);
   emscripten::function("startingValues", &velkor::startingValues);
   emscripten::function("fit", &velkor::fitData);
+  emscripten::function("compare", &velkor::compareData);
   emscripten::function("curves", &velkor::curves);
   emscripten::function("pressureAtVolume", &velkor::pressureAtVolume);
   emscripten::function("volumeAtPressure", &velkor::volumeAtPressure);

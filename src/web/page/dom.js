@@ -19,13 +19,14 @@ export function el(tag, attributes = {}, ...children) {
 }
 
 // A table: a caption, a heading row and rows of cells; a cell is a text or
-// {text, class, header}.
+// {text, class, header}, a heading a text or {text, class}.
 export function fillTable(table, caption, heading, rows) {
   table.replaceChildren();
   if (caption) table.append(el('caption', {}, caption));
-  const head = el('thead', {}, el('tr', {}, heading.map((h) => el('th', { scope: 'col' }, h))));
+  const cellOf = (cell) => (typeof cell === 'object' && cell !== null ? cell : { text: cell });
+  const head = el('thead', {}, el('tr', {}, heading.map(cellOf).map((h) => el('th', { scope: 'col', class: h.class }, h.text))));
   const body = el('tbody', {}, rows.map((row) => el('tr', {}, row.map((cell) => {
-    const c = typeof cell === 'object' && cell !== null ? cell : { text: cell };
+    const c = cellOf(cell);
     return el(c.header ? 'th' : 'td', { class: c.class, scope: c.header ? 'row' : undefined }, c.text);
   }))));
   table.append(head, body);
