@@ -67,10 +67,66 @@
 //   unknown variance. Differences matter, not values: the lowest AICc among the
 //   converged fits is best, and within 2 of it a fit is as well supported.
 //
+// The table
+// ---------
+// compareTable writes a comparison as velkor-compare prints it: five sections,
+// each a header and rows of text cells, in this order.
+// - heading: one row (file, data, kind, weights): the data file's name as
+//   given, N, "P-V data", "cell edges" or "P-V-T data, T(ref) = 298, 2
+//   isotherms" (Tref in %g), and "weights from sigma(P), sigma(V)" (sigma(a)
+//   for cell edges) or "unit weights"; as one line "pv.dat: 16 data, P-V data;
+//   weights from sigma(P), sigma(V)".
+// - fits: a row per fit. family; order (empty for Murnaghan and Vinet); n,
+//   the refined parameters; then value and ESD of V0 (headed a0 for cell
+//   edges), K0, K', K'' and for P-V-T data alpha0*1e5, alpha1*1e8, dK/dT, as
+//   the console's final table shows them (shownRow in the console's display
+//   units) to 5 decimals: "fixed" in place of the ESD of a K' or K'' not
+//   refined (the value the order implies), an empty ESD for any other
+//   parameter not refined; after a stop the values of the last completed
+//   cycle (the starting values when it stopped before one) with no ESD; two
+//   empty cells for a parameter the fit has no row for, and for every
+//   parameter of a row with no fit. chi2w (4 decimals) and max|dP|, the
+//   magnitude of the largest residual (3 decimals), of a completed fit; runs P
+//   (%.2g) where the runs test was made; AICc-min, deltaAicc (2 decimals);
+//   end: "converged (N cycles)" or the end words of the row; message: the
+//   stop's words (stopMessage, velkor/report.h) on one line, each run of
+//   blanks and line ends as one blank.
+// - tests: a row per test: test, added, then where it was made F (3
+//   decimals), df ("1,13") and P(>F) (%.4g); ESDs from implied, the signed
+//   distance of the closeness (%+.2f) where it was made; verdict.
+// - verdicts: (family, verdict) of each order choice, then ("AICc", the AICc
+//   verdict).
+// - notes: (fit, note): the scatter note and then the runs note of each fit
+//   that has one, in the order of the rows; then the comparison's notes and
+//   the AICc rule, with no fit.
+// Numbers are written by printf formats, which round the exact binary value
+// as Python's %-formatting does; a value that is not a number is an empty cell
+// where it has a fixed count of decimals, "nan" elsewhere.
+//
+// renderTable writes the table in one of three forms, every line ending in
+// '\n', byte for byte as velkor-compare prints them:
+// - text: the heading's line; the fits and the tests each as aligned columns
+//   (each as wide as its widest cell counted in characters, two blanks apart,
+//   words aligned left and numbers right, the last column not padded, no
+//   blanks at the end of a line; the columns of words are family, order, end,
+//   message, test, added and verdict); "Order the tests choose at 95 %:" with each
+//   order choice's verdict indented by two blanks, then the AICc verdict;
+//   "Notes:" with each note indented by two blanks, "BM3: " before the note of
+//   a fit; an empty line between these parts.
+// - csv: each section as a block, its header row then its rows, the blocks
+//   apart by an empty line; a field that holds a comma, a quote or a line end
+//   is quoted (a line end is '\n'; '\r' is not quoted), its quotes doubled,
+//   and a row of one empty field is written "" (Python's csv module).
+// - markdown: the heading's line; the fits and the tests as pipe tables, "|"
+//   in a cell written "\|"; the order choices' verdicts as a list ("- ")
+//   under the same heading as in the text form, the AICc verdict, the notes
+//   as a list under "Notes:"; an empty line between these parts.
+//
 // Contract
 // --------
 // - Pure: the problem is read, never written; nothing is printed; no state is
-//   kept. The work is eight fits (velkor/fit.h).
+//   kept. The work is eight fits (velkor/fit.h). compareTable and renderTable
+//   only write text, from the comparison's values and words.
 // - Units as in velkor/fit.h: raw units, volumes (cubes of edges for cell
 //   edges), temperatures settled by the caller (settleTemperatures).
 // - Never throws. A fit that stops is a row whose `result` says how (and
@@ -84,6 +140,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "velkor/data.h"
@@ -199,6 +256,11 @@ struct OrderChoice {
 struct Comparison {
   int count = 0;      // N
   int isotherms = 0;  // of P-V-T data; 1 for isothermal data, 0 without data
+  // The data and weights as the problem gave them.
+  bool thermal = false;
+  bool linear = false;
+  double tref = 298.0;
+  std::array<bool, 3> sigmaInWeights{};
   std::vector<CompareRow> rows;     // M, BM2, BM3, BM4, V, NS2, NS3, NS4
   std::vector<OrderTest> tests;     // BM2 -> BM3, BM3 -> BM4, BM2 -> BM4, and the same for NS
   std::vector<OrderChoice> choices;  // Birch-Murnaghan, Natural Strain
@@ -211,5 +273,31 @@ struct Comparison {
 };
 
 Comparison compareEos(const CompareProblem& problem);
+
+// One part of the table: a header and rows of text cells, and the lines that
+// the text and Markdown forms write of it where they write no columns.
+struct TableSection {
+  std::string name;                            // "heading", "fits", "tests", "verdicts", "notes"
+  std::vector<std::string> header;             // the heading of each column
+  std::vector<bool> words;                     // per column: words (aligned left), else numbers (right)
+  std::vector<std::vector<std::string>> rows;  // a cell per column
+  std::string title;  // the line above its lines: "Order the tests choose at 95 %:", "Notes:"; else empty
+  // heading: its one line; verdicts: each verdict, the AICc verdict last;
+  // notes: each note, "BM3: " before the note of a fit; fits, tests: none.
+  std::vector<std::string> lines;
+};
+
+struct CompareTable {
+  TableSection heading, fits, tests, verdicts, notes;
+};
+
+// The table of a comparison (see "The table" above); `dataName` is the data
+// file's name as the heading shows it.
+CompareTable compareTable(const Comparison& comparison, std::string_view dataName);
+
+enum class TableForm { kText, kCsv, kMarkdown };
+
+// The table written in one of its forms (see "The table" above).
+std::string renderTable(const CompareTable& table, TableForm form);
 
 }  // namespace velkor

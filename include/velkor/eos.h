@@ -47,6 +47,9 @@ namespace velkor {
 // The seven EoS parameters, indexed 0 to 6 in this order everywhere.
 enum ParamIndex : int { kV0 = 0, kK0, kKp, kKpp, kAlpha0, kAlpha1, kDKdT, kParamCount };
 using EosParams = std::array<double, kParamCount>;
+// The factor each parameter is shown with in the console's units: alpha0 x1e5
+// and alpha1 x1e8, the others as they are.
+inline constexpr EosParams kDisplayScale{1.0, 1.0, 1.0, 1.0, 100000.0, 100000000.0, 1.0};
 // A 7 x 7 matrix over the parameters (a variance-covariance matrix in raw units).
 using Matrix7 = std::array<std::array<double, kParamCount>, kParamCount>;
 

@@ -104,6 +104,10 @@ Comparison compareEos(const CompareProblem& problem) {
   Comparison c;
   c.count = static_cast<int>(problem.data.size());
   c.isotherms = isothermCount(problem);
+  c.thermal = problem.thermal;
+  c.linear = problem.linear;
+  c.tref = problem.tref;
+  c.sigmaInWeights = problem.sigmaInWeights;
   const bool unitWeights =
       !problem.sigmaInWeights[kSigP] && !problem.sigmaInWeights[kSigT] && !problem.sigmaInWeights[kSigV];
 

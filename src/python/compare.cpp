@@ -2,7 +2,9 @@
 // (velkor/compare.h) and the distributions its tests use
 // (velkor/distributions.h), as plain Python values. The package
 // (src/python/velkor/_compare.py) turns them into its objects and makes each
-// row's Fit; every number and every word comes from the engine.
+// row's Fit; every number and every word comes from the engine, and so does the
+// table of the comparison (compareTable, renderTable), written from the
+// comparison kept whole (ComparisonValue).
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -10,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "velkor/velkor.h"
@@ -106,6 +109,57 @@ py::dict testOf(const velkor::OrderTest& t) {
   return out;
 }
 
+// A comparison kept whole for its table, which is written when asked for,
+// with the data file's name the caller gives.
+struct ComparisonValue {
+  velkor::Comparison comparison;
+};
+
+// Texts cross as UTF-8 bytes; a name Python holds with undecodable bytes
+// (surrogate escapes, as os.fsdecode makes them) comes back as it went.
+py::str decoded(const std::string& text) {
+  PyObject* s = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
+  if (s == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(s);
+}
+
+py::list decodedAll(const std::vector<std::string>& texts) {
+  py::list out;
+  for (const std::string& t : texts) out.append(decoded(t));
+  return out;
+}
+
+velkor::TableForm formNamed(const std::string& style) {
+  if (style == "text") return velkor::TableForm::kText;
+  if (style == "csv") return velkor::TableForm::kCsv;
+  if (style == "markdown") return velkor::TableForm::kMarkdown;
+  throw py::value_error("style must be 'text', 'csv' or 'markdown', not '" + style + "'");
+}
+
+// The table in one of its forms, as UTF-8 bytes.
+py::bytes tableOf(const ComparisonValue& value, const std::string& style, const std::string& name) {
+  return py::bytes(velkor::renderTable(velkor::compareTable(value.comparison, name), formNamed(style)));
+}
+
+// The sections of the table, each as a dictionary of its cells and lines.
+py::list cellsOf(const ComparisonValue& value, const std::string& name) {
+  const velkor::CompareTable table = velkor::compareTable(value.comparison, name);
+  py::list out;
+  for (const velkor::TableSection* s : {&table.heading, &table.fits, &table.tests, &table.verdicts, &table.notes}) {
+    py::dict d;
+    d["name"] = s->name;
+    d["header"] = decodedAll(s->header);
+    d["words"] = s->words;
+    py::list rows;
+    for (const std::vector<std::string>& row : s->rows) rows.append(decodedAll(row));
+    d["rows"] = rows;
+    d["title"] = decoded(s->title);
+    d["lines"] = decodedAll(s->lines);
+    out.append(d);
+  }
+  return out;
+}
+
 // The comparison of the points given as columns (working values: volumes, the
 // cubes of edges for cell edges; temperatures settled).
 py::dict compare(const Array& p, const Array& t, const Array& v, const Array& sp, const Array& st,
@@ -160,6 +214,7 @@ py::dict compare(const Array& p, const Array& t, const Array& v, const Array& sp
   out["aicc_verdict"] = c.aiccVerdict;
   out["aicc_rule"] = c.aiccRule;
   out["notes"] = c.notes;
+  out["value"] = ComparisonValue{std::move(c)};
   return out;
 }
 
@@ -167,6 +222,7 @@ py::dict compare(const Array& p, const Array& t, const Array& v, const Array& sp
 
 // Called by the module's init function (binding.cpp).
 void bindCompare(py::module_& m) {
+  py::class_<ComparisonValue>(m, "ComparisonValue").def("table", &tableOf).def("cells", &cellsOf);
   m.def("compare", &compare);
   m.def("f_upper_tail", &velkor::fUpperTail);
   m.def("f_quantile", &velkor::fQuantile);

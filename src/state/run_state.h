@@ -27,9 +27,6 @@ struct DataSet {
   std::array<DataPoint, kMaxPoints> point{};
 };
 
-// Display factor of each parameter: alpha0 is shown x1e5 and alpha1 x1e8.
-inline constexpr EosParams kDisplayScale{1.0, 1.0, 1.0, 1.0, 100000.0, 100000000.0, 1.0};
-
 struct RunState {
   EosParams params{};                 // current parameters, raw units
   double Tref = 298.0;                // reference temperature of V0 and K0, kelvin

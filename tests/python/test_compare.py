@@ -1,9 +1,11 @@
 """velkor.compare: its rows are fits like any other, its statistics hold
 against independent computations (scipy's F and chi-squared distributions,
 an exact count of runs, the formulas of AICc), its verdicts are the engine's,
-and it refuses what it cannot use."""
+its table is the same cells in each style, and it refuses what it cannot use."""
 
+import csv
 import inspect
+import io
 import math
 
 import numpy as np
@@ -199,3 +201,46 @@ def test_docstrings_and_repr():
     assert c.verdicts == [ch.verdict for ch in c.choices] + [c.aicc_verdict]
     with pytest.raises(KeyError, match="the rows are M, BM2"):
         c["BM5"]
+
+
+def test_the_table_in_its_three_styles_holds_the_same_cells():
+    c = compared("pvt")
+    cells = c.cells()
+    assert list(cells) == ["heading", "fits", "tests", "verdicts", "notes"]
+    assert cells["heading"].rows == [["pvt.dat", "35", "P-V-T data, T(ref) = 298, 5 isotherms",
+                                      "weights from sigma(P), sigma(T), sigma(V)"]]
+    fits = cells["fits"]
+    assert [r[0] for r in fits.rows] == [r.family for r in c.rows]
+    assert all(len(r) == len(fits.header) == len(fits.words) for r in fits.rows)
+    assert "alpha0*1e5" in fits.header and "dK/dT esd" in fits.header
+    # The CSV form read back by Python's csv module: the cells, block by block.
+    blocks = c.table("csv").split("\n\n")
+    assert [list(csv.reader(io.StringIO(b))) for b in blocks] == [
+        [s.header] + s.rows for s in cells.values()]
+    text = c.table()
+    assert text == c.table("text") and text.endswith("\n")
+    assert text.splitlines()[0] == cells["heading"].lines[0]
+    assert "  " + cells["notes"].lines[0] in text.splitlines()
+    markdown = c.table("markdown").splitlines()
+    assert markdown[0] == cells["heading"].lines[0]
+    assert sum(line.startswith("|") for line in markdown) == 2 + 8 + 2 + 6
+
+
+@pytest.mark.parametrize("data_name, shown", [
+    (None, "pv.dat"), ("my data.dat", "my data.dat"), ("bad\udcffname.dat", "bad\udcffname.dat"),
+])
+def test_the_name_the_heading_shows(data_name, shown):
+    c = compared("pv")
+    assert c.table(data_name=data_name).startswith(shown + ": 16 data, P-V data; ")
+    assert c.cells(data_name)["heading"].rows[0][0] == shown
+    p, v = c.data.p, c.data.v
+    assert velkor.compare(velkor.Data(p, v)).table().startswith("data: 16 data, P-V data; unit weights\n")
+
+
+@pytest.mark.parametrize("kwargs, error, words", [
+    (dict(style="html"), ValueError, "'text', 'csv' or 'markdown'"),
+    (dict(data_name=b"pv.dat"), TypeError, "data_name"),
+])
+def test_table_refusals(kwargs, error, words):
+    with pytest.raises(error, match=words):
+        compared("pv").table(**kwargs)

@@ -6,7 +6,7 @@
 // table of fits and that of the tests cell for cell against the tool's CSV
 // form, the order choices, the AICc verdict and the notes line for line
 // against its text form, and the page's downloads byte for byte against its
-// CSV and Markdown forms; the pv example once more with its sigmas taken out
+// CSV, Markdown and text forms; the pv example once more with its sigmas taken out
 // of the weights on the page, against the tool's --unit-weights. A screenshot
 // of the comparison of each.
 import { spawnSync } from 'node:child_process';
@@ -81,7 +81,8 @@ for (const { file, options, clear, name } of CASES) {
   const csv = velkorCompare(file, 'csv', options);
   const blocks = csvBlocks(csv);
   checkEqual(blocks.length, SECTIONS.length, `${name}: the blocks of the tool's CSV form`);
-  const text = velkorCompare(file, 'text', options).split('\n');
+  const textForm = velkorCompare(file, 'text', options);
+  const text = textForm.split('\n');
 
   await dropFile(page, file);
   for (const box of clear) await page.uncheck(box);
@@ -113,6 +114,9 @@ for (const { file, options, clear, name } of CASES) {
   const markdownFile = await download(page, '#download-compare-markdown');
   checkEqual(markdownFile.name, `${base}-compare.md`, `${name}: the name of the Markdown download`);
   checkEqual(markdownFile.bytes.toString('utf8'), velkorCompare(file, 'markdown', options), `${name}: the Markdown download`);
+  const textFile = await download(page, '#download-compare-text');
+  checkEqual(textFile.name, `${base}-compare.txt`, `${name}: the name of the text download`);
+  checkEqual(textFile.bytes.toString('utf8'), textForm, `${name}: the text download`);
 
   // The comparison as it stands on a screen of 1280 x 800, from its heading.
   await page.$eval('#compare-section', (n) => n.scrollIntoView({ block: 'start' }));

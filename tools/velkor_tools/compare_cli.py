@@ -1,6 +1,6 @@
 """velkor-compare's command line: reads the data (converting a column file
 with velkor-data), compares every EoS through the module velkor and prints
-the table."""
+the table the engine writes of the comparison (Comparison.table)."""
 
 import argparse
 import os
@@ -10,7 +10,6 @@ import sys
 import tempfile
 
 from .module import ModuleMissing, load
-from .table import render
 
 PROG = 'velkor-compare'
 
@@ -115,7 +114,7 @@ def main(argv, here):
         except (ValueError, TypeError) as e:
             print('%s: %s' % (PROG, e), file=sys.stderr)
             return 2
-        sys.stdout.write(render(args.format, comparison, os.path.basename(args.data)))
+        sys.stdout.write(comparison.table(args.format, data_name=os.path.basename(args.data)))
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
     return 0

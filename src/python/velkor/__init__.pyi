@@ -196,6 +196,14 @@ class Row:
     scatter: Scatter
     runs: Runs
 
+class TableSection:
+    name: Literal["heading", "fits", "tests", "verdicts", "notes"]
+    header: list[str]
+    words: list[bool]
+    rows: list[list[str]]
+    title: str
+    lines: list[str]
+
 class Comparison:
     rows: list[Row]
     tests: list[OrderTest]
@@ -211,6 +219,9 @@ class Comparison:
     isotherms: int
     def __getitem__(self, name: str) -> Row: ...
     def test(self, name: str) -> OrderTest: ...
+    def table(self, style: Literal["text", "csv", "markdown"] = "text",
+              data_name: str | None = None) -> str: ...
+    def cells(self, data_name: str | None = None) -> dict[str, TableSection]: ...
     @property
     def verdicts(self) -> list[str]: ...
 

@@ -3,6 +3,7 @@ the tests that choose the order of a family and the numbers that set the
 families side by side (the engine's velkor/compare.h)."""
 
 import math
+import os
 from collections.abc import Mapping
 
 from . import _core
@@ -188,6 +189,35 @@ class Row(_Record):
         return "<velkor.compare row %s: %s, from %s>" % (self.name, self.end, self.start_from)
 
 
+class TableSection(_Record):
+    """One section of the table of a comparison (`Comparison.cells`).
+
+    Attributes
+    ----------
+    name : str
+        "heading", "fits", "tests", "verdicts" or "notes".
+    header : list of str
+        The heading of each column.
+    words : list of bool
+        Per column: it holds words (aligned left in the text form), else
+        numbers (aligned right).
+    rows : list of list of str
+        The cells of each row, one per column, as velkor-compare prints them.
+    title : str
+        The line the text and Markdown forms write above the section's lines
+        ("Order the tests choose at 95 %:", "Notes:"); "" for the others.
+    lines : list of str
+        The section as those forms write it in lines: the heading's one line;
+        each verdict, the AICc verdict last; each note, "BM3: " before the
+        note of a fit. [] for the fits and the tests.
+    """
+
+    _fields = ("name", "header", "words", "rows", "title", "lines")
+
+
+_STYLES = ("text", "csv", "markdown")
+
+
 class Comparison:
     """The result of `velkor.compare`: eight fits side by side.
 
@@ -218,6 +248,13 @@ class Comparison:
         P-V-T data (the thermal parameters are fitted).
     isotherms : int
         The number of isotherms (1 for isothermal data).
+
+    Methods
+    -------
+    table(style="text", data_name=None)
+        The table as velkor-compare prints it: aligned text, CSV or Markdown.
+    cells(data_name=None)
+        The cells of that table, section by section.
     """
 
     def __init__(self, result, data, points, sigmas, tref, thermal):
@@ -239,6 +276,7 @@ class Comparison:
         self.aicc_verdict = result["aicc_verdict"]
         self.aicc_rule = result["aicc_rule"]
         self.notes = list(result["notes"])
+        self._value = result["value"]
 
     def __getitem__(self, name):
         """The row of a name ("BM3")."""
@@ -253,6 +291,72 @@ class Comparison:
             if t.name == name:
                 return t
         raise KeyError("no test %r; the tests are %s" % (name, ", ".join(t.name for t in self.tests)))
+
+    def _name(self, data_name):
+        if data_name is None:
+            data_name = os.path.basename(self.data.name) if self.data.name else "data"
+        if not isinstance(data_name, str):
+            raise TypeError("data_name must be a str, not %s" % type(data_name).__name__)
+        return data_name.encode("utf-8", "surrogateescape")
+
+    def table(self, style="text", data_name=None):
+        """The table of the comparison as velkor-compare prints it.
+
+        Five sections: the heading (the data's name, N, the kind of data, the
+        weights), the fits (family, order, n, each parameter's value and ESD
+        as the console's final table shows them, chi2w, max|dP|, runs P,
+        AICc-min, how the fit ended, the message of a stop), the tests (F, df,
+        P, the added parameter's distance from its implied value in ESDs, the
+        verdict), the verdicts of the order choices and of AICc, and the
+        notes. Every cell is the engine's (velkor/compare.h).
+
+        Parameters
+        ----------
+        style : str, optional
+            "text" (aligned columns, the default), "csv" (one block per
+            section, as Python's csv module writes it) or "markdown" (pipe
+            tables and lists).
+        data_name : str, optional
+            The name the heading shows (default: the base name of the file
+            the data were read from, "data" for data made from arrays).
+
+        Returns
+        -------
+        str
+            The table, every line ending in a line end.
+
+        Raises
+        ------
+        ValueError
+            A style that is not one of the three.
+        TypeError
+            A data_name that is not a str.
+
+        Examples
+        --------
+        >>> c = velkor.compare(velkor.read_data("examples/pv/pv.dat"))   # doctest: +SKIP
+        >>> print(c.table().splitlines()[0])                              # doctest: +SKIP
+        pv.dat: 16 data, P-V data; weights from sigma(P), sigma(V)
+        """
+        if style not in _STYLES:
+            raise ValueError("style must be 'text', 'csv' or 'markdown', not %r" % (style,))
+        return self._value.table(style, self._name(data_name)).decode("utf-8", "surrogateescape")
+
+    def cells(self, data_name=None):
+        """The cells of the table (`table`), section by section.
+
+        Parameters
+        ----------
+        data_name : str, optional
+            The name the heading shows, as in `table`.
+
+        Returns
+        -------
+        dict of str to TableSection
+            The sections "heading", "fits", "tests", "verdicts", "notes", in
+            that order, each with its header, rows of cells and lines.
+        """
+        return {d["name"]: TableSection(**d) for d in self._value.cells(self._name(data_name))}
 
     @property
     def verdicts(self):

@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "compare_table.h"
 #include "datafile/data_file.h"
 #include "params/display.h"
 #include "text/format.h"
@@ -434,20 +433,27 @@ val strings(const std::vector<std::string>& texts) { return array(std::span<cons
 val sectionValue(const TableSection& section) {
   val rows = val::array();
   for (std::size_t i = 0; i < section.rows.size(); ++i) rows.set(i, strings(section.rows[i]));
+  val words = val::array();
+  for (std::size_t i = 0; i < section.words.size(); ++i) words.set(i, static_cast<bool>(section.words[i]));
   val out = val::object();
+  out.set("name", section.name);
   out.set("header", strings(section.header));
+  out.set("words", words);
   out.set("rows", rows);
+  out.set("title", section.title);
+  out.set("lines", strings(section.lines));
   return out;
 }
 
+// The table's sections and its three forms.
 val tableValue(const CompareTable& table) {
   val out = val::object();
-  out.set("line", table.line);
-  out.set("heading", sectionValue(table.heading));
-  out.set("fits", sectionValue(table.fits));
-  out.set("tests", sectionValue(table.tests));
-  out.set("verdicts", sectionValue(table.verdicts));
-  out.set("notes", sectionValue(table.notes));
+  for (const TableSection* s : {&table.heading, &table.fits, &table.tests, &table.verdicts, &table.notes}) {
+    out.set(s->name, sectionValue(*s));
+  }
+  out.set("text", renderTable(table, TableForm::kText));
+  out.set("csv", renderTable(table, TableForm::kCsv));
+  out.set("markdown", renderTable(table, TableForm::kMarkdown));
   return out;
 }
 
@@ -522,7 +528,8 @@ val orderTestValue(const OrderTest& t) {
 // {data, tref, weights: [3], name} -> compareEos of the data with those sigmas
 // in the weights and the starting values chosen from the data: its rows,
 // tests, order choices, AICc verdict and notes as the engine gives them, and
-// velkor-compare's table of them (`table`, compare_table.h).
+// their table (`table`: its sections' cells and its text, CSV and Markdown
+// forms, compareTable and renderTable of velkor/compare.h).
 val compareData(val request) {
   const Loaded d = load(request);
   if (d.file.error != DataFileError::kNone) return refusal(d.file);
@@ -562,9 +569,7 @@ val compareData(val request) {
   out.set("aiccVerdict", c.aiccVerdict);
   out.set("aiccRule", c.aiccRule);
   out.set("notes", strings(c.notes));
-  const TableSubject subject{request["name"].as<std::string>(), problem.linear, problem.thermal, problem.tref,
-                             problem.sigmaInWeights};
-  out.set("table", tableValue(compareTable(c, subject)));
+  out.set("table", tableValue(compareTable(c, request["name"].as<std::string>())));
   return out;
 }
 

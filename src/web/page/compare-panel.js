@@ -1,41 +1,45 @@
 // The comparison of every EoS: the engine's compareEos through the binding,
-// shown as velkor-compare prints it: the line on the data, the table of the
+// laid out as velkor-compare prints it: the line on the data, the table of the
 // fits and that of the tests, the order the tests choose for each series
-// family, the AICc verdict and the notes; and the table downloaded in
-// velkor-compare's CSV and Markdown forms. Every cell, verdict and note is the
-// binding's (engine/compare_table.cpp); the page only lays them out.
-import {
-  CHOICES_HEADING, NOTES_HEADING, csvText, markdownText, noteText,
-} from './compare-files.js';
+// family, the AICc verdict and the notes; and the table downloaded in its three
+// forms. Every cell, line and form is the engine's (compareTable and
+// renderTable of velkor/compare.h); the page only lays them out.
 import { el, fillTable, saveFile } from './dom.js';
 import { ui } from './ui.js';
 
-// The columns of words; the others hold numbers (right-aligned, as the text form has them).
-const WORDS = new Set(['family', 'order', 'end', 'message', 'test', 'added', 'verdict']);
 // Columns of long words, which wrap (in a column of a width to read), and a
 // column of a few words, which wraps only where the table would not fit.
 const PROSE = new Set(['message', 'verdict']);
 const WRAPPING = new Set(['end']);
 
 function tableOf(caption, section, kind) {
-  const classOf = (h) => {
+  const classOf = (i) => {
+    const h = section.header[i];
     if (PROSE.has(h)) return 'text prose';
     if (WRAPPING.has(h)) return 'text wraps';
-    return WORDS.has(h) ? 'text' : undefined;
+    return section.words[i] ? 'text' : undefined;
   };
-  // A heading of one word is not broken (not at the hyphen of AICc-min).
-  const heading = section.header.map((h) => ({
-    text: h, class: [WORDS.has(h) ? 'text' : 'number', /\s/.test(h) ? '' : 'word'].join(' ').trim(),
+  // Words to the left and numbers to the right, as the text form has them; a
+  // heading of one word is not broken (not at the hyphen of AICc-min).
+  const heading = section.header.map((h, i) => ({
+    text: h, class: [section.words[i] ? 'text' : 'number', /\s/.test(h) ? '' : 'word'].join(' ').trim(),
   }));
   const t = el('table', { class: `numbers compare ${kind}` });
   fillTable(t, caption, heading, section.rows.map((row) => row.map((cell, i) => ({
-    text: cell, header: i === 0, class: classOf(section.header[i]),
+    text: cell, header: i === 0, class: classOf(i),
   }))));
   return el('div', { class: 'table-scroll', tabindex: '0', role: 'region', 'aria-label': caption }, t);
 }
 
 // The file name of a download: the data file's name without its extension.
 const baseName = (name) => name.replace(/\.[^./]*$/, '') || 'velkor';
+
+// The downloads of the table: [id, label, file suffix, form, type].
+const DOWNLOADS = [
+  ['download-compare-csv', 'Download CSV', 'compare.csv', 'csv', 'text/csv'],
+  ['download-compare-markdown', 'Download Markdown', 'compare.md', 'markdown', 'text/markdown'],
+  ['download-compare-text', 'Download text', 'compare.txt', 'text', 'text/plain'],
+];
 
 // Compares the data with the sigmas `weights` in the weights; returns what the
 // binding returned (the comparison's values and its table).
@@ -45,24 +49,26 @@ export function showComparison(engine, data, weights, tref) {
     ui.compareResult.replaceChildren(el('p', { class: 'message' }, c.message));
     return null;
   }
-  const table = c.table;
-  const choices = table.verdicts.rows.slice(0, -1);
-  const [, aicc] = table.verdicts.rows[table.verdicts.rows.length - 1];
+  const { table } = c;
+  const { verdicts, notes } = table;
+  const choices = verdicts.lines.slice(0, -1);
+  const aicc = verdicts.lines[verdicts.lines.length - 1];
   const name = baseName(data.name);
-  const csvButton = el('button', { type: 'button', id: 'download-compare-csv' }, 'Download CSV');
-  const markdownButton = el('button', { type: 'button', id: 'download-compare-markdown' }, 'Download Markdown');
-  csvButton.addEventListener('click', () => saveFile(`${name}-compare.csv`, csvText(table), 'text/csv'));
-  markdownButton.addEventListener('click', () => saveFile(`${name}-compare.md`, markdownText(table), 'text/markdown'));
+  const buttons = DOWNLOADS.map(([id, label, suffix, form, type]) => {
+    const button = el('button', { type: 'button', id }, label);
+    button.addEventListener('click', () => saveFile(`${name}-${suffix}`, table[form], type));
+    return button;
+  });
   ui.compareResult.replaceChildren(
-    el('p', { class: 'compare-data' }, table.line),
+    el('p', { class: 'compare-data' }, table.heading.lines[0]),
     tableOf('The fits', table.fits, 'fits'),
     tableOf('The tests of the added parameters', table.tests, 'tests'),
-    el('p', { class: 'verdict-heading' }, CHOICES_HEADING),
-    el('ul', { class: 'verdicts' }, choices.map(([, verdict]) => el('li', {}, verdict))),
+    el('p', { class: 'verdict-heading' }, verdicts.title),
+    el('ul', { class: 'verdicts' }, choices.map((verdict) => el('li', {}, verdict))),
     el('p', { class: 'verdict aicc' }, aicc),
-    el('p', { class: 'verdict-heading' }, NOTES_HEADING),
-    el('ul', { class: 'notes' }, table.notes.rows.map((row) => el('li', {}, noteText(row)))),
-    el('div', { class: 'download-group' }, 'The table as velkor-compare writes it:', csvButton, markdownButton),
+    el('p', { class: 'verdict-heading' }, notes.title),
+    el('ul', { class: 'notes' }, notes.lines.map((note) => el('li', {}, note))),
+    el('div', { class: 'download-group' }, 'The table as velkor-compare writes it:', ...buttons),
   );
   // The order column stays in sight just right of the family's, however wide
   // the browser's font makes that.

@@ -1,0 +1,208 @@
+// compareTable: the cells of a comparison's table, section by section, from
+// the values and words of compareEos (the rules are in velkor/compare.h).
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velkor/compare.h"
+#include "velkor/report.h"
+
+namespace velkor {
+
+namespace {
+
+using Cells = std::vector<std::string>;
+
+// A number in a printf format, which rounds the exact binary value as
+// Python's %-formatting does; a not-a-number is written without a sign, as
+// Python writes it.
+std::string printed(const char* format, double x) {
+  if (std::isnan(x)) x = std::fabs(x);
+  char text[512];  // 309 digits of the largest double, its point and decimals
+  std::snprintf(text, sizeof text, format, x);
+  return text;
+}
+
+// A value with `decimals` after the point; empty for a not-a-number.
+std::string fixed(double x, int decimals) {
+  if (std::isnan(x)) return {};
+  char text[512];
+  std::snprintf(text, sizeof text, "%.*f", decimals, x);
+  return text;
+}
+
+constexpr int kParameterDecimals = 5;  // as the console's final table (F10.5)
+
+// The parameter columns: index and heading.
+struct Column {
+  int parameter;
+  const char* heading;
+};
+constexpr Column kEosColumns[] = {{kV0, "V0"}, {kK0, "K0"}, {kKp, "K'"}, {kKpp, "K''"}};
+constexpr Column kThermalColumns[] = {{kAlpha0, "alpha0*1e5"}, {kAlpha1, "alpha1*1e8"}, {kDKdT, "dK/dT"}};
+
+std::vector<Column> columnsOf(const Comparison& c) {
+  std::vector<Column> columns(std::begin(kEosColumns), std::end(kEosColumns));
+  if (c.thermal) columns.insert(columns.end(), std::begin(kThermalColumns), std::end(kThermalColumns));
+  return columns;
+}
+
+// Value and ESD of a parameter as the console's final table shows them (the
+// edge a0 for cell edges, alpha0 and alpha1 in display units); after a stop
+// the values of the last completed cycle and no ESD.
+Cells parameterCells(const CompareRow& row, int i) {
+  const FitResult& r = row.result;
+  if (!row.startValid || !r.shown[i]) return {"", ""};
+  const double scale = kDisplayScale[i];
+  double value = 0.0;
+  double esd = NAN;
+  if (r.completed()) {
+    const ShownRow shown = shownRow(r, r.last(), i, 1.0);
+    value = shown.value;
+    esd = shown.esd;
+  } else {
+    value = r.eos.params[i];
+    if (i == kV0 && r.eos.linear) value = linearVolumeConvert(value, 0.0, LinearConversion::kVolumeToEdge).value;
+  }
+  if (!r.refined[i]) return {fixed(value * scale, kParameterDecimals), i == kKp || i == kKpp ? "fixed" : ""};
+  return {fixed(value * scale, kParameterDecimals), fixed(esd * scale, kParameterDecimals)};
+}
+
+// The words of a message on one line: each run of blanks and line ends as one
+// blank, none at either end.
+std::string oneLine(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t\n\v\f\r";
+  std::string line;
+  std::size_t at = text.find_first_not_of(kBlanks);
+  while (at != std::string_view::npos) {
+    const std::size_t end = text.find_first_of(kBlanks, at);
+    if (!line.empty()) line += ' ';
+    line += text.substr(at, end - at);
+    at = text.find_first_not_of(kBlanks, end);
+  }
+  return line;
+}
+
+std::string endCell(const CompareRow& row) {
+  if (row.end == "converged" && row.startValid) return "converged (" + std::to_string(row.result.cycles) + " cycles)";
+  return row.end;
+}
+
+// The columns of words, aligned left in the text form; the others hold numbers.
+bool isWords(std::string_view heading) {
+  for (std::string_view words : {"family", "order", "end", "message", "test", "added", "verdict"}) {
+    if (heading == words) return true;
+  }
+  return false;
+}
+
+TableSection sectionOf(const char* name, Cells header) {
+  TableSection s;
+  s.name = name;
+  for (const std::string& h : header) s.words.push_back(isWords(h));
+  s.header = std::move(header);
+  return s;
+}
+
+TableSection fitSection(const Comparison& c) {
+  const std::vector<Column> columns = columnsOf(c);
+  Cells header{"family", "order", "n"};
+  for (const Column& column : columns) {
+    const std::string heading = column.parameter == kV0 && c.linear ? "a0" : column.heading;
+    header.push_back(heading);
+    header.push_back(heading + " esd");
+  }
+  for (const char* h : {"chi2w", "max|dP|", "runs P", "AICc-min", "end", "message"}) header.push_back(h);
+  TableSection s = sectionOf("fits", std::move(header));
+  for (const CompareRow& row : c.rows) {
+    const FitResult& r = row.result;
+    const bool done = row.startValid && r.completed();
+    Cells cells{row.family, row.order == 0 ? "" : std::to_string(row.order), row.startValid ? std::to_string(r.n) : ""};
+    for (const Column& column : columns) {
+      const Cells pair = parameterCells(row, column.parameter);
+      cells.insert(cells.end(), pair.begin(), pair.end());
+    }
+    cells.push_back(done ? fixed(r.statistics.weightedChiSquared, 4) : "");
+    cells.push_back(done ? fixed(std::fabs(r.statistics.maxDelta), 3) : "");
+    cells.push_back(row.runs.made ? printed("%.2g", row.runs.p) : "");
+    cells.push_back(fixed(row.deltaAicc, 2));
+    cells.push_back(endCell(row));
+    cells.push_back(row.startValid ? oneLine(stopMessage(r)) : "");
+    s.rows.push_back(std::move(cells));
+  }
+  return s;
+}
+
+TableSection testSection(const Comparison& c) {
+  TableSection s = sectionOf("tests", {"test", "added", "F", "df", "P(>F)", "ESDs from implied", "verdict"});
+  for (const OrderTest& t : c.tests) {
+    const bool made = t.status == TestStatus::kMade;
+    s.rows.push_back({t.name, t.added, made ? fixed(t.f, 3) : "",
+                      made ? std::to_string(t.df1) + "," + std::to_string(t.df2) : "",
+                      made ? printed("%.4g", t.p) : "",
+                      t.closeness.made ? printed("%+.2f", t.closeness.distance) : "", t.verdict});
+  }
+  return s;
+}
+
+std::string kindWords(const Comparison& c) {
+  if (c.linear) return "cell edges";
+  if (c.thermal) return "P-V-T data, T(ref) = " + printed("%g", c.tref) + ", " + std::to_string(c.isotherms) + " isotherms";
+  return "P-V data";
+}
+
+std::string weightWords(const Comparison& c) {
+  const char* letters[] = {"P", "T", c.linear ? "a" : "V"};
+  std::string words;
+  for (int i = 0; i < 3; ++i) {
+    if (!c.sigmaInWeights[i]) continue;
+    words += (words.empty() ? "weights from " : ", ") + std::string("sigma(") + letters[i] + ")";
+  }
+  return words.empty() ? "unit weights" : words;
+}
+
+TableSection headingSection(const Comparison& c, std::string_view dataName) {
+  TableSection s = sectionOf("heading", {"file", "data", "kind", "weights"});
+  s.words = {true, false, true, true};
+  const std::string name(dataName);
+  const std::string count = std::to_string(c.count);
+  s.rows = {{name, count, kindWords(c), weightWords(c)}};
+  s.lines = {name + ": " + count + " data, " + kindWords(c) + "; " + weightWords(c)};
+  return s;
+}
+
+TableSection verdictSection(const Comparison& c) {
+  TableSection s = sectionOf("verdicts", {"family", "verdict"});
+  s.title = "Order the tests choose at 95 %:";
+  for (const OrderChoice& choice : c.choices) s.rows.push_back({choice.family, choice.verdict});
+  s.rows.push_back({"AICc", c.aiccVerdict});
+  for (const Cells& row : s.rows) s.lines.push_back(row[1]);
+  return s;
+}
+
+TableSection noteSection(const Comparison& c) {
+  TableSection s = sectionOf("notes", {"fit", "note"});
+  s.words = {true, true};
+  s.title = "Notes:";
+  for (const CompareRow& row : c.rows) {
+    for (const std::string* note : {&row.scatter.note, &row.runs.note}) {
+      if (!note->empty()) s.rows.push_back({row.name, *note});
+    }
+  }
+  for (const std::string& note : c.notes) s.rows.push_back({"", note});
+  s.rows.push_back({"", c.aiccRule});
+  for (const Cells& row : s.rows) s.lines.push_back(row[0].empty() ? row[1] : row[0] + ": " + row[1]);
+  return s;
+}
+
+}  // namespace
+
+CompareTable compareTable(const Comparison& comparison, std::string_view dataName) {
+  return {headingSection(comparison, dataName), fitSection(comparison), testSection(comparison),
+          verdictSection(comparison), noteSection(comparison)};
+}
+
+}  // namespace velkor
