@@ -231,19 +231,22 @@ py::array_t<double> pressureSigma(const velkor::Eos& eos, const velkor::Matrix7&
   }, 4096);
 }
 
+// The temperature of each of n pressures: t one value for all, or an array of n.
+std::vector<double> temperaturesAt(const py::object& t, py::ssize_t n) {
+  if (py::isinstance<py::float_>(t) || py::isinstance<py::int_>(t)) {
+    return std::vector<double>(static_cast<std::size_t>(n), t.cast<double>());
+  }
+  Array a = t.cast<Array>();
+  if (a.size() != n) throw py::value_error("temperatures and pressures differ in number");
+  return {a.data(), a.data() + n};
+}
+
 // The variance-covariance of V, K and K' at every pressure, as ESD shows it:
 // an array (n, 3, 3).
 py::array_t<double> covarianceAt(const velkor::Eos& eos, const velkor::Matrix7& c, const Array& p,
                                  const py::object& t) {
   const py::ssize_t n = p.size();
-  std::vector<double> ts;
-  if (py::isinstance<py::float_>(t) || py::isinstance<py::int_>(t)) {
-    ts.assign(static_cast<std::size_t>(n), t.cast<double>());
-  } else {
-    Array a = t.cast<Array>();
-    if (a.size() != n) throw py::value_error("temperatures and pressures differ in number");
-    ts.assign(a.data(), a.data() + n);
-  }
+  const std::vector<double> ts = temperaturesAt(t, n);
   py::array_t<double> out({n, py::ssize_t{3}, py::ssize_t{3}});
   double* o = out.mutable_data();
   const double* ps = p.data();
@@ -267,14 +270,7 @@ py::array_t<double> covarianceAt(const velkor::Eos& eos, const velkor::Matrix7& 
 py::array_t<double> sigmasAt(const velkor::Eos& eos, const velkor::Matrix7& c, const Array& p,
                              const py::object& t) {
   const py::ssize_t n = p.size();
-  std::vector<double> ts;
-  if (py::isinstance<py::float_>(t) || py::isinstance<py::int_>(t)) {
-    ts.assign(static_cast<std::size_t>(n), t.cast<double>());
-  } else {
-    Array a = t.cast<Array>();
-    if (a.size() != n) throw py::value_error("temperatures and pressures differ in number");
-    ts.assign(a.data(), a.data() + n);
-  }
+  const std::vector<double> ts = temperaturesAt(t, n);
   py::array_t<double> out({n, py::ssize_t{3}});
   double* o = out.mutable_data();
   const double* ps = p.data();
