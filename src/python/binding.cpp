@@ -241,13 +241,18 @@ std::vector<double> temperaturesAt(const py::object& t, py::ssize_t n) {
   return {a.data(), a.data() + n};
 }
 
-// The variance-covariance of V, K and K' at every pressure, as ESD shows it:
-// an array (n, 3, 3).
-py::array_t<double> covarianceAt(const velkor::Eos& eos, const velkor::Matrix7& c, const Array& p,
-                                 const py::object& t) {
+// For every pressure the variance-covariance of V, K and K'
+// (derivedQuantityCovariance), handed to write(block, m, p, t), which fills
+// that pressure's block of `width` values in an array of shape (n, ...dims).
+template <class Write>
+py::array_t<double> eachCovariance(const velkor::Eos& eos, const velkor::Matrix7& c, const Array& p,
+                                   const py::object& t, std::vector<py::ssize_t> dims, Write write) {
   const py::ssize_t n = p.size();
   const std::vector<double> ts = temperaturesAt(t, n);
-  py::array_t<double> out({n, py::ssize_t{3}, py::ssize_t{3}});
+  py::ssize_t width = 1;
+  for (py::ssize_t d : dims) width *= d;
+  dims.insert(dims.begin(), n);
+  py::array_t<double> out(dims);
   double* o = out.mutable_data();
   const double* ps = p.data();
   {
@@ -255,40 +260,34 @@ py::array_t<double> covarianceAt(const velkor::Eos& eos, const velkor::Matrix7& 
     parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
       for (py::ssize_t i = begin; i < end; ++i) {
         const double pi = ps[i], ti = ts[static_cast<std::size_t>(i)];
-        const velkor::Matrix7 m = velkor::derivedQuantityCovariance(eos, c, pi, ti);
-        double* block = o + 9 * i;
-        for (int r = 0; r < 3; ++r)
-          for (int s = 0; s < 3; ++s) block[3 * r + s] = m[r][s];
+        write(o + width * i, velkor::derivedQuantityCovariance(eos, c, pi, ti), pi, ti);
       }
     }, 32);
   }
   return out;
 }
 
+// The variance-covariance of V, K and K' at every pressure, as ESD shows it:
+// an array (n, 3, 3).
+py::array_t<double> covarianceAt(const velkor::Eos& eos, const velkor::Matrix7& c, const Array& p,
+                                 const py::object& t) {
+  return eachCovariance(eos, c, p, t, {3, 3}, [](double* block, const velkor::Matrix7& m, double, double) {
+    for (int r = 0; r < 3; ++r)
+      for (int s = 0; s < 3; ++s) block[3 * r + s] = m[r][s];
+  });
+}
+
 // sigma of V (edge), K and K' at every pressure: square roots of the diagonal
 // of derivedQuantityCovariance, as VCAL and PVCAL take them; an array (n, 3).
 py::array_t<double> sigmasAt(const velkor::Eos& eos, const velkor::Matrix7& c, const Array& p,
                              const py::object& t) {
-  const py::ssize_t n = p.size();
-  const std::vector<double> ts = temperaturesAt(t, n);
-  py::array_t<double> out({n, py::ssize_t{3}});
-  double* o = out.mutable_data();
-  const double* ps = p.data();
-  {
-    py::gil_scoped_release unlocked;
-    parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
-      for (py::ssize_t i = begin; i < end; ++i) {
-        const double pi = ps[i], ti = ts[static_cast<std::size_t>(i)];
-        const velkor::Matrix7 m = velkor::derivedQuantityCovariance(eos, c, pi, ti);
-        double sv = std::sqrt(m[0][0]);
-        if (eos.linear) sv = shownVolume(eos, velkor::volumeAt(eos, pi, ti), sv).sigma;
-        o[3 * i] = sv;
-        o[3 * i + 1] = std::sqrt(m[1][1]);
-        o[3 * i + 2] = std::sqrt(m[2][2]);
-      }
-    }, 32);
-  }
-  return out;
+  return eachCovariance(eos, c, p, t, {3}, [&eos](double* row, const velkor::Matrix7& m, double pi, double ti) {
+    double sv = std::sqrt(m[0][0]);
+    if (eos.linear) sv = shownVolume(eos, velkor::volumeAt(eos, pi, ti), sv).sigma;
+    row[0] = sv;
+    row[1] = std::sqrt(m[1][1]);
+    row[2] = std::sqrt(m[2][2]);
+  });
 }
 
 // The integral of V dP from 0 to every P, with the number of refinements.

@@ -80,12 +80,12 @@ def data_set(tmp_path, monkeypatch):
     monkeypatch.chdir(tmp_path)
 
     def get(name):
-        spec = DATA_SETS[name]
-        if spec["file"] is None:
+        entry = DATA_SETS[name]
+        if entry["file"] is None:
             quickstart_file(tmp_path)
             return "quick.dat", quickstart_data()
-        base = os.path.basename(spec["file"])
-        shutil.copy(SOURCE / spec["file"], tmp_path / base)
+        base = os.path.basename(entry["file"])
+        shutil.copy(SOURCE / entry["file"], tmp_path / base)
         return base, velkor.read_data(base)
 
     return get

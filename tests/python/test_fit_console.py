@@ -47,11 +47,11 @@ def case_id(case):
 
 def both(data_set, velkor_binary, name, eos, refine, weights, tref, keep=False, extra=()):
     """The module's fit and the console's output (and log) of the same fit."""
-    spec = DATA_SETS[name]
+    entry = DATA_SETS[name]
     file_name, data = data_set(name)
-    case = FitCase(eos, spec["start"], refine, weights, tref, spec["pvt"], spec["edges"],
-                   spec["sigmas"], len(data))
-    start = {k: spec["start"][k] for k in case.asked()}
+    case = FitCase(eos, entry["start"], refine, weights, tref, entry["pvt"], entry["edges"],
+                   entry["sigmas"], len(data))
+    start = {k: entry["start"][k] for k in case.asked()}
     fit = velkor.fit(data, eos, start=start, refine=refine,
                      weights=None if weights is None else tuple(weights), tref=tref)
     pauses = pauses_of(len(data)) if fit.success else 0

@@ -15,8 +15,8 @@ from conftest import DATA_SETS, SOURCE
 
 
 def fit_of(name, eos):
-    spec = DATA_SETS[name]
-    data = velkor.read_data(SOURCE / spec["file"])
+    entry = DATA_SETS[name]
+    data = velkor.read_data(SOURCE / entry["file"])
     return velkor.fit(data, eos)
 
 

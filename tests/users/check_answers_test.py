@@ -198,8 +198,8 @@ check(made.returncode == 1 and 'needs at least 4 points' in made.stderr
 # The transcripts: one question for every answer read, and every question of
 # the table among them.
 loader = importlib.machinery.SourceFileLoader('velkor_check_answers', checker)
-spec = importlib.util.spec_from_loader(loader.name, loader)
-tool = importlib.util.module_from_spec(spec)
+found = importlib.util.spec_from_loader(loader.name, loader)
+tool = importlib.util.module_from_spec(found)
 loader.exec_module(tool)
 met = set()
 transcripts = sorted(glob.glob(os.path.join(source, 'tests', 'transcripts', '*.in')))
