@@ -1,8 +1,8 @@
 // Far beyond V0/100 the volume search still follows the root: no step takes V
 // to 0 or below, so VCAL prints the root and no row of a P-V table holds a
 // volume of 0 or below (Birch-Murnaghan V0 100, K0 160, K' 4 tabulated to 1e7
-// by 1e4 once ended in 147 negative ones). The roots are those solved at 50
-// digits by tests/eos/volume_extremes.py, rounded to the printed digits here.
+// by 1e4 once ended in 147 negative ones). The roots are those solved in exact
+// arithmetic in tests/eos/reference_values.h, rounded to the printed digits.
 #include <cmath>
 #include <limits>
 #include <memory>

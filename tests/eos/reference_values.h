@@ -190,6 +190,27 @@ inline constexpr VolumeRow kVolume[] = {
     {{4, 4, true}, 230.9, 6.2337587539837997e+1, 9.3795083017116858e+2},
 };
 
+// The root v of P(v) = p far under compression and at tiny p, for V0, K0, K'
+// of kExtremeParams (K'' 0, which these orders do not use).
+inline constexpr double kExtremeParams[3] = {100.0, 160.0, 4.0};
+struct ExtremeVolumeRow {
+  int family, order;
+  double p, v;
+};
+inline constexpr ExtremeVolumeRow kExtremeVolume[] = {
+    {2, 3, 1000000.0, 2.6984556920979387e+0},
+    {2, 3, 10000000.0, 1.0258616457358442e+0},
+    {2, 3, 100000000.0, 3.8625996880033163e-1},
+    {4, 3, 1000000.0, 5.2493558463541429e-1},
+    {4, 3, 10000000.0, 8.9932968259936812e-2},
+    {3, 3, 1000000.0, 2.7726620103191763e-1},
+    {3, 3, 10000000.0, 1.7811014553202469e-2},
+    {2, 3, 1e-09, 9.9999999999375000e+1},
+    {4, 3, 1e-09, 9.9999999999375000e+1},
+    {3, 3, 1e-09, 9.9999999999375000e+1},
+    {2, 3, 1e-14, 9.9999999999999994e+1},
+};
+
 // K = -V dP/dV, K' = dK/dP, K'' = d2K/dP2 at V.
 struct ModuliRow {
   Case c;

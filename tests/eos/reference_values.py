@@ -7,7 +7,8 @@ so that the program's double-precision results can be held to stated digits:
 
 - V0(T) of the thermal model, and the pressure of each family and order at
   the reference temperature and at a temperature away from it;
-- the volume at a pressure as the root of P(V) = p, found by mpmath;
+- the volume at a pressure as the root of P(V) = p, found by mpmath, also far
+  under compression and at pressures far below the rounding of P(V);
 - K = -V dP/dV, K' = dK/dP and K'' = d2K/dP2 from mpmath's derivatives of
   P(V), not from any difference formula or closed form;
 - the K'' (and the order-2 K') that a truncated equation implies, checked
@@ -65,6 +66,14 @@ ZERO_VOLUME_T_TEXT = ['150.0', '731.0']
 # Cell edge with its sigma, and volume with its sigma.
 EDGE_TEXT = [('0.37', '0.0004'), ('4.913', '0.0021'), ('11.3', '0.017')]
 VOLUME_SIGMA_TEXT = [('0.05065', '0.0001'), ('118.6', '0.05'), ('1442.897', '0.73')]
+# The volume search far under compression (down to V0/5000) and at pressures
+# far below the rounding of P(V), for V0 100, K0 160, K' 4 (the K'' of order 3
+# is not used by these orders).
+EXTREME_PARAMETER_TEXT = ['100.0', '160.0', '4.0']
+EXTREME_CASES = [(BIRCH_MURNAGHAN, 3, '1e6'), (BIRCH_MURNAGHAN, 3, '1e7'), (BIRCH_MURNAGHAN, 3, '1e8'),
+                 (NATURAL_STRAIN, 3, '1e6'), (NATURAL_STRAIN, 3, '1e7'), (VINET, 3, '1e6'), (VINET, 3, '1e7'),
+                 (BIRCH_MURNAGHAN, 3, '1e-9'), (NATURAL_STRAIN, 3, '1e-9'), (VINET, 3, '1e-9'),
+                 (BIRCH_MURNAGHAN, 3, '1e-14')]
 
 
 def exact(text):
@@ -373,6 +382,24 @@ def table():
             check(close(pressure(eos, v, t), p), 'the root of P(V) = p')
             w(row('{%s}' % case_fields(family, order, thermal), repr(float(text)), literal(v),
                   literal(moduli(eos, v, t)[0])))
+    w('};')
+    w('')
+
+    w('// The root v of P(v) = p far under compression and at tiny p, for V0, K0, K\'')
+    w('// of kExtremeParams (K\'\' 0, which these orders do not use).')
+    w('inline constexpr double kExtremeParams[3] = {' + ', '.join(repr(float(t)) for t in EXTREME_PARAMETER_TEXT) + '};')
+    w('struct ExtremeVolumeRow {')
+    w('  int family, order;')
+    w('  double p, v;')
+    w('};')
+    w('inline constexpr ExtremeVolumeRow kExtremeVolume[] = {')
+    extreme = [exact(t) for t in EXTREME_PARAMETER_TEXT] + [mpf(0)] * 4
+    for family, order, text in EXTREME_CASES:
+        eos = Eos(family, order, False, extreme)
+        p = exact(text)
+        v = volume(eos, p, TREF)
+        check(close(pressure(eos, v, TREF), p), 'the root of P(V) = p at an extreme pressure')
+        w(row('%d, %d' % (family, order), repr(float(text)), literal(v)))
     w('};')
     w('')
 

@@ -8,6 +8,7 @@
 
 #include "velkor/eos.h"
 #include "eos_states.h"
+#include "reference_values.h"
 
 namespace velkor::test {
 namespace {
@@ -137,34 +138,22 @@ TEST(VolumeAt, FindsAVolumeExactlyWhereTheBranchThroughV0ReachesThePressure) {
   EXPECT_GT(none, 100);
 }
 
-// Far beyond V0/100 and at pressures far below the rounding of P(V): the root,
-// as solved at 50 digits by volume_extremes.py beside this test (V0 100, K0 160,
-// K' 4). Under compression the search meets its tolerance, within 1e-5 |P|,
-// a few parts in 1e6 of V; at tiny P it stops where a step no longer changes V.
+// Far beyond V0/100 and at pressures far below the rounding of P(V): the root
+// as solved in exact arithmetic (reference_values.h). Under compression the
+// search meets its tolerance, within 1e-5 |P|, a few parts in 1e6 of V; at
+// tiny P it stops where a step no longer changes V.
 TEST(VolumeAt, ExtremePressuresGiveTheRoot) {
-  struct RootCase {
-    FamilyOrder fo;
-    double p, v;
-  };
-  constexpr RootCase kRoots[] = {
-      {{kBirchMurnaghan, 3}, 1e6, 2.6984556920979387},   {{kBirchMurnaghan, 3}, 1e7, 1.0258616457358442},
-      {{kBirchMurnaghan, 3}, 1e8, 0.38625996880033163},  {{kNaturalStrain, 3}, 1e6, 0.52493558463541429},
-      {{kNaturalStrain, 3}, 1e7, 0.089932968259936812},  {{kVinet, 3}, 1e6, 0.27726620103191763},
-      {{kVinet, 3}, 1e7, 0.017811014553202469},          {{kBirchMurnaghan, 3}, 1e-9, 99.999999999375},
-      {{kNaturalStrain, 3}, 1e-9, 99.999999999375},      {{kVinet, 3}, 1e-9, 99.999999999375},
-      {{kBirchMurnaghan, 3}, 1e-14, 99.999999999999994},
-  };
-  for (const RootCase& c : kRoots) {
-    auto s = makeEos(c.fo);
-    s.params[kKp] = 4.0;
+  for (const auto& r : reference::kExtremeVolume) {
+    auto s = makeEos({r.family, r.order});
+    for (int j : {kV0, kK0, kKp}) s.params[j] = reference::kExtremeParams[j];
     applyImpliedKpp(s);
-    const double v = volumeAt(s, c.p, kTref);
-    const std::string what = describe(c.fo) + " P " + std::to_string(c.p);
-    if (c.p >= 1.0) {
-      EXPECT_NEAR(v, c.v, 5e-6 * c.v) << what;
-      EXPECT_LE(std::fabs(c.p - pressureAt(s, v, kTref)), 1e-5 * c.p) << what;
+    const double v = volumeAt(s, r.p, kTref);
+    const std::string what = describe({r.family, r.order}) + " P " + std::to_string(r.p);
+    if (r.p >= 1.0) {
+      EXPECT_NEAR(v, r.v, 5e-6 * r.v) << what;
+      EXPECT_LE(std::fabs(r.p - pressureAt(s, v, kTref)), 1e-5 * r.p) << what;
     } else {
-      EXPECT_NEAR(v, c.v, 1e-12 * c.v) << what;
+      EXPECT_NEAR(v, r.v, 1e-12 * r.v) << what;
     }
   }
 }
