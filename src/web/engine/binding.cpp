@@ -409,25 +409,6 @@ val fitData(val request) {
 
 // --- The comparison of every EoS -------------------------------------------
 
-const char* statusName(TestStatus status) {
-  switch (status) {
-    case TestStatus::kMade: return "made";
-    case TestStatus::kNotNested: return "notNested";
-    case TestStatus::kNotMade: break;
-  }
-  return "notMade";
-}
-
-const char* scatterName(Scatter scatter) {
-  switch (scatter) {
-    case Scatter::kAsExpected: return "asExpected";
-    case Scatter::kFarBelow: return "farBelow";
-    case Scatter::kFarAbove: return "farAbove";
-    case Scatter::kNotJudged: break;
-  }
-  return "notJudged";
-}
-
 val strings(const std::vector<std::string>& texts) { return array(std::span<const std::string>(texts)); }
 
 val sectionValue(const TableSection& section) {
@@ -457,79 +438,10 @@ val tableValue(const CompareTable& table) {
   return out;
 }
 
-val compareRowValue(const CompareRow& row) {
-  const FitResult& r = row.result;
-  val out = val::object();
-  out.set("name", row.name);
-  out.set("family", row.family);
-  out.set("order", row.order);
-  out.set("start", eosValue(row.start));
-  out.set("refine", array(row.refine));
-  out.set("startFrom", row.startFrom);
-  out.set("startValid", row.startValid);
-  out.set("end", row.end);
-  out.set("fitEnd", std::string(endName(r.end)));
-  out.set("completed", r.completed());
-  out.set("cycles", r.cycles);
-  out.set("n", r.n);
-  out.set("stopMessage", row.startValid ? stopMessage(r) : std::string());
-  out.set("eos", eosValue(r.eos));
-  if (r.completed()) out.set("statistics", statistics(r.statistics));
-  out.set("aicc", row.aicc);
-  out.set("deltaAicc", row.deltaAicc);
-  val scatter = val::object();
-  scatter.set("verdict", std::string(scatterName(row.scatter.verdict)));
-  scatter.set("lowerTail", row.scatter.lowerTail);
-  scatter.set("upperTail", row.scatter.upperTail);
-  scatter.set("note", row.scatter.note);
-  out.set("scatter", scatter);
-  val runs = val::object();
-  runs.set("made", row.runs.made);
-  runs.set("runs", row.runs.runs);
-  runs.set("positive", row.runs.positive);
-  runs.set("negative", row.runs.negative);
-  runs.set("expected", row.runs.expected);
-  runs.set("p", row.runs.p);
-  runs.set("significant", row.runs.significant);
-  runs.set("note", row.runs.note);
-  out.set("runs", runs);
-  return out;
-}
-
-val orderTestValue(const OrderTest& t) {
-  val out = val::object();
-  out.set("name", t.name);
-  out.set("family", t.family);
-  out.set("lower", t.lower);
-  out.set("higher", t.higher);
-  out.set("added", t.added);
-  out.set("status", std::string(statusName(t.status)));
-  out.set("f", t.f);
-  out.set("df1", t.df1);
-  out.set("df2", t.df2);
-  out.set("p", t.p);
-  out.set("significant", t.significant);
-  if (t.closeness.made) {
-    val c = val::object();
-    c.set("parameter", t.closeness.parameter);
-    c.set("value", t.closeness.value);
-    c.set("implied", t.closeness.implied);
-    c.set("esd", t.closeness.esd);
-    c.set("distance", t.closeness.distance);
-    c.set("withinOneEsd", t.closeness.withinOneEsd);
-    out.set("closeness", c);
-  } else {
-    out.set("closeness", val::null());
-  }
-  out.set("verdict", t.verdict);
-  return out;
-}
-
 // {data, tref, weights: [3], name} -> compareEos of the data with those sigmas
-// in the weights and the starting values chosen from the data: its rows,
-// tests, order choices, AICc verdict and notes as the engine gives them, and
-// their table (`table`: its sections' cells and its text, CSV and Markdown
-// forms, compareTable and renderTable of velkor/compare.h).
+// in the weights and the starting values chosen from the data, as its table
+// (`table`: its sections' cells and its text, CSV and Markdown forms,
+// compareTable and renderTable of velkor/compare.h).
 val compareData(val request) {
   const Loaded d = load(request);
   if (d.file.error != DataFileError::kNone) return refusal(d.file);
@@ -544,31 +456,6 @@ val compareData(val request) {
 
   val out = val::object();
   out.set("ok", true);
-  out.set("count", c.count);
-  out.set("isotherms", c.isotherms);
-  out.set("weights", array(problem.sigmaInWeights));
-  val rows = val::array();
-  for (std::size_t i = 0; i < c.rows.size(); ++i) rows.set(i, compareRowValue(c.rows[i]));
-  out.set("rows", rows);
-  val tests = val::array();
-  for (std::size_t i = 0; i < c.tests.size(); ++i) tests.set(i, orderTestValue(c.tests[i]));
-  out.set("tests", tests);
-  val choices = val::array();
-  for (std::size_t i = 0; i < c.choices.size(); ++i) {
-    const OrderChoice& choice = c.choices[i];
-    val one = val::object();
-    one.set("family", choice.family);
-    one.set("order", choice.order);
-    one.set("row", choice.row);
-    one.set("decidedBy", array(std::span<const int>(choice.decidedBy)));
-    one.set("verdict", choice.verdict);
-    choices.set(i, one);
-  }
-  out.set("choices", choices);
-  out.set("bestByAicc", c.bestByAicc);
-  out.set("aiccVerdict", c.aiccVerdict);
-  out.set("aiccRule", c.aiccRule);
-  out.set("notes", strings(c.notes));
   out.set("table", tableValue(compareTable(c, request["name"].as<std::string>())));
   return out;
 }

@@ -41,13 +41,12 @@ const DOWNLOADS = [
   ['download-compare-text', 'Download text', 'compare.txt', 'text', 'text/plain'],
 ];
 
-// Compares the data with the sigmas `weights` in the weights; returns what the
-// binding returned (the comparison's values and its table).
+// Compares the data with the sigmas `weights` in the weights and shows its table.
 export function showComparison(engine, data, weights, tref) {
   const c = engine.compare({ data: data.engineData, tref, weights, name: data.name });
   if (!c.ok) {
     ui.compareResult.replaceChildren(el('p', { class: 'message' }, c.message));
-    return null;
+    return;
   }
   const { table } = c;
   const { verdicts, notes } = table;
@@ -74,5 +73,4 @@ export function showComparison(engine, data, weights, tref) {
   // the browser's font makes that.
   const fits = ui.compareResult.querySelector('table.fits');
   fits.style.setProperty('--family-width', `${fits.querySelector('th').offsetWidth}px`);
-  return c;
 }

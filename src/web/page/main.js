@@ -22,7 +22,6 @@ let state = defaultState();
 let data = null;      // what the engine read from the state's source, with the text it read
 let starts = null;    // the starting values the data give for the state's EoS
 let fitted = null;    // {request, result, data} of the fit shown
-let compared = null;  // the comparison shown, as the binding returned it
 let lastFigure = null;
 let fitsShown = 0;
 
@@ -88,7 +87,6 @@ function forgetFit() {
   lastFigure = null;
   show(ui.resultsSection, false);
   ui.compareResult.replaceChildren();
-  compared = null;
 }
 
 // --- The fit ---------------------------------------------------------------
@@ -200,7 +198,7 @@ function wire() {
   ui.atVolumeForm.addEventListener('submit', (e) => { e.preventDefault(); guarded(evaluate)(engine, fitted, 'volume'); });
   ui.atPressureForm.addEventListener('submit', (e) => { e.preventDefault(); guarded(evaluate)(engine, fitted, 'pressure'); });
   ui.compareButton.addEventListener('click', guarded(() => {
-    if (data) compared = showComparison(engine, data, Array.from({ length: 3 }, (_, i) => weightOf(state, data, i)), trefValue());
+    if (data) showComparison(engine, data, Array.from({ length: 3 }, (_, i) => weightOf(state, data, i)), trefValue());
   }));
   ui.copyLink.addEventListener('click', async () => {
     try {
@@ -248,7 +246,6 @@ window.velkor = {
   get state() { return state; },
   get data() { return data; },
   get fit() { return fitted; },
-  get comparison() { return compared; },
   get figure() { return lastFigure; },
   get engine() { return engine; },
   ellipse,
