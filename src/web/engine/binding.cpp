@@ -340,23 +340,19 @@ val packedMatrix(const FitResult& result, const Matrix7& m, const Layout& layout
 }
 
 // {data, tref, family, order, start: [7 display values, null where chosen from
-// the data], startRaw (optional: 7 raw values, used as they are), refine: [7],
-// weights: [3], name} -> the fit, its texts and what the figure needs.
+// the data], refine: [7], weights: [3], name} -> the fit, its texts and what
+// the figure needs.
 val fitData(val request) {
   const Loaded d = load(request);
   if (d.file.error != DataFileError::kNone) return refusal(d.file);
   const Eos shape = shapeOf(d, request);
   Eos start = startingEos(d.file.points, shape);
-  if (!request["startRaw"].isUndefined() && !request["startRaw"].isNull()) {
-    start.params = doubles<kParamCount>(request["startRaw"]);
-  } else {
-    const val typed = request["start"];
-    RunState units;  // the display units of the console's parameter entry
-    units.linearMode = shape.linear;
-    for (int i = 0; i < kParamCount; ++i) {
-      if (!typed[i].isNull() && !typed[i].isUndefined()) {
-        start.params[i] = storedValue(units, i, typed[i].as<double>());
-      }
+  const val typed = request["start"];
+  RunState units;  // the display units of the console's parameter entry
+  units.linearMode = shape.linear;
+  for (int i = 0; i < kParamCount; ++i) {
+    if (!typed[i].isNull() && !typed[i].isUndefined()) {
+      start.params[i] = storedValue(units, i, typed[i].as<double>());
     }
   }
   applyImpliedKpp(start);
