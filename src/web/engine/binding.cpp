@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "datafile/data_file.h"
+#include "eos/units.h"
+#include "fit/report_tables.h"
 #include "params/display.h"
 #include "text/format.h"
 #include "text/layout.h"
@@ -37,7 +39,6 @@ constexpr Layout kResidualX{"F10.4"};       // the residual table: V (or a), T, 
 constexpr Layout kResidualT{"F10.1"};
 constexpr Layout kResidualP{"F12.4"};
 constexpr Layout kResidualWeight{"F14.2"};
-constexpr double kMegaWeight = 1e9;          // weights of 1e9 and more are shown in millions
 constexpr Layout kRu{"F7.4"};                // the statistics
 constexpr Layout kChi2{"F7.4"};
 constexpr Layout kChi2w{"F8.4"};
@@ -295,7 +296,7 @@ val residuals(const FitResult& result, std::span<const DataPoint> points) {
   for (std::size_t i = 0; i < result.data.size() && i < points.size(); ++i) {
     const DataPoint& p = points[i];
     const DatumFit& d = result.data[i];
-    const double x = eos.linear ? linearVolumeConvert(p.volume, 0.0, LinearConversion::kVolumeToEdge).value : p.volume;
+    const double x = eos.linear ? shownEdge(p.volume) : p.volume;
     const double f = strainFromCompression(eos.family, p.volume / volumeZeroAt(eos, p.temperature));
     const bool mega = d.weight >= kMegaWeight;
     val row = val::object();
@@ -476,7 +477,7 @@ val curves(val request) {
     val xs = val::array();
     for (int i = 0; i < np; ++i) {
       const double v = volumeAt(eos, pressures[i].as<double>(), t, &work);
-      xs.set(i, eos.linear ? linearVolumeConvert(v, 0.0, LinearConversion::kVolumeToEdge).value : v);
+      xs.set(i, eos.linear ? shownEdge(v) : v);
     }
     isotherms.set(k, xs);
   }
@@ -503,7 +504,7 @@ val pressureAtVolume(val request) {
   const auto covariance = covarianceOf(request);
   const double t = request["t"].as<double>();
   const double shown = request["volume"].as<double>();
-  const double v = eos.linear ? linearVolumeConvert(shown, 0.0, LinearConversion::kEdgeToVolume).value : shown;
+  const double v = eos.linear ? volumeOfEdge(shown) : shown;
   val out = val::object();
   const double p = pressureAt(eos, v, t);
   const double k = bulkModulusAt(eos, v, t);
