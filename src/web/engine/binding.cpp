@@ -214,14 +214,31 @@ val readData(val request) {
   return out;
 }
 
+// The EoS a fit starts from: the values chosen from the data, those typed
+// (display units, null where none is typed) in their place, then the K'' the
+// order implies.
+Eos startOf(const Loaded& d, const Eos& shape, const val& typed = val::undefined()) {
+  Eos start = startingEos(d.file.points, shape);
+  if (!typed.isUndefined()) {
+    RunState units;  // the display units of the console's parameter entry
+    units.linearMode = shape.linear;
+    for (int i = 0; i < kParamCount; ++i) {
+      if (!typed[i].isNull() && !typed[i].isUndefined()) {
+        start.params[i] = storedValue(units, i, typed[i].as<double>());
+      }
+    }
+  }
+  applyImpliedKpp(start);
+  return start;
+}
+
 // {data, tref, family, order} -> the starting values chosen from the data, in
 // display units, with the parameters the order takes part in.
 val startingValues(val request) {
   const Loaded d = load(request);
   if (d.file.error != DataFileError::kNone) return refusal(d.file);
   const Eos shape = shapeOf(d, request);
-  Eos start = startingEos(d.file.points, shape);
-  applyImpliedKpp(start);
+  const Eos start = startOf(d, shape);
   const OrderParameters order = parametersOfOrder(shape.family, shape.order);
   val out = val::object();
   out.set("ok", true);
@@ -346,17 +363,7 @@ val packedMatrix(const FitResult& result, const Matrix7& m, const Layout& layout
 val fitData(val request) {
   const Loaded d = load(request);
   if (d.file.error != DataFileError::kNone) return refusal(d.file);
-  const Eos shape = shapeOf(d, request);
-  Eos start = startingEos(d.file.points, shape);
-  const val typed = request["start"];
-  RunState units;  // the display units of the console's parameter entry
-  units.linearMode = shape.linear;
-  for (int i = 0; i < kParamCount; ++i) {
-    if (!typed[i].isNull() && !typed[i].isUndefined()) {
-      start.params[i] = storedValue(units, i, typed[i].as<double>());
-    }
-  }
-  applyImpliedKpp(start);
+  const Eos start = startOf(d, shapeOf(d, request), request["start"]);
 
   val out = val::object();
   out.set("start", displayParameters(start));
