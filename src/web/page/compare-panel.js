@@ -4,7 +4,7 @@
 // family, the AICc verdict and the notes; and the table downloaded in its three
 // forms. Every cell, line and form is the engine's (compareTable and
 // renderTable of velkor/compare.h); the page only lays them out.
-import { el, fillTable, saveFile } from './dom.js';
+import { el, fillTable, saveFile, withoutExtension } from './dom.js';
 import { ui } from './ui.js';
 
 // Columns of long words, which wrap (in a column of a width to read), and a
@@ -32,7 +32,7 @@ function tableOf(caption, section, kind) {
 }
 
 // The file name of a download: the data file's name without its extension.
-const baseName = (name) => name.replace(/\.[^./]*$/, '') || 'velkor';
+const baseName = (name) => withoutExtension(name) || 'velkor';
 
 // The downloads of the table: [id, label, file suffix, form, type].
 const DOWNLOADS = [

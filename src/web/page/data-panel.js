@@ -2,12 +2,12 @@
 // velkor-data, or a VELKOR data file as it is, read by the engine as READ
 // reads it; the summary and the points as read, or the refusal.
 import { convertColumns } from './columns.js';
-import { fillTable, show } from './dom.js';
+import { fillTable, show, withoutExtension } from './dom.js';
 import { sigmaName, ui } from './ui.js';
 
 // The name the console user would give READ: velkor-data's output beside the
 // column file (pv.csv becomes pv.dat), a data file's own name.
-const dataName = (source) => (source.kind === 'csv' ? `${source.name.replace(/\.[^./]*$/, '')}.dat` : source.name);
+const dataName = (source) => (source.kind === 'csv' ? `${withoutExtension(source.name)}.dat` : source.name);
 
 // What the engine read from the state's source: {data} or {refusal}.
 export function readSource(engine, state, tref) {

@@ -32,6 +32,9 @@ export function fillTable(table, caption, heading, rows) {
   table.append(head, body);
 }
 
+// A file name without its extension (pv.csv -> pv).
+export const withoutExtension = (name) => name.replace(/\.[^./]*$/, '');
+
 // A number field of the console without its leading blanks.
 export const trimmed = (text) => text.replace(/^ +/, '');
 

@@ -18,7 +18,7 @@ const ISOTHERM_COLORS = ['#1f5fa0', '#2f8f4f', '#b07a10', '#8a3fa0', '#b03020', 
 // Points of the joint confidence ellipse of K0 and K' for a delta chi^2: the
 // centre plus sqrt(delta chi^2) times the Choleski factor of the 2 x 2 block
 // [[a, b], [b, c]] applied to the unit circle.
-export function ellipse(a, b, c, k0, kp, deltaChi2, n = 361) {
+function ellipse(a, b, c, k0, kp, deltaChi2, n = 361) {
   const l11 = Math.sqrt(a);
   const l21 = b / l11;
   const l22 = Math.sqrt(Math.max(c - l21 * l21, 0));
@@ -35,7 +35,7 @@ export function ellipse(a, b, c, k0, kp, deltaChi2, n = 361) {
 
 // Points grouped by temperature, a new group after a gap of more than 5 K, with
 // the mean temperature of each group.
-export function isotherms(points) {
+function isotherms(points) {
   const order = points.map((p, i) => i).sort((i, j) => points[i].temperature - points[j].temperature);
   const groups = [];
   for (const i of order) {
@@ -228,7 +228,7 @@ export function figureOf(engine, data, fit, title, narrow) {
   return { traces, layout, ellipses, notes };
 }
 
-export const config = {
+const config = {
   responsive: true,
   displaylogo: false,
   // Lasso and box selection have no use here; sharing would send the figure to a server.

@@ -2,7 +2,7 @@
 // the residuals, all in the console's fields as the engine formats them; the
 // console's report; the figure; the downloads and the evaluations of the
 // fitted EoS. `fitted` is {request, result, data} of the fit shown.
-import { el, fillTable, saveFile, show, trimmed } from './dom.js';
+import { el, fillTable, saveFile, show, trimmed, withoutExtension } from './dom.js';
 import * as figure from './figure.js';
 import { familyOf, hasOrders } from './state.js';
 import { labelOf, numberOf, ui } from './ui.js';
@@ -12,12 +12,12 @@ const ENDS = {
   notConverged: (r) => `No convergence after ${r.cycles} refinement cycles: the parameters of the last cycle are shown.`,
 };
 
-const eosName = (request) => `${familyOf(request.family).name}${hasOrders(request.family) ? `, order ${request.order}` : ''}`;
+// The EoS fitted: the family's name, then `after` (' EoS' in the figure's
+// title), then the order where the family has orders.
+const eosName = (request, after = '') => `${familyOf(request.family).name}${after}`
+  + `${hasOrders(request.family) ? `, order ${request.order}` : ''}`;
 
-export function figureTitle(fitted) {
-  return `${familyOf(fitted.request.family).name} EoS${hasOrders(fitted.request.family) ? `, order ${fitted.request.order}` : ''}`
-    + ` — ${fitted.data.name}`;
-}
+const figureTitle = (fitted) => `${eosName(fitted.request, ' EoS')} — ${fitted.data.name}`;
 
 export const narrow = () => window.matchMedia('(max-width: 760px)').matches;
 
@@ -106,7 +106,7 @@ export function showFigure(engine, fitted) {
 
 // --- Downloads -----------------------------------------------------------
 
-const baseName = (fitted) => fitted.data.dataName.replace(/\.[^./]*$/, '');
+const baseName = (fitted) => withoutExtension(fitted.data.dataName);
 
 export function downloadMessage(text) {
   ui.downloadMessage.textContent = text;

@@ -7,7 +7,7 @@ import { decodeFile } from './columns.js';
 import { showComparison } from './compare-panel.js';
 import { clearData, readSource, showData, showRefusal } from './data-panel.js';
 import { show } from './dom.js';
-import { ellipse, LEVELS } from './figure.js';
+import { LEVELS } from './figure.js';
 import {
   downloadFigure, downloadLog, downloadMessage, downloadTable, evaluate, narrow, showFigure, showFit,
 } from './fit-panel.js';
@@ -26,6 +26,8 @@ let lastFigure = null;
 let fitsShown = 0;
 
 const trefValue = () => (isNumber(state.tref) ? Number(state.tref.trim()) : DEFAULT_TREF);
+// The sigmas in the weights of a fit or a comparison: P, T, V.
+const weights = () => Array.from({ length: 3 }, (_, i) => weightOf(state, data, i));
 
 // --- The address fragment ------------------------------------------------
 
@@ -97,7 +99,7 @@ function fitRequest() {
   return {
     data: data.engineData, tref: trefValue(), family: state.family, order: state.order, start,
     refine: Array.from({ length: 7 }, (_, i) => refineOf(state, starts, i)),
-    weights: Array.from({ length: 3 }, (_, i) => weightOf(state, data, i)),
+    weights: weights(),
     name: data.dataName,
   };
 }
@@ -111,9 +113,7 @@ function runFit() {
     ui.fitNote.textContent = e.message;
     return;
   }
-  const started = performance.now();
   const result = engine.fit(request);
-  document.body.dataset.fitMs = (performance.now() - started).toFixed(1);
   fitted = { request, result, data };
   ui.fitNote.textContent = '';
   const shown = showFit(engine, fitted);
@@ -198,7 +198,7 @@ function wire() {
   ui.atVolumeForm.addEventListener('submit', (e) => { e.preventDefault(); guarded(evaluate)(engine, fitted, 'volume'); });
   ui.atPressureForm.addEventListener('submit', (e) => { e.preventDefault(); guarded(evaluate)(engine, fitted, 'pressure'); });
   ui.compareButton.addEventListener('click', guarded(() => {
-    if (data) showComparison(engine, data, Array.from({ length: 3 }, (_, i) => weightOf(state, data, i)), trefValue());
+    if (data) showComparison(engine, data, weights(), trefValue());
   }));
   ui.copyLink.addEventListener('click', async () => {
     try {
@@ -248,7 +248,6 @@ window.velkor = {
   get fit() { return fitted; },
   get figure() { return lastFigure; },
   get engine() { return engine; },
-  ellipse,
   LEVELS,
 };
 

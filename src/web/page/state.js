@@ -17,7 +17,7 @@
 // Parameters are named V0 (or a0), K0, Kp, Kpp, alpha0, alpha1, dKdT; values
 // are in the units shown on the page (alpha0 x1e5, alpha1 x1e8, a0 for edges).
 
-export const FAMILIES = [
+const FAMILIES = [
   { code: 1, name: 'Murnaghan', short: 'M', orders: [3] },
   { code: 2, name: 'Birch-Murnaghan', short: 'BM', orders: [2, 3, 4] },
   { code: 3, name: 'Vinet', short: 'V', orders: [3] },
@@ -26,7 +26,7 @@ export const FAMILIES = [
 export const familyOf = (code) => FAMILIES.find((f) => f.code === code);
 export const hasOrders = (code) => familyOf(code).orders.length > 1;
 
-export const PARAMETER_KEYS = ['V0', 'K0', 'Kp', 'Kpp', 'alpha0', 'alpha1', 'dKdT'];
+const PARAMETER_KEYS = ['V0', 'K0', 'Kp', 'Kpp', 'alpha0', 'alpha1', 'dKdT'];
 const SIGMA_KEYS = ['P', 'T', 'V'];
 export const DEFAULT_TREF = 298;
 
@@ -44,7 +44,7 @@ export function defaultState() {
   };
 }
 
-export function eosName(family, order) {
+function eosName(family, order) {
   const f = familyOf(family);
   return hasOrders(family) ? `${f.short}${order}` : f.short;
 }
@@ -131,7 +131,7 @@ const encode = (v) => encodeURIComponent(v);
 
 // The largest fragment the page writes with the data in it; a larger file is
 // loaded from disk, and the link keeps the choices only.
-export const MAX_FRAGMENT = 100000;
+const MAX_FRAGMENT = 100000;
 
 // The fragment of a state, and whether the data fitted in it.
 export function fragmentOf(state) {

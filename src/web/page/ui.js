@@ -17,7 +17,7 @@ export const ui = Object.fromEntries([
 // units the console shows them in), a0 for the V0 of cell edges.
 const LABELS = ['V0', 'K0', "K'", "K''", 'α0 ×10⁵', 'α1 ×10⁸', 'dK/dT'];
 export const labelOf = (i, linear) => (i === 0 && linear ? 'a0' : LABELS[i]);
-export const SIGMA_NAMES = ['P', 'T', 'V'];
+const SIGMA_NAMES = ['P', 'T', 'V'];
 export const sigmaName = (i, linear) => (i === 2 && linear ? 'a' : SIGMA_NAMES[i]);
 
 // A number as the console reads one: digits with an optional point and an
