@@ -8,8 +8,8 @@
 import { join } from 'node:path';
 import { readFileSync } from 'node:fs';
 import {
-  SOURCE, check, checkEqual, compareReport, download, dropFile, finish, fit, openBrowser, openPage,
-  pageKeptWorking, runConsole, screenshot,
+  SOURCE, check, checkEqual, compareReport, download, dropFile, evaluated, finish, fitShown, matcher, openBrowser,
+  openFitted, openPage, pageKeptWorking, runConsole, screenshot,
 } from './harness.mjs';
 
 // What each session answers, as the page is told it.
@@ -61,7 +61,7 @@ const shown = await page.$$eval('#parameter-table tbody th', (cells) => cells.ma
 checkEqual(JSON.stringify(shown), JSON.stringify(example.parameters), 'the parameters offered');
 for (const [i, value] of Object.entries(example.starts)) await page.fill(`#start-${i}`, value);
 await page.press('#fit-button', 'Enter');
-await page.waitForFunction(() => !document.getElementById('results-section').hidden);
+await fitShown(page);
 await page.click('text=Residuals');
 await screenshot(page, `fitted-${name}`);
 await compareReport(page, con.console, name);
@@ -88,7 +88,7 @@ const after = ['PCAL', 'n', thermal ? `${e.volume},${e.t}` : e.volume, '', 'VCAL
 const evaluations = runConsole('console-evaluations',
   `${session.trimEnd().split('\n').slice(0, -1).join('\n')}\n${after.join('\n')}\n`,
   { [`${name}.dat`]: join(folder, `${name}.dat`) }).console;
-const match = (re) => (evaluations.match(re) || [])[1];
+const match = matcher(evaluations);
 await page.fill('#at-volume', e.volume);
 await page.fill('#at-pressure', e.pressure);
 if (thermal) {
@@ -97,7 +97,7 @@ if (thermal) {
 }
 await page.click('#at-volume-form button');
 await page.click('#at-pressure-form button');
-const q = (form, quantity) => page.textContent(`${form} [data-q="${quantity}"]`);
+const q = evaluated(page);
 checkEqual(await q('#at-volume-result', 'p'), match(/PRESSURE AT .{9}= +\S+ ?(?:AND T = +\S+ )?IS +(\S+)/), 'P at the volume');
 checkEqual(await q('#at-volume-result', 'sigmaP'), match(/ESTIMATED UNCERTAINTY IN P = +(\S+)/), 'sigma of P');
 checkEqual(await q('#at-pressure-result', 'v'), match(/(?:VOLUME|LENGTH) IS +(\S+) +ESD/), 'V at the pressure');
@@ -108,8 +108,7 @@ await screenshot(page, `evaluated-${name}`);
 // link opens the same fit.
 const fragment = await page.evaluate(() => location.hash.slice(1));
 check(fragment.includes('dat=') && fragment.includes('start='), `the fragment holds the data and the starts: ${fragment.slice(0, 100)}`);
-const again = await openPage(browser, { fragment });
-await again.waitForFunction(() => !document.getElementById('results-section').hidden);
+const again = await openFitted(browser, fragment);
 await compareReport(again, con.console, `${name}, opened from the link`);
 
 pageKeptWorking(page);

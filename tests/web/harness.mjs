@@ -124,9 +124,21 @@ export async function dropFile(page, path, name = basename(path)) {
   await page.waitForFunction(() => document.getElementById('data-summary').textContent !== '');
 }
 
+// Waits until the results of a fit are shown.
+export function fitShown(page) {
+  return page.waitForFunction(() => !document.getElementById('results-section').hidden);
+}
+
 export async function fit(page) {
   await page.click('#fit-button');
-  await page.waitForFunction(() => !document.getElementById('results-section').hidden);
+  await fitShown(page);
+}
+
+// The page opened from an address fragment that names data, once it shows the fit.
+export async function openFitted(browser, fragment) {
+  const page = await openPage(browser, { fragment });
+  await fitShown(page);
+  return page;
 }
 
 let shot = 0;
@@ -141,6 +153,12 @@ export async function screenshot(page, name) {
 // The cells of a table of the page, row by row (heading row first).
 export function tableCells(page, selector) {
   return page.$$eval(`${selector} tr`, (rows) => rows.map((r) => [...r.children].map((c) => c.textContent)));
+}
+
+// The quantities of an evaluation as the page shows them: q(form, name) is the
+// text of the element of the form's result line that data-q names.
+export function evaluated(page) {
+  return (form, name) => page.textContent(`${form} [data-q="${name}"]`);
 }
 
 // A download the page offers when `button` is pressed: its file name and text.
@@ -199,6 +217,12 @@ export function finalTable(consoleText) {
     rows.push({ label, refined: line[9] === '1', value: line.slice(16, 26).trim(), esd: line.slice(50, 60).trim() });
   }
   return rows;
+}
+
+// The first group a pattern matches in the console's text (undefined where it
+// does not match).
+export function matcher(consoleText) {
+  return (re) => (consoleText.match(re) || [])[1];
 }
 
 // A statistic as the console prints it, after its name.

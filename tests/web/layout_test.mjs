@@ -6,7 +6,7 @@
 // beside the names of their rows; values on hover and zoom in the figure.
 import { join } from 'node:path';
 import {
-  SOURCE, check, checkEqual, dropFile, finish, openBrowser, openPage, pageKeptWorking, screenshot,
+  OUT, SOURCE, check, checkEqual, dropFile, finish, fitShown, openBrowser, openPage, pageKeptWorking, screenshot,
 } from './harness.mjs';
 
 const SIZES = [['desktop', 1280, 800], ['phone', 390, 844]];
@@ -57,7 +57,7 @@ async function noWiderThanScreen(page, width, what) {
 
 for (const [name, width, height] of SIZES) {
   const page = await openPage(browser, { width, height });
-  await page.screenshot({ path: join(process.env.VELKOR_OUT, `${name}-0-opened.png`) });
+  await page.screenshot({ path: join(OUT, `${name}-0-opened.png`) });
   await dropFile(page, join(SOURCE, 'examples', 'pv', 'pv.dat'));
   checkEqual(JSON.stringify(await unlabelled(page)), '[]', `${name}: controls without a label`);
 
@@ -68,7 +68,7 @@ for (const [name, width, height] of SIZES) {
   await page.focus('#start-1');
   await page.keyboard.type('150');
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => !document.getElementById('results-section').hidden);
+  await fitShown(page);
   check((await page.textContent('#fit-end')).includes('Converged'), `${name}: the fit made with the keyboard converged`);
   await noWiderThanScreen(page, width, `${name}, after the fit`);
   checkEqual(JSON.stringify(await unlabelled(page)), '[]', `${name}: controls without a label after the fit`);
@@ -85,7 +85,7 @@ for (const [name, width, height] of SIZES) {
       await page.waitForSelector('#compare-result table');
       await page.$eval(selector, (n) => n.scrollIntoView({ block: 'start' }));
     }
-    await page.screenshot({ path: join(process.env.VELKOR_OUT, `${name}-${step}.png`) });
+    await page.screenshot({ path: join(OUT, `${name}-${step}.png`) });
   }
   await noWiderThanScreen(page, width, `${name}, after the comparison`);
   // The comparison's tables scroll sideways under the columns that name each
@@ -100,7 +100,7 @@ for (const [name, width, height] of SIZES) {
   checkEqual(JSON.stringify(tooWide), '[]', `${name}: verdicts and messages wider than the screen beside the row names`);
   await page.$$eval('#compare-result .table-scroll', (n) => n.forEach((d) => { d.scrollLeft = d.scrollWidth; }));
   await page.$eval('#compare-result table.fits', (n) => n.scrollIntoView({ block: 'start' }));
-  await page.screenshot({ path: join(process.env.VELKOR_OUT, `${name}-compare-scrolled.png`) });
+  await page.screenshot({ path: join(OUT, `${name}-compare-scrolled.png`) });
   // Values on hover: the pointer on a point of the P-V panel shows its P and V.
   const pointOf = '#figure .scatterlayer .trace:nth-child(2) .point';
   await page.$eval(pointOf, (n) => n.scrollIntoView({ block: 'center' }));
@@ -109,7 +109,7 @@ for (const [name, width, height] of SIZES) {
   await page.waitForSelector('#figure .hoverlayer .hovertext', { timeout: 5000 });
   const hover = await page.textContent('#figure .hoverlayer');
   check(/P -?\d/.test(hover) && /V \d/.test(hover), `${name}: the values of a point on hover: ${hover}`);
-  await page.screenshot({ path: join(process.env.VELKOR_OUT, `${name}-hover.png`) });
+  await page.screenshot({ path: join(OUT, `${name}-hover.png`) });
   // Zoom: a drag across the P-V panel narrows its pressure axis; a double click restores it.
   const axisRange = () => page.$eval('#figure', (n) => n._fullLayout.xaxis.range.slice());
   const before = await axisRange();
@@ -122,7 +122,7 @@ for (const [name, width, height] of SIZES) {
   await page.mouse.up();
   const zoomed = await axisRange();
   check(zoomed[0] > before[0] && zoomed[1] < before[1], `${name}: a drag zooms in: ${before} -> ${zoomed}`);
-  await page.screenshot({ path: join(process.env.VELKOR_OUT, `${name}-zoomed.png`) });
+  await page.screenshot({ path: join(OUT, `${name}-zoomed.png`) });
   await page.mouse.dblclick(plot.x + plot.width * 0.5, plot.y + plot.height * 0.5);
   await page.waitForTimeout(500);
   const restored = await axisRange();

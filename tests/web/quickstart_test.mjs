@@ -9,8 +9,8 @@
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  OUT, SOURCE, check, checkEqual, compareReport, download, dropFile, finalTable, finish, fit, openBrowser, openPage,
-  pageKeptWorking, runConsole, scratch, screenshot, tableCells, velkorData,
+  OUT, SOURCE, check, checkEqual, compareReport, download, dropFile, evaluated, finalTable, finish, fit, matcher,
+  openBrowser, openFitted, openPage, pageKeptWorking, runConsole, scratch, screenshot, tableCells, velkorData,
 } from './harness.mjs';
 
 const csv = join(SOURCE, 'examples', 'quickstart', 'pv.csv');
@@ -76,10 +76,10 @@ await page.fill('#pv-step', '0.5');
 
 // --- Evaluations against PCAL, KCAL, VCAL and ESD ------------------------------
 const c = con.console;
-const match = (re) => (c.match(re) || [])[1];
+const match = matcher(c);
 await page.fill('#at-volume', '73');
 await page.click('#at-volume-form button');
-const q = async (form, name) => page.textContent(`${form} [data-q="${name}"]`);
+const q = evaluated(page);
 checkEqual(await q('#at-volume-result', 'p'), match(/PRESSURE AT VOLUME {3}= +\S+ IS +(\S+)/), 'P at V = 73');
 checkEqual(await q('#at-volume-result', 'sigmaP'), match(/ESTIMATED UNCERTAINTY IN P = +(\S+)/), 'sigma of P at V = 73');
 checkEqual(await q('#at-volume-result', 'k'), match(/AT V = +\S+ K = +(\S+) KP/), 'K at V = 73');
@@ -142,14 +142,12 @@ for (const [n, e] of ellipseCheck.entries()) {
 const fragment = await page.evaluate(() => location.hash.slice(1));
 check(fragment.startsWith('eos=BM3&') && fragment.includes('start=V0:') && fragment.includes('csv='),
   `the fragment holds the choices and the data: ${fragment.slice(0, 120)}`);
-const again = await openPage(browser, { fragment });
-await again.waitForFunction(() => !document.getElementById('results-section').hidden);
+const again = await openFitted(browser, fragment);
 checkEqual(JSON.stringify(await tableCells(again, '#result-table')), JSON.stringify(await tableCells(page, '#result-table')),
   'the link opens the same fit');
 await screenshot(again, 'opened-from-link');
 // The short form: eos and the URL-encoded text of the file, every other choice at its default.
-const short = await openPage(browser, { fragment: `eos=BM3&csv=${encodeURIComponent(readFileSync(csv, 'utf8'))}` });
-await short.waitForFunction(() => !document.getElementById('results-section').hidden);
+const short = await openFitted(browser, `eos=BM3&csv=${encodeURIComponent(readFileSync(csv, 'utf8'))}`);
 const shortRows = (await tableCells(short, '#result-table')).slice(1);
 finalTable(runConsole('console-defaults', answers.join('\n') + '\n', { 'pv.dat': join(quick, 'pv.dat') }).console)
   .forEach((row, i) => {
