@@ -20,7 +20,6 @@ from .fitlog import LogError, read_log
 from .module import ModuleMissing, load
 
 PROG = 'velkor-plot'
-ORDINAL = {2: 'second', 3: 'third', 4: 'fourth'}
 
 
 class PlotError(Exception):
@@ -144,16 +143,6 @@ def check(log, fit):
         raise PlotError('the fit made again has chi2w %.4f, the log %.4f' % (fit.chi2w, log.chi2w))
 
 
-def title_of(fit, data_name, temperature):
-    eos = fit.eos
-    title = eos.family_name + ' EoS'
-    if eos.family in (2, 4):
-        title += ', %s order' % ORDINAL[eos.order]
-    if temperature:
-        title += ', T = %s' % temperature
-    return title + ' \u2014 ' + os.path.basename(data_name)
-
-
 def main(argv, here):
     args = parse_arguments(argv)
     if not os.path.isfile(args.input):
@@ -193,7 +182,8 @@ def main(argv, here):
                             % sys.executable) from None
         fig = velkor.plot.figure(fit, normalized=args.normalized, pressure_unit=args.pressure_unit,
                                  volume_unit=args.volume_unit, length_unit=args.length_unit,
-                                 title=title_of(fit, data_name, args.temperature))
+                                 title=velkor.plot.figure_title(fit.eos, data_name,
+                                                                 args.temperature))
         for ext in ('png', 'pdf'):
             fig.savefig('%s.%s' % (output, ext), dpi=150)
         plt.close(fig)
