@@ -72,3 +72,21 @@ def test_a_stopped_fit_has_no_figure():
 def test_isotherms_group_the_temperatures():
     assert plot.isotherms(np.array([298.0, 299.0, 301.0, 450.0, 451.0, 900.0])) == \
         [pytest.approx(299.3333333), 450.5, 900.0]
+
+
+@pytest.mark.parametrize("eos, name, temperature, title", [
+    ("M", "pv.dat", None, "Murnaghan EoS \u2014 pv.dat"),
+    ("BM2", "runs/pv.dat", None, "Birch-Murnaghan EoS, second order \u2014 pv.dat"),
+    ("NS4", "a/b/c.dat", "298 K", "Natural Strain EoS, fourth order, T = 298 K \u2014 c.dat"),
+    ("V", None, "1000 K", "Vinet EoS, T = 1000 K"),
+    ("BM3", "", "", "Birch-Murnaghan EoS, third order"),
+])
+def test_the_title_names_the_eos_its_order_and_the_data(eos, name, temperature, title):
+    e = velkor.Eos(eos, V0=74.7, K0=160.0, Kp=None if eos == "BM2" else 4.0,
+                   Kpp=-0.03 if eos == "NS4" else None)
+    assert plot.figure_title(e, name, temperature) == title
+
+
+def test_the_figures_default_title_is_the_eos_and_the_files_name():
+    fig = fit_of("pv", "BM3").plot()
+    assert fig._suptitle.get_text() == "Birch-Murnaghan EoS, third order \u2014 pv.dat"

@@ -43,14 +43,13 @@ while read -r file; do
   cmp -s "$source/examples/$file" "$prefix/$examples/$file" || { echo "$examples/$file differs"; fail=1; }
 done < "$prefix/.want"
 rm -f "$prefix/.want" "$prefix/.got"
-# Every unit of the packages, and nothing else (no byte code).
-for package in share/velkor/python/velkor_tools; do
-  for unit in "$source"/tools/${package##*/}/*.py; do
-    cmp -s "$prefix/$package/${unit##*/}" "$unit" || { echo "$package/${unit##*/} missing or differs"; fail=1; }
-  done
-  extra=$(cd "$prefix/$package" 2>/dev/null && ls -A | grep -v '\.py$')
-  [ -z "$extra" ] || { echo "$package holds more than the units: $extra"; fail=1; }
+# Every unit of the tools' package, and nothing else (no byte code).
+package=share/velkor/python/velkor_tools
+for unit in "$source"/tools/velkor_tools/*.py; do
+  cmp -s "$prefix/$package/${unit##*/}" "$unit" || { echo "$package/${unit##*/} missing or differs"; fail=1; }
 done
+extra=$(cd "$prefix/$package" 2>/dev/null && ls -A | grep -v '\.py$')
+[ -z "$extra" ] || { echo "$package holds more than the units: $extra"; fail=1; }
 # The installed velkor-compare computes through the module installed beside it
 # (where the module is built, and imports: a module built with the sanitizers
 # needs their runtimes preloaded).

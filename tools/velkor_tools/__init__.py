@@ -6,9 +6,10 @@ reads. The units, each with one job:
                table labels and display scales, the pauses of the fit report;
   fitlog       a FIT log read by its layouts (the fit it records, what it printed);
   module       finding the module velkor (installed, or in the build tree);
-  compare_cli  velkor-compare's command line (and the reading of its input,
-               which velkor-plot shares); the table it prints is the engine's
-               (Comparison.table of the module);
+  inputs       the data file a tool reads: a VELKOR data file, or the one
+               velkor-data makes of a column file, read by the module;
+  compare_cli  velkor-compare's command line; the table it prints is the
+               engine's (Comparison.table of the module);
   plot_cli     velkor-plot's command line: the log's fit made again, checked,
                and drawn by velkor.plot.figure.
 

@@ -1,52 +1,18 @@
-"""velkor-compare's command line: reads the data (converting a column file
-with velkor-data), compares every EoS through the module velkor and prints
-the table the engine writes of the comparison (Comparison.table)."""
+"""velkor-compare's command line: reads the data (through inputs, which
+converts a column file with velkor-data), compares every EoS through the
+module velkor and prints the table the engine writes of the comparison
+(Comparison.table)."""
 
 import argparse
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
+from .inputs import InputError, data_file, read_data
 from .module import ModuleMissing, load
 
 PROG = 'velkor-compare'
-
-
-def find_program(name, beside):
-    path = os.path.join(beside, name)
-    if os.path.isfile(path) and os.access(path, os.X_OK):
-        return path
-    return shutil.which(name)
-
-
-def is_data_file(path):
-    """A VELKOR data file: a FORMAT line after the TITLE and COM lines."""
-    with open(path, errors='replace') as f:
-        for line in f:
-            head = line[:60].upper()
-            if 'TITLE' in head or 'COM' in head:
-                continue
-            return 'FORMAT' in head
-    return False
-
-
-def data_file(path, here, workdir, prog=PROG):
-    """The VELKOR data file to read: the file itself, or the one velkor-data
-    makes of a column file. (path, None) or (None, the problem)."""
-    if is_data_file(path):
-        return path, None
-    converter = find_program('velkor-data', here)
-    if converter is None:
-        return None, ('%s is not a VELKOR data file (no FORMAT line after the comment lines) '
-                      'and velkor-data, which converts column files, was not found: '
-                      'give a VELKOR data file' % path)
-    converted = os.path.join(workdir, 'converted.dat')
-    done = subprocess.run([converter, path, converted], capture_output=True, text=True)
-    if done.returncode != 0 or not os.path.exists(converted):
-        return None, 'velkor-data could not convert %s: %s' % (path, done.stderr.strip())
-    return converted, None
 
 
 def start_values(text):
@@ -104,9 +70,9 @@ def main(argv, here):
             print('%s: %s' % (PROG, problem), file=sys.stderr)
             return 2
         try:
-            data = velkor.read_data(path)
-        except (velkor.DataFileError, OSError) as e:
-            print('%s: %s' % (PROG, ' '.join(str(e).split())), file=sys.stderr)
+            data = read_data(velkor, path)
+        except InputError as e:
+            print('%s: %s' % (PROG, e), file=sys.stderr)
             return 1
         try:
             comparison = velkor.compare(data, weights='unit' if args.unit_weights else None,

@@ -66,8 +66,6 @@ class FitLog:
     final : dict
         name -> (value, ESD) of the last cycle's table as printed, in the
         console's units (None for a field of asterisks or TOO LARGE).
-    kpp_row : bool
-        The table lists K''.
     chi2w : float or None
         The weighted chi-squared the statistics print.
     converged : bool
@@ -84,7 +82,6 @@ class FitLog:
         self.start = {}
         self.refined = []
         self.final = {}
-        self.kpp_row = False
         self.chi2w = None
         self.converged = True
 
@@ -175,7 +172,6 @@ def _last_table(rows, log):
         name = LABELS[label]
         if flag == '1':
             log.refined.append(name)
-        log.kpp_row = log.kpp_row or name == 'Kpp'
         log.final[name] = (number(field(line, 16, 10)), number(field(line, 50, 10)))
     if not log.final:
         raise LogError('the last cycle of the log has no parameter rows')

@@ -8,19 +8,17 @@ and draws that result. Nothing is read back from the printed numbers but the
 starting values and the check."""
 
 import argparse
-import math
 import os
 import shutil
 import sys
 import tempfile
 
-from .compare_cli import data_file
 from .console import DISPLAY_SCALE
 from .fitlog import LogError, read_log
+from .inputs import InputError, data_file, read_data
 from .module import ModuleMissing, load
 
 PROG = 'velkor-plot'
-ORDINAL = {2: 'second', 3: 'third', 4: 'fourth'}
 
 
 class PlotError(Exception):
@@ -65,13 +63,6 @@ def parse_arguments(argv):
     return parser.parse_args(argv)
 
 
-def read(velkor, path):
-    try:
-        return velkor.read_data(path)
-    except (velkor.DataFileError, OSError) as e:
-        raise PlotError(' '.join(str(e).split())) from None
-
-
 def order_of(velkor, log, given):
     """The order of the log's fit: as given; else from the parameters its
     initial values list (the order's and, of a series, the first one it
@@ -103,7 +94,7 @@ def fit_from_log(velkor, log_path, data_path, given_order):
         if not os.path.isfile(data_path):
             raise PlotError('the data file %s that the log names is not beside the log: give '
                             '--data FILE' % log.data_name)
-    data = read(velkor, data_path)
+    data = read_data(velkor, data_path)
     order = order_of(velkor, log, given_order)
     eos = '%s %d' % (log.family_name, order) if log.series else log.family_name
     # The values of the order; those a truncation implies follow from them,
@@ -144,16 +135,6 @@ def check(log, fit):
         raise PlotError('the fit made again has chi2w %.4f, the log %.4f' % (fit.chi2w, log.chi2w))
 
 
-def title_of(fit, data_name, temperature):
-    eos = fit.eos
-    title = eos.family_name + ' EoS'
-    if eos.family in (2, 4):
-        title += ', %s order' % ORDINAL[eos.order]
-    if temperature:
-        title += ', T = %s' % temperature
-    return title + ' \u2014 ' + os.path.basename(data_name)
-
-
 def main(argv, here):
     args = parse_arguments(argv)
     if not os.path.isfile(args.input):
@@ -168,10 +149,10 @@ def main(argv, here):
     workdir = tempfile.mkdtemp(prefix='velkor-plot-')
     try:
         if args.eos:
-            path, problem = data_file(args.input, here, workdir, PROG)
+            path, problem = data_file(args.input, here, workdir)
             if problem:
                 raise PlotError(problem)
-            data = read(velkor, path)
+            data = read_data(velkor, path)
             try:
                 fit = velkor.fit(data, args.eos, weights='unit' if args.unit_weights else None,
                                  tref=args.tref)
@@ -193,11 +174,12 @@ def main(argv, here):
                             % sys.executable) from None
         fig = velkor.plot.figure(fit, normalized=args.normalized, pressure_unit=args.pressure_unit,
                                  volume_unit=args.volume_unit, length_unit=args.length_unit,
-                                 title=title_of(fit, data_name, args.temperature))
+                                 title=velkor.plot.figure_title(fit.eos, data_name,
+                                                                 args.temperature))
         for ext in ('png', 'pdf'):
             fig.savefig('%s.%s' % (output, ext), dpi=150)
         plt.close(fig)
-    except (PlotError, OSError) as e:
+    except (PlotError, InputError, OSError) as e:
         print('%s: %s' % (PROG, e), file=sys.stderr)
         return 1
     finally:

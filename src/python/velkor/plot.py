@@ -217,6 +217,35 @@ def _labels(family, punit):
     return "$\\eta = (V/V_0)^{1/3}$", "$\\ln H$, $H$ in %s" % punit
 
 
+def figure_title(eos, name, temperature=None):
+    """The title of a figure: the EoS family, the order of a Birch-Murnaghan
+    or Natural Strain EoS, the temperature when one is given, and the base
+    name of the data file ("Birch-Murnaghan EoS, third order \u2014 pv.dat").
+
+    Parameters
+    ----------
+    eos : Eos
+        The fitted EoS.
+    name : str or None
+        The data file's name (its folders are left out); None or empty for none.
+    temperature : str, optional
+        Text of the temperature, such as "298 K".
+
+    Returns
+    -------
+    str
+        The title.
+    """
+    text = eos.family_name + " EoS"
+    if eos.family in (2, 4):
+        text += ", %s order" % _ORDINAL[eos.order]
+    if temperature:
+        text += ", T = %s" % temperature
+    if name:
+        text += " \u2014 " + str(name).split("/")[-1]
+    return text
+
+
 def figure(fit, normalized=False, pressure_unit="GPa", volume_unit="\u00c5$^3$",
            length_unit="\u00c5", title=None):
     """The four panels of velkor-plot for a fit, as a matplotlib Figure.
@@ -231,7 +260,8 @@ def figure(fit, normalized=False, pressure_unit="GPa", volume_unit="\u00c5$^3$",
     pressure_unit, volume_unit, length_unit : str, optional
         Units for the axis labels.
     title : str, optional
-        The title; default: the EoS, its order and the data's name.
+        The title; default: the EoS, its order and the data's name
+        (`figure_title`).
 
     Returns
     -------
@@ -252,11 +282,7 @@ def figure(fit, normalized=False, pressure_unit="GPa", volume_unit="\u00c5$^3$",
     punit = pressure_unit
     xname = ("cell edge $a$ (%s)" % length_unit if d.edges else "volume $V$ (%s)" % volume_unit)
     if title is None:
-        title = eos.family_name + " EoS"
-        if eos.family in (2, 4):
-            title += ", %s order" % _ORDINAL[eos.order]
-        if d.name:
-            title += " \u2014 " + str(d.name).split("/")[-1]
+        title = figure_title(eos, d.name)
     fig = plt.figure(figsize=(11, 8.5))
     grid = fig.add_gridspec(2, 2, height_ratios=[3, 1.3], hspace=0.08, wspace=0.28,
                             left=0.08, right=0.97, top=0.92, bottom=0.08)
@@ -276,8 +302,8 @@ def figure(fit, normalized=False, pressure_unit="GPa", volume_unit="\u00c5$^3$",
             label = "fitted EoS" if t is None else "fitted EoS at %s K" % ", ".join(
                 "%.0f" % x for x in temps)
         ax_pv.plot(pc, eos.volume(pc, t), "-", color="#b03020", lw=1.4, label=label, zorder=2)
-    xerr = d.sigma_p if d.sigma_p is not None else None
-    yerr = d.sigma_v if d.sigma_v is not None else None
+    xerr = d.sigma_p
+    yerr = d.sigma_v
     bars = bar_words(d, "pv")
     ax_pv.errorbar(d.p, d.v, xerr=xerr, yerr=yerr, fmt="o", ms=4, color="#1f5fa0",
                    ecolor="#1f5fa0", elinewidth=1, capsize=3,
