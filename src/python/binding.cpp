@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "fit_run.h"
 #include "velkor/velkor.h"
 #include "worker_pool.h"
 
@@ -316,28 +317,19 @@ std::pair<py::array_t<double>, py::array_t<int>> integralWithCounts(const velkor
 
 // --------------------------------------------------------------------- the fit
 
-// A fit with what it was made from: the points (temperatures settled), the
-// problem (a view of those points) and the engine's result.
-struct FitRun {
-  std::vector<velkor::DataPoint> points;
-  velkor::FitProblem problem;
-  velkor::FitResult result;
-  std::string name;
-};
+using velkor::python::FitRun;
 
+// The fit of the points (temperatures settled), its cycles on the module's
+// workers for a large data set.
 std::unique_ptr<FitRun> runFit(const Points& data, const velkor::Eos& start,
                                std::array<bool, velkor::kParamCount> refine,
                                std::array<bool, 3> sigmas, const std::string& name) {
-  auto run = std::make_unique<FitRun>();
-  run->points = data.points;
-  run->problem.data = run->points;
-  run->problem.start = start;
-  run->problem.refine = refine;
-  run->problem.sigmaInWeights = sigmas;
-  run->name = name;
+  std::unique_ptr<FitRun> run =
+      velkor::python::fitRun(std::make_shared<const std::vector<velkor::DataPoint>>(data.points), start,
+                             refine, sigmas, name);
   {
     py::gil_scoped_release unlocked;
-    run->result = velkor::fit(run->problem, fitWorkers(run->points.size()));
+    run->result = velkor::fit(run->problem, fitWorkers(run->points->size()));
   }
   return run;
 }

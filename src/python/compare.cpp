@@ -1,8 +1,9 @@
 // velkor._core, the part for velkor.compare: the comparison of every EoS
 // (velkor/compare.h) and the distributions its tests use
-// (velkor/distributions.h), as plain Python values. The package
-// (src/python/velkor/_compare.py) turns them into its objects and makes each
-// row's Fit; every number and every word comes from the engine, and so does the
+// (velkor/distributions.h), as plain Python values, each row's fit as the
+// FitRun velkor.fit is made from (fit_run.h). The package
+// (src/python/velkor/_compare.py) turns them into its objects and each row's
+// fit into its Fit; every number and every word comes from the engine, and so does the
 // table of the comparison (compareTable, renderTable), written from the
 // comparison kept whole (ComparisonValue).
 #include <pybind11/numpy.h>
@@ -11,10 +12,12 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "fit_run.h"
 #include "velkor/velkor.h"
 
 namespace py = pybind11;
@@ -42,7 +45,10 @@ const char* statusName(velkor::TestStatus s) {
   return "not made";
 }
 
-py::dict rowOf(const velkor::CompareRow& row) {
+// A row of the comparison, with its fit as velkor.fit hands one over (None
+// when its start was not valid and no fit was made).
+py::dict rowOf(const velkor::CompareRow& row, const velkor::python::SharedPoints& points,
+               const std::array<bool, 3>& sigmas, const std::string& name) {
   const velkor::FitResult& r = row.result;
   py::dict out;
   out["name"] = row.name;
@@ -77,6 +83,13 @@ py::dict rowOf(const velkor::CompareRow& row) {
   runs["significant"] = row.runs.significant;
   runs["note"] = row.runs.note;
   out["runs"] = runs;
+  if (row.startValid) {
+    std::unique_ptr<velkor::python::FitRun> run = velkor::python::fitRun(points, row.start, row.refine, sigmas, name);
+    run->result = row.result;
+    out["run"] = py::cast(std::move(run));
+  } else {
+    out["run"] = py::none();
+  }
   return out;
 }
 
@@ -161,17 +174,19 @@ py::list cellsOf(const ComparisonValue& value, const std::string& name) {
 }
 
 // The comparison of the points given as columns (working values: volumes, the
-// cubes of edges for cell edges; temperatures settled).
+// cubes of edges for cell edges; temperatures settled); `name` is the data
+// file's name the logs of the rows' fits show.
 py::dict compare(const Array& p, const Array& t, const Array& v, const Array& sp, const Array& st,
                  const Array& sv, bool linear, bool thermal, double tref, std::array<bool, 3> sigmas,
-                 std::array<bool, velkor::kParamCount> startGiven, velkor::EosParams start) {
+                 std::array<bool, velkor::kParamCount> startGiven, velkor::EosParams start,
+                 const std::string& name) {
   const std::size_t n = static_cast<std::size_t>(p.size());
   for (const Array* column : {&t, &v, &sp, &st, &sv}) {
     if (static_cast<std::size_t>(column->size()) != n) throw py::value_error("columns differ in length");
   }
-  std::vector<velkor::DataPoint> points(n);
+  auto points = std::make_shared<std::vector<velkor::DataPoint>>(n);
   for (std::size_t i = 0; i < n; ++i) {
-    velkor::DataPoint& d = points[i];
+    velkor::DataPoint& d = (*points)[i];
     d.pressure = p.data()[i];
     d.temperature = t.data()[i];
     d.volume = v.data()[i];
@@ -179,8 +194,9 @@ py::dict compare(const Array& p, const Array& t, const Array& v, const Array& sp
     d.sigmaT = st.data()[i];
     d.sigmaV = sv.data()[i];
   }
+  const velkor::python::SharedPoints shared = points;
   velkor::CompareProblem problem;
-  problem.data = points;
+  problem.data = *shared;
   problem.linear = linear;
   problem.thermal = thermal;
   problem.tref = tref;
@@ -196,7 +212,7 @@ py::dict compare(const Array& p, const Array& t, const Array& v, const Array& sp
   out["count"] = c.count;
   out["isotherms"] = c.isotherms;
   py::list rows, tests, choices;
-  for (const velkor::CompareRow& row : c.rows) rows.append(rowOf(row));
+  for (const velkor::CompareRow& row : c.rows) rows.append(rowOf(row, shared, sigmas, name));
   for (const velkor::OrderTest& test : c.tests) tests.append(testOf(test));
   for (const velkor::OrderChoice& choice : c.choices) {
     py::dict d;

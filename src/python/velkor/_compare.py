@@ -257,13 +257,13 @@ class Comparison:
         The cells of that table, section by section.
     """
 
-    def __init__(self, result, data, points, sigmas, tref, thermal):
+    def __init__(self, result, data, sigmas, tref, thermal):
         self.data = data
         self.weights = tuple(letter for letter, used in zip(("p", "t", "v"), sigmas) if used)
         self.tref = tref
         self.thermal = thermal
         self.isotherms = result["isotherms"]
-        self.rows = [_row(r, data, points, sigmas) for r in result["rows"]]
+        self.rows = [_row(r, data) for r in result["rows"]]
         names = [r.name for r in self.rows]
         self.tests = [_test(t, names) for t in result["tests"]]
         self.choices = [OrderChoice(family=c["family"], order=c["order"] or None,
@@ -367,19 +367,10 @@ class Comparison:
         return "<velkor.Comparison of %d data: %s>" % (len(self.data), "; ".join(self.verdicts))
 
 
-def _row(r, data, points, sigmas):
+def _row(r, data):
     value = r["start"]
-    fit = None
-    if r["start_valid"]:
-        run = _core.fit(points, value, list(r["refine"]), list(sigmas),
-                        data.name if data.name else "")
-        summary = run.summary()
-        fit = Fit(run, summary, data, Eos._wrap(value).params)
-        # The fit made again from the same start is the comparison's, to the bit.
-        same = summary["cycles"] == r["cycles"] and (
-            not r["completed"] or summary["statistics"]["wssq"] == r["wssq"])
-        if not same:
-            raise RuntimeError("velkor.compare: the %s fit did not repeat" % r["name"])
+    run = r["run"]
+    fit = None if run is None else Fit(run, run.summary(), data, Eos._wrap(value).params)
     s, u = r["scatter"], r["runs"]
     return Row(name=r["name"], family=r["family"], order=r["order"] or None,
                start=Eos._wrap(value).params, start_from=r["start_from"],
@@ -508,5 +499,6 @@ def compare(data, weights=None, tref=None, start=None):
     sigmas = _weights(data, weights)
     given, values = _start_values(start, data.edges, pvt)
     columns = [points.column(i) for i in (0, 8, 6, 3, 4, 7)]
-    result = _core.compare(*columns, data.edges, pvt, tref, list(sigmas), given, values)
-    return Comparison(result, data, points, sigmas, tref, pvt)
+    result = _core.compare(*columns, data.edges, pvt, tref, list(sigmas), given, values,
+                           data.name if data.name else "")
+    return Comparison(result, data, sigmas, tref, pvt)
