@@ -33,13 +33,7 @@ using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
 
 // ---------------------------------------------------------------- data points
 
-// The points of a data set, owned here so that a fit can keep a view of them.
-struct Points {
-  std::vector<velkor::DataPoint> points;
-  bool linear = false;
-  bool hasTemperatures = false;
-  std::array<bool, 3> sigmaPresent{};
-};
+using velkor::python::Points;
 
 const double* column(const Array& a) { return a.size() > 0 ? a.data() : nullptr; }
 
@@ -84,7 +78,7 @@ Points pointsFromColumns(const Array& p, const Array& v, const py::object& sp, c
 }
 
 // One column of the points as an array: the six quantities as read (0..5),
-// or the working volume (6) and its sigma (7), or the working temperature (8).
+// or the working volume (6) and its sigma (7).
 py::array_t<double> pointColumn(const Points& points, int which) {
   py::array_t<double> out(static_cast<py::ssize_t>(points.points.size()));
   double* o = out.mutable_data();
@@ -93,7 +87,6 @@ py::array_t<double> pointColumn(const Points& points, int which) {
     switch (which) {
       case 6: o[i] = d.volume; break;
       case 7: o[i] = d.sigmaV; break;
-      case 8: o[i] = d.temperature; break;
       default: o[i] = d.read[static_cast<std::size_t>(which)];
     }
   }

@@ -1,17 +1,15 @@
 // velkor._core, the part for velkor.compare: the comparison of every EoS
-// (velkor/compare.h) and the distributions its tests use
-// (velkor/distributions.h), as plain Python values, each row's fit as the
-// FitRun velkor.fit is made from (fit_run.h). The package
+// (velkor/compare.h) of the points velkor.Data holds, and the distributions
+// its tests use (velkor/distributions.h), as plain Python values, each row's
+// fit as the FitRun velkor.fit is made from (fit_run.h). The package
 // (src/python/velkor/_compare.py) turns them into its objects and each row's
-// fit into its Fit; every number and every word comes from the engine, and so does the
-// table of the comparison (compareTable, renderTable), written from the
-// comparison kept whole (ComparisonValue).
-#include <pybind11/numpy.h>
+// fit into its Fit; every number and every word comes from the engine, and so
+// does the table of the comparison (compareTable, renderTable), written from
+// the comparison kept whole (ComparisonValue).
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <array>
-#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,8 +21,6 @@
 namespace py = pybind11;
 
 namespace {
-
-using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
 
 const char* scatterName(velkor::Scatter s) {
   switch (s) {
@@ -173,31 +169,15 @@ py::list cellsOf(const ComparisonValue& value, const std::string& name) {
   return out;
 }
 
-// The comparison of the points given as columns (working values: volumes, the
-// cubes of edges for cell edges; temperatures settled); `name` is the data
+// The comparison of the points (temperatures settled); `name` is the data
 // file's name the logs of the rows' fits show.
-py::dict compare(const Array& p, const Array& t, const Array& v, const Array& sp, const Array& st,
-                 const Array& sv, bool linear, bool thermal, double tref, std::array<bool, 3> sigmas,
+py::dict compare(const velkor::python::Points& data, bool thermal, double tref, std::array<bool, 3> sigmas,
                  std::array<bool, velkor::kParamCount> startGiven, velkor::EosParams start,
                  const std::string& name) {
-  const std::size_t n = static_cast<std::size_t>(p.size());
-  for (const Array* column : {&t, &v, &sp, &st, &sv}) {
-    if (static_cast<std::size_t>(column->size()) != n) throw py::value_error("columns differ in length");
-  }
-  auto points = std::make_shared<std::vector<velkor::DataPoint>>(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    velkor::DataPoint& d = (*points)[i];
-    d.pressure = p.data()[i];
-    d.temperature = t.data()[i];
-    d.volume = v.data()[i];
-    d.sigmaP = sp.data()[i];
-    d.sigmaT = st.data()[i];
-    d.sigmaV = sv.data()[i];
-  }
-  const velkor::python::SharedPoints shared = points;
+  const velkor::python::SharedPoints shared = std::make_shared<const std::vector<velkor::DataPoint>>(data.points);
   velkor::CompareProblem problem;
   problem.data = *shared;
-  problem.linear = linear;
+  problem.linear = data.linear;
   problem.thermal = thermal;
   problem.tref = tref;
   problem.sigmaInWeights = sigmas;

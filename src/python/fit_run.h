@@ -1,9 +1,11 @@
-// A fit as velkor._core hands it to the package: the engine's result with the
-// problem it solved and the points that problem views, the object velkor.Fit
-// is built from (its summary and its texts, binding.cpp). velkor.fit makes one
-// by fitting; velkor.compare makes one of each fit the comparison made, from
-// the comparison's result, so that a row's Fit is the same object a fit of its
-// own would be.
+// The values velkor.fit and velkor.compare share in velkor._core: the points
+// of a data set (velkor.Data holds them), which both take, and a fit as the
+// module hands it to the package: the engine's result with the problem it
+// solved and the points that problem views, the object velkor.Fit is built
+// from (its summary and its texts, binding.cpp). velkor.fit makes one by
+// fitting; velkor.compare makes one of each fit the comparison made, from the
+// comparison's result, so that a row's Fit is the same object a fit of its own
+// would be.
 #pragma once
 
 #include <array>
@@ -15,6 +17,14 @@
 #include "velkor/velkor.h"
 
 namespace velkor::python {
+
+// The points of a data set, with what was read of them.
+struct Points {
+  std::vector<DataPoint> points;
+  bool linear = false;
+  bool hasTemperatures = false;
+  std::array<bool, 3> sigmaPresent{};
+};
 
 // The points a fit was made from (temperatures settled), shared by the fits
 // of one comparison.

@@ -498,7 +498,6 @@ def compare(data, weights=None, tref=None, start=None):
     points = _core.settled(data._points, pvt, tref)
     sigmas = _weights(data, weights)
     given, values = _start_values(start, data.edges, pvt)
-    columns = [points.column(i) for i in (0, 8, 6, 3, 4, 7)]
-    result = _core.compare(*columns, data.edges, pvt, tref, list(sigmas), given, values,
+    result = _core.compare(points, pvt, tref, list(sigmas), given, values,
                            data.name if data.name else "")
     return Comparison(result, data, sigmas, tref, pvt)
