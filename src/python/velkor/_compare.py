@@ -4,12 +4,10 @@ families side by side (the engine's velkor/compare.h)."""
 
 import math
 import os
-from collections.abc import Mapping
 
 from . import _core
-from ._data import Data
 from ._eos import Eos
-from ._fit import Fit, _weights
+from ._fit import Fit, _checked, _given, _settled, _weights
 from ._names import INDEX, PARAMETERS, THERMAL, finite_number
 
 
@@ -399,15 +397,8 @@ def _test(t, names):
 
 def _start_values(start, edges, pvt):
     """(given flags, raw values) of starting values by name."""
-    if start is None:
-        start = {}
-    elif isinstance(start, (Fit, Eos)):
-        start = {k: v for k, v in start.params.items() if pvt or k not in THERMAL}
-    elif not isinstance(start, Mapping):
-        raise TypeError("start must be a mapping of starting values, such as "
-                        "{'V0': 74.5, 'K0': 150}, not %s" % type(start).__name__)
     given, values = [False] * 7, [0.0] * 7
-    for name, x in start.items():
+    for name, x in _given(start, pvt).items():
         if name not in INDEX:
             raise ValueError("start: unknown parameter %r; the parameters are %s"
                              % (name, ", ".join(PARAMETERS)))
@@ -489,13 +480,8 @@ def compare(data, weights=None, tref=None, start=None):
     >>> c["BM3"].fit.params["K0"]                                      # doctest: +SKIP
     161.6837966306924
     """
-    if not isinstance(data, Data):
-        raise TypeError("data must be a velkor.Data (velkor.Data(p, v, ...) or "
-                        "velkor.read_data(path)), not %s" % type(data).__name__)
-    data._check()
-    tref = 298.0 if tref is None else finite_number("tref", tref)
-    pvt = _core.is_pvt(data._points, tref)
-    points = _core.settled(data._points, pvt, tref)
+    _checked(data)
+    tref, pvt, points = _settled(data, tref)
     sigmas = _weights(data, weights)
     given, values = _start_values(start, data.edges, pvt)
     result = _core.compare(points, pvt, tref, list(sigmas), given, values,
