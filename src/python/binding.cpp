@@ -100,7 +100,6 @@ py::dict readFile(const std::string& path) {
   out["error"] = static_cast<int>(file.error);
   out["line"] = file.line;
   out["message"] = velkor::dataFileMessage(file);
-  out["layout"] = file.layoutEcho;
   if (file.error == velkor::DataFileError::kNone) {
     auto points = std::make_unique<Points>();
     points->points = std::move(file.points);
@@ -361,8 +360,9 @@ const char* endName(velkor::FitEnd end) {
   return "invalid problem";
 }
 
-// Everything of a fit the package shows, in one dictionary: the values of the
-// final table as shown with scale 1 (raw units, the edge a0 for cell edges).
+// Everything of a fit the package shows, in one dictionary: the values and
+// ESDs of the final table as shown with scale 1 (raw units, the edge a0 for
+// cell edges).
 py::dict fitSummary(const FitRun& run) {
   const velkor::FitResult& r = run.result;
   py::dict out;
@@ -376,19 +376,15 @@ py::dict fitSummary(const FitRun& run) {
   out["n"] = r.n;
   std::vector<int> packed(r.packed.begin(), r.packed.begin() + r.n);
   out["packed"] = packed;
-  out["unit_weights"] = r.unitWeights;
   out["eos"] = r.eos;
   if (r.cycles > 0) {
     const velkor::CycleTable& last = r.last();
-    std::vector<std::array<double, 4>> rows;
-    std::vector<bool> tooLarge;
+    std::vector<std::array<double, 2>> rows;
     for (int i = 0; i < velkor::kParamCount; ++i) {
       const velkor::ShownRow row = velkor::shownRow(r, last, i, 1.0);
-      rows.push_back({row.value, row.shift, row.esd, row.ratio});
-      tooLarge.push_back(row.tooLarge);
+      rows.push_back({row.value, row.esd});
     }
     out["rows"] = rows;
-    out["too_large"] = tooLarge;
     out["rescaled"] = last.rescaled;
   }
   const std::size_t n = r.data.size();
@@ -413,7 +409,6 @@ py::dict fitSummary(const FitRun& run) {
     stats["wssq"] = s.weightedSumSquares;
     stats["max_delta"] = s.maxDelta;
     out["statistics"] = stats;
-    out["scale"] = r.fitScale;
     velkor::EosParams ones;
     ones.fill(1.0);
     out["covariance"] = matrix(velkor::shownCovariance(r, ones), r.n);
@@ -558,6 +553,5 @@ PYBIND11_MODULE(_core, m) {
       .def("summary", &fitSummary)
       .def("texts", &fitTexts);
   m.def("fit", &runFit);
-  m.attr("MAX_FILE_POINTS") = velkor::kMaxFilePoints;
   bindCompare(m);
 }

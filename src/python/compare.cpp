@@ -1,11 +1,12 @@
 // velkor._core, the part for velkor.compare: the comparison of every EoS
-// (velkor/compare.h) of the points velkor.Data holds, and the distributions
-// its tests use (velkor/distributions.h), as plain Python values, each row's
-// fit as the FitRun velkor.fit is made from (fit_run.h). The package
-// (src/python/velkor/_compare.py) turns them into its objects and each row's
-// fit into its Fit; every number and every word comes from the engine, and so
-// does the table of the comparison (compareTable, renderTable), written from
-// the comparison kept whole (ComparisonValue).
+// (velkor/compare.h) of the points velkor.Data holds, as plain Python values,
+// each row's fit as the FitRun velkor.fit is made from (fit_run.h), and the
+// quantiles of F and chi-squared (velkor/distributions.h) that velkor.plot's
+// ellipses take. The package (src/python/velkor/_compare.py) turns them into
+// its objects and each row's fit into its Fit; every number and every word
+// comes from the engine, and so does the table of the comparison
+// (compareTable, renderTable), written from the comparison kept whole
+// (ComparisonValue).
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -49,18 +50,12 @@ py::dict rowOf(const velkor::CompareRow& row, const velkor::python::SharedPoints
   py::dict out;
   out["name"] = row.name;
   out["family"] = row.family;
-  out["family_code"] = row.start.family;
   out["order"] = row.order;
   out["start"] = row.start;
   out["refine"] = row.refine;
   out["start_from"] = row.startFrom;
-  out["start_valid"] = row.startValid;
   out["end"] = row.end;
   out["message"] = velkor::stopMessage(r);
-  out["cycles"] = r.cycles;
-  out["n"] = r.n;
-  out["completed"] = r.completed();
-  out["wssq"] = r.statistics.weightedSumSquares;
   out["aicc"] = row.aicc;
   out["delta_aicc"] = row.deltaAicc;
   py::dict scatter;
@@ -189,7 +184,6 @@ py::dict compare(const velkor::python::Points& data, bool thermal, double tref, 
     c = velkor::compareEos(problem);
   }
   py::dict out;
-  out["count"] = c.count;
   out["isotherms"] = c.isotherms;
   py::list rows, tests, choices;
   for (const velkor::CompareRow& row : c.rows) rows.append(rowOf(row, shared, sigmas, name));
@@ -220,10 +214,6 @@ py::dict compare(const velkor::python::Points& data, bool thermal, double tref, 
 void bindCompare(py::module_& m) {
   py::class_<ComparisonValue>(m, "ComparisonValue").def("table", &tableOf).def("cells", &cellsOf);
   m.def("compare", &compare);
-  m.def("f_upper_tail", &velkor::fUpperTail);
   m.def("f_quantile", &velkor::fQuantile);
-  m.def("chi2_upper_tail", &velkor::chiSquaredUpperTail);
-  m.def("chi2_lower_tail", &velkor::chiSquaredLowerTail);
   m.def("chi2_quantile", &velkor::chiSquaredQuantile);
-  m.def("runs_lower_tail", &velkor::runsLowerTail);
 }

@@ -91,7 +91,7 @@ class Fit:
             for name in shown:
                 row = s["rows"][INDEX[name]]
                 self.params[name] = row[0]
-                self.esd[name] = row[2]
+                self.esd[name] = row[1]
         else:
             for name in shown:
                 x = value.params[INDEX[name]]
