@@ -283,22 +283,23 @@ py::array_t<double> sigmasAt(const velkor::Eos& eos, const velkor::Matrix7& c, c
   });
 }
 
-// The integral of V dP from 0 to every P, with the number of refinements.
+// The integral of V dP from 0 to every P, with the number of refinements; t
+// one temperature for all, or an array of one per pressure.
 std::pair<py::array_t<double>, py::array_t<int>> integralWithCounts(const velkor::Eos& eos,
                                                                     const Array& p,
-                                                                    const Array& t) {
+                                                                    const py::object& t) {
   const py::ssize_t n = p.size();
+  const std::vector<double> ts = temperaturesAt(t, n);
   py::array_t<double> values(n);
   py::array_t<int> counts(n);
   double* v = values.mutable_data();
   int* c = counts.mutable_data();
   const double* ps = p.data();
-  const double* ts = t.data();
   {
     py::gil_scoped_release unlocked;
     parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
       for (py::ssize_t i = begin; i < end; ++i) {
-        const velkor::VolumeIntegral r = velkor::integralOfVolume(eos, ps[i], ts[i]);
+        const velkor::VolumeIntegral r = velkor::integralOfVolume(eos, ps[i], ts[static_cast<std::size_t>(i)]);
         v[i] = r.value;
         c[i] = r.refinements;
       }
@@ -491,10 +492,8 @@ PYBIND11_MODULE(_core, m) {
   m.def("edge_to_volume", [](double a) {
     return velkor::linearVolumeConvert(a, 0.0, velkor::LinearConversion::kEdgeToVolume).value;
   });
-  m.def("volume_to_edge", [](double v, double s) {
-    const velkor::ValueSigma e =
-        velkor::linearVolumeConvert(v, s, velkor::LinearConversion::kVolumeToEdge);
-    return py::make_tuple(e.value, e.sigma);
+  m.def("volume_to_edge", [](double v) {
+    return velkor::linearVolumeConvert(v, 0.0, velkor::LinearConversion::kVolumeToEdge).value;
   });
 
   m.def("pressure", [](const velkor::Eos& e, const Array& x, const py::object& t) {

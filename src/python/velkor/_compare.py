@@ -20,6 +20,11 @@ class _Record:
         for name in self._fields:
             setattr(self, name, fields[name])
 
+    @classmethod
+    def _of(cls, fields, **given):
+        """The record of a dictionary's fields, those in `given` in their place."""
+        return cls(**{k: given[k] if k in given else fields[k] for k in cls._fields})
+
     def __repr__(self):
         return "%s(%s)" % (type(self).__name__,
                            ", ".join("%s=%r" % (n, getattr(self, n)) for n in self._fields))
@@ -369,15 +374,12 @@ def _row(r, data):
     value = r["start"]
     run = r["run"]
     fit = None if run is None else Fit(run, run.summary(), data, Eos._wrap(value).params)
-    s, u = r["scatter"], r["runs"]
     return Row(name=r["name"], family=r["family"], order=r["order"] or None,
                start=Eos._wrap(value).params, start_from=r["start_from"],
                refined=[PARAMETERS[i] for i in range(7) if r["refine"][i]], end=r["end"],
                message=r["message"].strip("\n"), fit=fit, aicc=r["aicc"],
                delta_aicc=r["delta_aicc"],
-               scatter=Scatter(verdict=s["verdict"], lower_tail=s["lower_tail"],
-                               upper_tail=s["upper_tail"], note=s["note"]),
-               runs=Runs(**{k: u[k] for k in Runs._fields}))
+               scatter=Scatter._of(r["scatter"]), runs=Runs._of(r["runs"]))
 
 
 def _test(t, names):
@@ -385,9 +387,7 @@ def _test(t, names):
     c = t["closeness"]
     closeness = None
     if c is not None:
-        closeness = Closeness(parameter=PARAMETERS[c["parameter"]], value=c["value"],
-                              implied=c["implied"], esd=c["esd"], distance=c["distance"],
-                              within_one_esd=c["within_one_esd"])
+        closeness = Closeness._of(c, parameter=PARAMETERS[c["parameter"]])
     return OrderTest(name=t["name"], family=t["family"], lower=names[t["lower"]],
                      higher=names[t["higher"]], added=t["added"], status=t["status"],
                      f=t["f"] if made else math.nan, df=(t["df1"], t["df2"]),

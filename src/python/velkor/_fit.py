@@ -96,7 +96,7 @@ class Fit:
             for name in shown:
                 x = value.params[INDEX[name]]
                 if name == "V0" and value.linear:
-                    x = _core.volume_to_edge(x, 0.0)[0]
+                    x = _core.volume_to_edge(x)
                 self.params[name] = x
                 self.esd[name] = math.nan
         n = self.ndata
