@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "fit_run.h"
 #include "velkor/velkor.h"
 #include "worker_pool.h"
 
@@ -32,13 +33,7 @@ using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
 
 // ---------------------------------------------------------------- data points
 
-// The points of a data set, owned here so that a fit can keep a view of them.
-struct Points {
-  std::vector<velkor::DataPoint> points;
-  bool linear = false;
-  bool hasTemperatures = false;
-  std::array<bool, 3> sigmaPresent{};
-};
+using velkor::python::Points;
 
 const double* column(const Array& a) { return a.size() > 0 ? a.data() : nullptr; }
 
@@ -83,7 +78,7 @@ Points pointsFromColumns(const Array& p, const Array& v, const py::object& sp, c
 }
 
 // One column of the points as an array: the six quantities as read (0..5),
-// or the working volume (6) and its sigma (7), or the working temperature (8).
+// or the working volume (6) and its sigma (7).
 py::array_t<double> pointColumn(const Points& points, int which) {
   py::array_t<double> out(static_cast<py::ssize_t>(points.points.size()));
   double* o = out.mutable_data();
@@ -92,7 +87,6 @@ py::array_t<double> pointColumn(const Points& points, int which) {
     switch (which) {
       case 6: o[i] = d.volume; break;
       case 7: o[i] = d.sigmaV; break;
-      case 8: o[i] = d.temperature; break;
       default: o[i] = d.read[static_cast<std::size_t>(which)];
     }
   }
@@ -106,7 +100,6 @@ py::dict readFile(const std::string& path) {
   out["error"] = static_cast<int>(file.error);
   out["line"] = file.line;
   out["message"] = velkor::dataFileMessage(file);
-  out["layout"] = file.layoutEcho;
   if (file.error == velkor::DataFileError::kNone) {
     auto points = std::make_unique<Points>();
     points->points = std::move(file.points);
@@ -290,22 +283,23 @@ py::array_t<double> sigmasAt(const velkor::Eos& eos, const velkor::Matrix7& c, c
   });
 }
 
-// The integral of V dP from 0 to every P, with the number of refinements.
+// The integral of V dP from 0 to every P, with the number of refinements; t
+// one temperature for all, or an array of one per pressure.
 std::pair<py::array_t<double>, py::array_t<int>> integralWithCounts(const velkor::Eos& eos,
                                                                     const Array& p,
-                                                                    const Array& t) {
+                                                                    const py::object& t) {
   const py::ssize_t n = p.size();
+  const std::vector<double> ts = temperaturesAt(t, n);
   py::array_t<double> values(n);
   py::array_t<int> counts(n);
   double* v = values.mutable_data();
   int* c = counts.mutable_data();
   const double* ps = p.data();
-  const double* ts = t.data();
   {
     py::gil_scoped_release unlocked;
     parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
       for (py::ssize_t i = begin; i < end; ++i) {
-        const velkor::VolumeIntegral r = velkor::integralOfVolume(eos, ps[i], ts[i]);
+        const velkor::VolumeIntegral r = velkor::integralOfVolume(eos, ps[i], ts[static_cast<std::size_t>(i)]);
         v[i] = r.value;
         c[i] = r.refinements;
       }
@@ -316,28 +310,19 @@ std::pair<py::array_t<double>, py::array_t<int>> integralWithCounts(const velkor
 
 // --------------------------------------------------------------------- the fit
 
-// A fit with what it was made from: the points (temperatures settled), the
-// problem (a view of those points) and the engine's result.
-struct FitRun {
-  std::vector<velkor::DataPoint> points;
-  velkor::FitProblem problem;
-  velkor::FitResult result;
-  std::string name;
-};
+using velkor::python::FitRun;
 
+// The fit of the points (temperatures settled), its cycles on the module's
+// workers for a large data set.
 std::unique_ptr<FitRun> runFit(const Points& data, const velkor::Eos& start,
                                std::array<bool, velkor::kParamCount> refine,
                                std::array<bool, 3> sigmas, const std::string& name) {
-  auto run = std::make_unique<FitRun>();
-  run->points = data.points;
-  run->problem.data = run->points;
-  run->problem.start = start;
-  run->problem.refine = refine;
-  run->problem.sigmaInWeights = sigmas;
-  run->name = name;
+  std::unique_ptr<FitRun> run =
+      velkor::python::fitRun(std::make_shared<const std::vector<velkor::DataPoint>>(data.points), start,
+                             refine, sigmas, name);
   {
     py::gil_scoped_release unlocked;
-    run->result = velkor::fit(run->problem, fitWorkers(run->points.size()));
+    run->result = velkor::fit(run->problem, fitWorkers(run->points->size()));
   }
   return run;
 }
@@ -376,8 +361,9 @@ const char* endName(velkor::FitEnd end) {
   return "invalid problem";
 }
 
-// Everything of a fit the package shows, in one dictionary: the values of the
-// final table as shown with scale 1 (raw units, the edge a0 for cell edges).
+// Everything of a fit the package shows, in one dictionary: the values and
+// ESDs of the final table as shown with scale 1 (raw units, the edge a0 for
+// cell edges).
 py::dict fitSummary(const FitRun& run) {
   const velkor::FitResult& r = run.result;
   py::dict out;
@@ -391,19 +377,15 @@ py::dict fitSummary(const FitRun& run) {
   out["n"] = r.n;
   std::vector<int> packed(r.packed.begin(), r.packed.begin() + r.n);
   out["packed"] = packed;
-  out["unit_weights"] = r.unitWeights;
   out["eos"] = r.eos;
   if (r.cycles > 0) {
     const velkor::CycleTable& last = r.last();
-    std::vector<std::array<double, 4>> rows;
-    std::vector<bool> tooLarge;
+    std::vector<std::array<double, 2>> rows;
     for (int i = 0; i < velkor::kParamCount; ++i) {
       const velkor::ShownRow row = velkor::shownRow(r, last, i, 1.0);
-      rows.push_back({row.value, row.shift, row.esd, row.ratio});
-      tooLarge.push_back(row.tooLarge);
+      rows.push_back({row.value, row.esd});
     }
     out["rows"] = rows;
-    out["too_large"] = tooLarge;
     out["rescaled"] = last.rescaled;
   }
   const std::size_t n = r.data.size();
@@ -428,7 +410,6 @@ py::dict fitSummary(const FitRun& run) {
     stats["wssq"] = s.weightedSumSquares;
     stats["max_delta"] = s.maxDelta;
     out["statistics"] = stats;
-    out["scale"] = r.fitScale;
     velkor::EosParams ones;
     ones.fill(1.0);
     out["covariance"] = matrix(velkor::shownCovariance(r, ones), r.n);
@@ -511,10 +492,8 @@ PYBIND11_MODULE(_core, m) {
   m.def("edge_to_volume", [](double a) {
     return velkor::linearVolumeConvert(a, 0.0, velkor::LinearConversion::kEdgeToVolume).value;
   });
-  m.def("volume_to_edge", [](double v, double s) {
-    const velkor::ValueSigma e =
-        velkor::linearVolumeConvert(v, s, velkor::LinearConversion::kVolumeToEdge);
-    return py::make_tuple(e.value, e.sigma);
+  m.def("volume_to_edge", [](double v) {
+    return velkor::linearVolumeConvert(v, 0.0, velkor::LinearConversion::kVolumeToEdge).value;
   });
 
   m.def("pressure", [](const velkor::Eos& e, const Array& x, const py::object& t) {
@@ -573,6 +552,5 @@ PYBIND11_MODULE(_core, m) {
       .def("summary", &fitSummary)
       .def("texts", &fitTexts);
   m.def("fit", &runFit);
-  m.attr("MAX_FILE_POINTS") = velkor::kMaxFilePoints;
   bindCompare(m);
 }

@@ -1,27 +1,27 @@
 // velkor._core, the part for velkor.compare: the comparison of every EoS
-// (velkor/compare.h) and the distributions its tests use
-// (velkor/distributions.h), as plain Python values. The package
-// (src/python/velkor/_compare.py) turns them into its objects and makes each
-// row's Fit; every number and every word comes from the engine, and so does the
-// table of the comparison (compareTable, renderTable), written from the
-// comparison kept whole (ComparisonValue).
-#include <pybind11/numpy.h>
+// (velkor/compare.h) of the points velkor.Data holds, as plain Python values,
+// each row's fit as the FitRun velkor.fit is made from (fit_run.h), and the
+// quantiles of F and chi-squared (velkor/distributions.h) that velkor.plot's
+// ellipses take. The package (src/python/velkor/_compare.py) turns them into
+// its objects and each row's fit into its Fit; every number and every word
+// comes from the engine, and so does the table of the comparison
+// (compareTable, renderTable), written from the comparison kept whole
+// (ComparisonValue).
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <array>
-#include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "fit_run.h"
 #include "velkor/velkor.h"
 
 namespace py = pybind11;
 
 namespace {
-
-using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
 
 const char* scatterName(velkor::Scatter s) {
   switch (s) {
@@ -42,23 +42,20 @@ const char* statusName(velkor::TestStatus s) {
   return "not made";
 }
 
-py::dict rowOf(const velkor::CompareRow& row) {
+// A row of the comparison, with its fit as velkor.fit hands one over (None
+// when its start was not valid and no fit was made).
+py::dict rowOf(const velkor::CompareRow& row, const velkor::python::SharedPoints& points,
+               const std::array<bool, 3>& sigmas, const std::string& name) {
   const velkor::FitResult& r = row.result;
   py::dict out;
   out["name"] = row.name;
   out["family"] = row.family;
-  out["family_code"] = row.start.family;
   out["order"] = row.order;
   out["start"] = row.start;
   out["refine"] = row.refine;
   out["start_from"] = row.startFrom;
-  out["start_valid"] = row.startValid;
   out["end"] = row.end;
   out["message"] = velkor::stopMessage(r);
-  out["cycles"] = r.cycles;
-  out["n"] = r.n;
-  out["completed"] = r.completed();
-  out["wssq"] = r.statistics.weightedSumSquares;
   out["aicc"] = row.aicc;
   out["delta_aicc"] = row.deltaAicc;
   py::dict scatter;
@@ -77,6 +74,13 @@ py::dict rowOf(const velkor::CompareRow& row) {
   runs["significant"] = row.runs.significant;
   runs["note"] = row.runs.note;
   out["runs"] = runs;
+  if (row.startValid) {
+    std::unique_ptr<velkor::python::FitRun> run = velkor::python::fitRun(points, row.start, row.refine, sigmas, name);
+    run->result = row.result;
+    out["run"] = py::cast(std::move(run));
+  } else {
+    out["run"] = py::none();
+  }
   return out;
 }
 
@@ -160,28 +164,15 @@ py::list cellsOf(const ComparisonValue& value, const std::string& name) {
   return out;
 }
 
-// The comparison of the points given as columns (working values: volumes, the
-// cubes of edges for cell edges; temperatures settled).
-py::dict compare(const Array& p, const Array& t, const Array& v, const Array& sp, const Array& st,
-                 const Array& sv, bool linear, bool thermal, double tref, std::array<bool, 3> sigmas,
-                 std::array<bool, velkor::kParamCount> startGiven, velkor::EosParams start) {
-  const std::size_t n = static_cast<std::size_t>(p.size());
-  for (const Array* column : {&t, &v, &sp, &st, &sv}) {
-    if (static_cast<std::size_t>(column->size()) != n) throw py::value_error("columns differ in length");
-  }
-  std::vector<velkor::DataPoint> points(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    velkor::DataPoint& d = points[i];
-    d.pressure = p.data()[i];
-    d.temperature = t.data()[i];
-    d.volume = v.data()[i];
-    d.sigmaP = sp.data()[i];
-    d.sigmaT = st.data()[i];
-    d.sigmaV = sv.data()[i];
-  }
+// The comparison of the points (temperatures settled); `name` is the data
+// file's name the logs of the rows' fits show.
+py::dict compare(const velkor::python::Points& data, bool thermal, double tref, std::array<bool, 3> sigmas,
+                 std::array<bool, velkor::kParamCount> startGiven, velkor::EosParams start,
+                 const std::string& name) {
+  const velkor::python::SharedPoints shared = std::make_shared<const std::vector<velkor::DataPoint>>(data.points);
   velkor::CompareProblem problem;
-  problem.data = points;
-  problem.linear = linear;
+  problem.data = *shared;
+  problem.linear = data.linear;
   problem.thermal = thermal;
   problem.tref = tref;
   problem.sigmaInWeights = sigmas;
@@ -193,10 +184,9 @@ py::dict compare(const Array& p, const Array& t, const Array& v, const Array& sp
     c = velkor::compareEos(problem);
   }
   py::dict out;
-  out["count"] = c.count;
   out["isotherms"] = c.isotherms;
   py::list rows, tests, choices;
-  for (const velkor::CompareRow& row : c.rows) rows.append(rowOf(row));
+  for (const velkor::CompareRow& row : c.rows) rows.append(rowOf(row, shared, sigmas, name));
   for (const velkor::OrderTest& test : c.tests) tests.append(testOf(test));
   for (const velkor::OrderChoice& choice : c.choices) {
     py::dict d;
@@ -224,10 +214,6 @@ py::dict compare(const Array& p, const Array& t, const Array& v, const Array& sp
 void bindCompare(py::module_& m) {
   py::class_<ComparisonValue>(m, "ComparisonValue").def("table", &tableOf).def("cells", &cellsOf);
   m.def("compare", &compare);
-  m.def("f_upper_tail", &velkor::fUpperTail);
   m.def("f_quantile", &velkor::fQuantile);
-  m.def("chi2_upper_tail", &velkor::chiSquaredUpperTail);
-  m.def("chi2_lower_tail", &velkor::chiSquaredLowerTail);
   m.def("chi2_quantile", &velkor::chiSquaredQuantile);
-  m.def("runs_lower_tail", &velkor::runsLowerTail);
 }

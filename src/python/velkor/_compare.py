@@ -4,12 +4,10 @@ families side by side (the engine's velkor/compare.h)."""
 
 import math
 import os
-from collections.abc import Mapping
 
 from . import _core
-from ._data import Data
 from ._eos import Eos
-from ._fit import Fit, _weights
+from ._fit import Fit, _checked, _given, _settled, _weights
 from ._names import INDEX, PARAMETERS, THERMAL, finite_number
 
 
@@ -21,6 +19,11 @@ class _Record:
     def __init__(self, **fields):
         for name in self._fields:
             setattr(self, name, fields[name])
+
+    @classmethod
+    def _of(cls, fields, **given):
+        """The record of a dictionary's fields, those in `given` in their place."""
+        return cls(**{k: given[k] if k in given else fields[k] for k in cls._fields})
 
     def __repr__(self):
         return "%s(%s)" % (type(self).__name__,
@@ -257,13 +260,13 @@ class Comparison:
         The cells of that table, section by section.
     """
 
-    def __init__(self, result, data, points, sigmas, tref, thermal):
+    def __init__(self, result, data, sigmas, tref, thermal):
         self.data = data
         self.weights = tuple(letter for letter, used in zip(("p", "t", "v"), sigmas) if used)
         self.tref = tref
         self.thermal = thermal
         self.isotherms = result["isotherms"]
-        self.rows = [_row(r, data, points, sigmas) for r in result["rows"]]
+        self.rows = [_row(r, data) for r in result["rows"]]
         names = [r.name for r in self.rows]
         self.tests = [_test(t, names) for t in result["tests"]]
         self.choices = [OrderChoice(family=c["family"], order=c["order"] or None,
@@ -367,28 +370,16 @@ class Comparison:
         return "<velkor.Comparison of %d data: %s>" % (len(self.data), "; ".join(self.verdicts))
 
 
-def _row(r, data, points, sigmas):
+def _row(r, data):
     value = r["start"]
-    fit = None
-    if r["start_valid"]:
-        run = _core.fit(points, value, list(r["refine"]), list(sigmas),
-                        data.name if data.name else "")
-        summary = run.summary()
-        fit = Fit(run, summary, data, Eos._wrap(value).params)
-        # The fit made again from the same start is the comparison's, to the bit.
-        same = summary["cycles"] == r["cycles"] and (
-            not r["completed"] or summary["statistics"]["wssq"] == r["wssq"])
-        if not same:
-            raise RuntimeError("velkor.compare: the %s fit did not repeat" % r["name"])
-    s, u = r["scatter"], r["runs"]
+    run = r["run"]
+    fit = None if run is None else Fit(run, run.summary(), data, Eos._wrap(value).params)
     return Row(name=r["name"], family=r["family"], order=r["order"] or None,
                start=Eos._wrap(value).params, start_from=r["start_from"],
                refined=[PARAMETERS[i] for i in range(7) if r["refine"][i]], end=r["end"],
                message=r["message"].strip("\n"), fit=fit, aicc=r["aicc"],
                delta_aicc=r["delta_aicc"],
-               scatter=Scatter(verdict=s["verdict"], lower_tail=s["lower_tail"],
-                               upper_tail=s["upper_tail"], note=s["note"]),
-               runs=Runs(**{k: u[k] for k in Runs._fields}))
+               scatter=Scatter._of(r["scatter"]), runs=Runs._of(r["runs"]))
 
 
 def _test(t, names):
@@ -396,9 +387,7 @@ def _test(t, names):
     c = t["closeness"]
     closeness = None
     if c is not None:
-        closeness = Closeness(parameter=PARAMETERS[c["parameter"]], value=c["value"],
-                              implied=c["implied"], esd=c["esd"], distance=c["distance"],
-                              within_one_esd=c["within_one_esd"])
+        closeness = Closeness._of(c, parameter=PARAMETERS[c["parameter"]])
     return OrderTest(name=t["name"], family=t["family"], lower=names[t["lower"]],
                      higher=names[t["higher"]], added=t["added"], status=t["status"],
                      f=t["f"] if made else math.nan, df=(t["df1"], t["df2"]),
@@ -408,15 +397,8 @@ def _test(t, names):
 
 def _start_values(start, edges, pvt):
     """(given flags, raw values) of starting values by name."""
-    if start is None:
-        start = {}
-    elif isinstance(start, (Fit, Eos)):
-        start = {k: v for k, v in start.params.items() if pvt or k not in THERMAL}
-    elif not isinstance(start, Mapping):
-        raise TypeError("start must be a mapping of starting values, such as "
-                        "{'V0': 74.5, 'K0': 150}, not %s" % type(start).__name__)
     given, values = [False] * 7, [0.0] * 7
-    for name, x in start.items():
+    for name, x in _given(start, pvt).items():
         if name not in INDEX:
             raise ValueError("start: unknown parameter %r; the parameters are %s"
                              % (name, ", ".join(PARAMETERS)))
@@ -498,15 +480,10 @@ def compare(data, weights=None, tref=None, start=None):
     >>> c["BM3"].fit.params["K0"]                                      # doctest: +SKIP
     161.6837966306924
     """
-    if not isinstance(data, Data):
-        raise TypeError("data must be a velkor.Data (velkor.Data(p, v, ...) or "
-                        "velkor.read_data(path)), not %s" % type(data).__name__)
-    data._check()
-    tref = 298.0 if tref is None else finite_number("tref", tref)
-    pvt = _core.is_pvt(data._points, tref)
-    points = _core.settled(data._points, pvt, tref)
+    _checked(data)
+    tref, pvt, points = _settled(data, tref)
     sigmas = _weights(data, weights)
     given, values = _start_values(start, data.edges, pvt)
-    columns = [points.column(i) for i in (0, 8, 6, 3, 4, 7)]
-    result = _core.compare(*columns, data.edges, pvt, tref, list(sigmas), given, values)
-    return Comparison(result, data, points, sigmas, tref, pvt)
+    result = _core.compare(points, pvt, tref, list(sigmas), given, values,
+                           data.name if data.name else "")
+    return Comparison(result, data, sigmas, tref, pvt)

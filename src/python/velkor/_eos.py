@@ -144,7 +144,7 @@ class Eos:
         for name in names:
             x = self._value.params[INDEX[name]]
             if name == "V0" and self.edges:
-                x = self._edge if self._edge is not None else _core.volume_to_edge(x, 0.0)[0]
+                x = self._edge if self._edge is not None else _core.volume_to_edge(x)
             out[name] = x
         return out
 
@@ -343,7 +343,6 @@ class Eos:
         if p2 is not None:
             lower, upper = np.broadcast_arrays(np.asarray(p1, dtype=float), upper)
         shape, x, tt = self._args(upper, t)
-        tt = np.full(len(x), tt) if isinstance(tt, float) else tt
         value, count = _core.integral(self._value, x, tt)
         if p2 is not None:
             low = np.ascontiguousarray(np.broadcast_to(lower, shape).reshape(-1))
@@ -397,16 +396,15 @@ def make_value(value, given, what, require=True):
     for name in own if require else ():
         if name not in given:
             raise ValueError("%s: the %s needs %s" % (what, label, name))
+    numbers = {}
     for name, x in given.items():
-        x = finite_number(name, x)
-        i = INDEX[name]
+        x = numbers[name] = finite_number(name, x)
         if name == "V0" and value.linear:
             x = _core.edge_to_volume(x)
-        params[i] = x
+        params[INDEX[name]] = x
     value.params = params
     out = _core.apply_implied_kpp(value)
-    conflicts = implied_conflicts(out, {n: finite_number(n, given[n]) for n in implied_names
-                                        if n in given})
+    conflicts = implied_conflicts(out, {n: numbers[n] for n in implied_names if n in numbers})
     if conflicts:
         name, x, y = conflicts[0]
         raise ValueError("%s: %s is implied by the %s (%r), not %r; leave it out, or take a "

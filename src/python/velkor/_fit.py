@@ -91,12 +91,12 @@ class Fit:
             for name in shown:
                 row = s["rows"][INDEX[name]]
                 self.params[name] = row[0]
-                self.esd[name] = row[2]
+                self.esd[name] = row[1]
         else:
             for name in shown:
                 x = value.params[INDEX[name]]
                 if name == "V0" and value.linear:
-                    x = _core.volume_to_edge(x, 0.0)[0]
+                    x = _core.volume_to_edge(x)
                 self.params[name] = x
                 self.esd[name] = math.nan
         n = self.ndata
@@ -191,6 +191,35 @@ def _weights(data, weights):
     return tuple(letter in letters for letter in _SIGMA_LETTERS)
 
 
+def _checked(data):
+    """The data argument of `fit` and `compare`: a Data, with values a fit can use."""
+    if not isinstance(data, Data):
+        raise TypeError("data must be a velkor.Data (velkor.Data(p, v, ...) or "
+                        "velkor.read_data(path)), not %s" % type(data).__name__)
+    data._check()
+
+
+def _settled(data, tref):
+    """(tref, pvt, points): the reference temperature (default 298 K), whether the
+    data are P-V-T data at it, and their points with the temperatures settled."""
+    tref = 298.0 if tref is None else finite_number("tref", tref)
+    pvt = _core.is_pvt(data._points, tref)
+    return tref, pvt, _core.settled(data._points, pvt, tref)
+
+
+def _given(start, pvt):
+    """The starting values by name a start argument gives: none, a mapping's, or
+    the params of a Fit or Eos (the thermal ones only for P-V-T data)."""
+    if start is None:
+        return {}
+    if isinstance(start, (Fit, Eos)):
+        return {k: v for k, v in start.params.items() if pvt or k not in THERMAL}
+    if isinstance(start, Mapping):
+        return dict(start)
+    raise TypeError("start must be a mapping of starting values, such as "
+                    "{'V0': 74.5, 'K0': 150}, not %s" % type(start).__name__)
+
+
 def fit(data, eos="BM3", start=None, refine=None, weights=None, tref=None):
     """Fit an equation of state to P-V(-T) data by the console program's FIT.
 
@@ -251,33 +280,17 @@ def fit(data, eos="BM3", start=None, refine=None, weights=None, tref=None):
     >>> round(f.params["K0"], 5), round(f.esd["K0"], 5)     # doctest: +SKIP
     (161.6838, 1.51825)
     """
-    if not isinstance(data, Data):
-        raise TypeError("data must be a velkor.Data (velkor.Data(p, v, ...) or "
-                        "velkor.read_data(path)), not %s" % type(data).__name__)
-    data._check()
+    _checked(data)
     family, order = parse_eos(eos)
-    tref = 298.0 if tref is None else finite_number("tref", tref)
-    pvt = _core.is_pvt(data._points, tref)
-    points = _core.settled(data._points, pvt, tref)
+    tref, pvt, points = _settled(data, tref)
     shape = _core.EosValue()
     shape.family, shape.order = family, order
     shape.tref, shape.thermal, shape.linear = tref, pvt, data.edges
-    if start is None:
-        given = {}
-    elif isinstance(start, (Fit, Eos)):
-        given = dict(start.params)
-        if isinstance(start, Eos) and start.edges != data.edges:
-            raise ValueError("the starting Eos is %s EoS and the data are %s"
-                             % ("a cell-edge" if start.edges else "a volume",
-                                "cell edges" if data.edges else "volumes"))
-        if not pvt:
-            for name in THERMAL:
-                given.pop(name, None)
-    elif isinstance(start, Mapping):
-        given = dict(start)
-    else:
-        raise TypeError("start must be a mapping of starting values, such as "
-                        "{'V0': 74.5, 'K0': 150}, not %s" % type(start).__name__)
+    if isinstance(start, Eos) and start.edges != data.edges:
+        raise ValueError("the starting Eos is %s EoS and the data are %s"
+                         % ("a cell-edge" if start.edges else "a volume",
+                            "cell edges" if data.edges else "volumes"))
+    given = _given(start, pvt)
     # Starting values from the data for what is not given.
     values, _, _ = _core.parameters_of_order(family, order)
     needed = PARAMETERS[:values] + (THERMAL if pvt else ())
