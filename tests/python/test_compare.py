@@ -191,6 +191,15 @@ def test_refusals(kwargs, error, words):
         velkor.compare(str(DATA["pv"]))
 
 
+def test_a_start_of_the_other_kind_is_refused():
+    # As fit refuses it: the V0 of a cell-edge EoS is an edge, not a volume.
+    edges = velkor.read_data(DATA["edges"])
+    with pytest.raises(ValueError, match="starting Eos is a cell-edge EoS and the data are volumes"):
+        compared("pv", start=velkor.fit(edges, eos="BM2").eos)
+    with pytest.raises(ValueError, match="starting Eos is a volume EoS and the data are cell edges"):
+        velkor.compare(edges, start=velkor.Eos("BM2", V0=74.7, K0=160.0))
+
+
 def test_docstrings_and_repr():
     for obj in (velkor.compare, velkor.Comparison):
         doc = inspect.getdoc(obj)

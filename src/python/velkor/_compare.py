@@ -398,7 +398,7 @@ def _test(t, names):
 def _start_values(start, edges, pvt):
     """(given flags, raw values) of starting values by name."""
     given, values = [False] * 7, [0.0] * 7
-    for name, x in _given(start, pvt).items():
+    for name, x in _given(start, pvt, edges).items():
         if name not in INDEX:
             raise ValueError("start: unknown parameter %r; the parameters are %s"
                              % (name, ", ".join(PARAMETERS)))

@@ -207,11 +207,16 @@ def _settled(data, tref):
     return tref, pvt, _core.settled(data._points, pvt, tref)
 
 
-def _given(start, pvt):
+def _given(start, pvt, edges):
     """The starting values by name a start argument gives: none, a mapping's, or
-    the params of a Fit or Eos (the thermal ones only for P-V-T data)."""
+    the params of a Fit or Eos (the thermal ones only for P-V-T data), which
+    must be of the data's kind (its V0 is an edge for cell edges)."""
     if start is None:
         return {}
+    if isinstance(start, Eos) and start.edges != edges:
+        raise ValueError("the starting Eos is %s EoS and the data are %s"
+                         % ("a cell-edge" if start.edges else "a volume",
+                            "cell edges" if edges else "volumes"))
     if isinstance(start, (Fit, Eos)):
         return {k: v for k, v in start.params.items() if pvt or k not in THERMAL}
     if isinstance(start, Mapping):
@@ -286,11 +291,7 @@ def fit(data, eos="BM3", start=None, refine=None, weights=None, tref=None):
     shape = _core.EosValue()
     shape.family, shape.order = family, order
     shape.tref, shape.thermal, shape.linear = tref, pvt, data.edges
-    if isinstance(start, Eos) and start.edges != data.edges:
-        raise ValueError("the starting Eos is %s EoS and the data are %s"
-                         % ("a cell-edge" if start.edges else "a volume",
-                            "cell edges" if data.edges else "volumes"))
-    given = _given(start, pvt)
+    given = _given(start, pvt, data.edges)
     # Starting values from the data for what is not given.
     values, _, _ = _core.parameters_of_order(family, order)
     needed = PARAMETERS[:values] + (THERMAL if pvt else ())

@@ -4,7 +4,7 @@ import numpy as np
 import numpy.typing as npt
 from matplotlib.figure import Figure
 
-from . import Fit
+from . import Eos, Fit
 
 LEVELS: tuple[tuple[float, float], ...]
 MIN_STRAIN: float
@@ -21,6 +21,7 @@ def figure(fit: Fit, normalized: bool = False, pressure_unit: str = "GPa",
 WIDE_BARS: float
 
 def ellipse_levels(fit: Fit) -> list[tuple[float, float, str]]: ...
+def figure_title(eos: Eos, name: str | None, temperature: str | None = None) -> str: ...
 def value_text(value: float, esd: float) -> str: ...
 def parameter_lines(fit: Fit, units: dict[str, str]) -> list[str]: ...
 def bar_words(data: object, what: str) -> list[str]: ...
