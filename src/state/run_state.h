@@ -75,4 +75,12 @@ inline Eos eosOf(const RunState& s) {
           .kppRefined = s.refined[kKpp] == 1};
 }
 
+// Sets the parameters that a truncation of the current order fixes (K'', and K'
+// for order 2) to the values it implies; the others are left as they are.
+inline void applyImpliedKpp(RunState& s) {
+  Eos eos = eosOf(s);
+  applyImpliedKpp(eos);
+  s.params = eos.params;
+}
+
 }  // namespace velkor
