@@ -111,7 +111,7 @@ void enterParameters(RunState& s, Console& c) {
       case Step::Kind:
         if (askInteger(c, kAskKind, kEntryTag) == 1) {
           s.linearMode = true;
-          s.paramLabel[kV0] = "ao   ";
+          s.paramLabel[kV0] = kEdgeLabel;
         } else {
           s.linearMode = false;
           s.paramLabel[kV0] = "Vo   ";

@@ -27,6 +27,9 @@ struct DataSet {
   std::array<DataPoint, kMaxPoints> point{};
 };
 
+// The label of V0 for a cell-edge EoS, where it is shown as the edge a0.
+inline constexpr std::string_view kEdgeLabel = "ao   ";
+
 struct RunState {
   EosParams params{};                 // current parameters, raw units
   double Tref = 298.0;                // reference temperature of V0 and K0, kelvin
