@@ -23,9 +23,7 @@ RunState fittedState(int family) {
   s.params[kV0] = 100.0;
   s.params[kK0] = 160.0;
   s.params[kKp] = 4.3;
-  Eos implied = eosOf(s);
-  applyImpliedKpp(implied);
-  s.params = implied.params;
+  applyImpliedKpp(s);
   s.paramsLoaded = 1;
   s.covarianceValid = 1;
   s.covariance[kV0][kV0] = 0.04;

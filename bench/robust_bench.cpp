@@ -41,13 +41,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The implied K'' rule on the run state's EoS.
-void applyImpliedKpp(RunState& s) {
-  Eos e = eosOf(s);
-  velkor::applyImpliedKpp(e);
-  s.params = e.params;
-}
-
 // Parameters as a kept fit leaves them: loaded, with a valid matrix.
 RunState fittedState(int family, int order, bool thermal, double k0, double kp) {
   RunState s;

@@ -64,8 +64,7 @@ void writeRow(const Eos& eos, const Matrix7* covariance, std::ostream& out, doub
   }
 }
 
-}  // namespace
-
+// The heading and a row per pressure of the range; returns the rows written.
 int writePvTable(std::ostream& out, const Eos& eos, const Matrix7* covariance, const Range& range, double t) {
   const std::string_view label = eos.linear ? "Length" : "Volume";
   emit(out, kFamilyHeading, familyName(eos.family));
@@ -77,6 +76,8 @@ int writePvTable(std::ostream& out, const Eos& eos, const Matrix7* covariance, c
   SearchWork work{kAnswerEvaluations};  // shared by every search of the table
   return forEachInRange(range, [&](double p) { writeRow(eos, covariance, out, p, t, work); });
 }
+
+}  // namespace
 
 std::optional<std::string> pvTable(const Eos& eos, const Matrix7* covariance, TableRange pressures, double t) {
   const Range range{pressures.limit, pressures.step};

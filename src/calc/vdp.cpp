@@ -4,7 +4,6 @@
 // reference temperature. A pressure below 0.001 ends the command. The integral
 // of a cell-edge EoS would not be an energy, so linear mode is refused.
 #include "calc/calc.h"
-
 #include "params/params.h"
 #include "velkor/eos.h"
 #include "console/ask.h"

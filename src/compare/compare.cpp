@@ -41,11 +41,11 @@ std::string plainName(int family) {
   return std::string(name);
 }
 
-// V0, K0 and, up to the order, K' and K''; for P-V-T data alpha0 and dK/dT
-// from two isotherms on, alpha1 from three.
+// The parameters the EoS can refine (V0, K0 and, up to the order, K' and K''),
+// of the thermal ones for P-V-T data alpha0 and dK/dT from two isotherms on,
+// alpha1 from three.
 std::array<bool, kParamCount> refinedOf(const Eos& eos, int isotherms) {
-  std::array<bool, kParamCount> refine{};
-  for (int i = 0; i < parametersOfOrder(eos.family, eos.order).values; ++i) refine[i] = true;
+  std::array<bool, kParamCount> refine = refinableParameters(eos);
   if (eos.thermal) {
     refine[kAlpha0] = refine[kDKdT] = isotherms >= 2;
     refine[kAlpha1] = isotherms >= 3;

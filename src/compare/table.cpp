@@ -1,12 +1,12 @@
 // compareTable: the cells of a comparison's table, section by section, from
 // the values and words of compareEos (the rules are in velkor/compare.h).
 #include <cmath>
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "compare/printed.h"
 #include "velkor/compare.h"
 #include "velkor/report.h"
 
@@ -16,22 +16,10 @@ namespace {
 
 using Cells = std::vector<std::string>;
 
-// A number in a printf format, which rounds the exact binary value as
-// Python's %-formatting does; a not-a-number is written without a sign, as
-// Python writes it.
-std::string printed(const char* format, double x) {
-  if (std::isnan(x)) x = std::fabs(x);
-  char text[512];  // 309 digits of the largest double, its point and decimals
-  std::snprintf(text, sizeof text, format, x);
-  return text;
-}
-
 // A value with `decimals` after the point; empty for a not-a-number.
 std::string fixed(double x, int decimals) {
   if (std::isnan(x)) return {};
-  char text[512];
-  std::snprintf(text, sizeof text, "%.*f", decimals, x);
-  return text;
+  return printed(("%." + std::to_string(decimals) + "f").c_str(), x);
 }
 
 constexpr int kParameterDecimals = 5;  // as the console's final table (F10.5)
@@ -87,13 +75,14 @@ std::string oneLine(std::string_view text) {
 }
 
 std::string endCell(const CompareRow& row) {
-  if (row.end == "converged" && row.startValid) return "converged (" + std::to_string(row.result.cycles) + " cycles)";
+  if (row.result.end == FitEnd::kConverged) return "converged (" + std::to_string(row.result.cycles) + " cycles)";
   return row.end;
 }
 
 // The columns of words, aligned left in the text form; the others hold numbers.
 bool isWords(std::string_view heading) {
-  for (std::string_view words : {"family", "order", "end", "message", "test", "added", "verdict"}) {
+  for (std::string_view words : {"file", "kind", "weights", "family", "order", "end", "message", "test", "added", "verdict",
+                                 "fit", "note"}) {
     if (heading == words) return true;
   }
   return false;
@@ -119,7 +108,7 @@ TableSection fitSection(const Comparison& c) {
   TableSection s = sectionOf("fits", std::move(header));
   for (const CompareRow& row : c.rows) {
     const FitResult& r = row.result;
-    const bool done = row.startValid && r.completed();
+    const bool done = r.completed();
     Cells cells{row.family, row.order == 0 ? "" : std::to_string(row.order), row.startValid ? std::to_string(r.n) : ""};
     for (const Column& column : columns) {
       const Cells pair = parameterCells(row, column.parameter);
@@ -130,7 +119,7 @@ TableSection fitSection(const Comparison& c) {
     cells.push_back(row.runs.made ? printed("%.2g", row.runs.p) : "");
     cells.push_back(fixed(row.deltaAicc, 2));
     cells.push_back(endCell(row));
-    cells.push_back(row.startValid ? oneLine(stopMessage(r)) : "");
+    cells.push_back(oneLine(stopMessage(r)));
     s.rows.push_back(std::move(cells));
   }
   return s;
@@ -166,7 +155,6 @@ std::string weightWords(const Comparison& c) {
 
 TableSection headingSection(const Comparison& c, std::string_view dataName) {
   TableSection s = sectionOf("heading", {"file", "data", "kind", "weights"});
-  s.words = {true, false, true, true};
   const std::string name(dataName);
   const std::string count = std::to_string(c.count);
   s.rows = {{name, count, kindWords(c), weightWords(c)}};
@@ -185,7 +173,6 @@ TableSection verdictSection(const Comparison& c) {
 
 TableSection noteSection(const Comparison& c) {
   TableSection s = sectionOf("notes", {"fit", "note"});
-  s.words = {true, true};
   s.title = "Notes:";
   for (const CompareRow& row : c.rows) {
     for (const std::string* note : {&row.scatter.note, &row.runs.note}) {

@@ -2,23 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
+
+#include "compare/printed.h"
 
 namespace velkor {
 
 namespace {
 
-// A number in a printf format.
-std::string formatted(const char* format, double x) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, x);
-  return text;
-}
-
 // "= P" with two significant digits (= 0.0042, = 0.50, = 3.2e-05); a
 // probability that underflows a double is "< 1e-300".
-std::string probability(double p) { return p < 1e-300 ? std::string("< 1e-300") : "= " + formatted("%#.2g", p); }
+std::string probability(double p) { return p < 1e-300 ? std::string("< 1e-300") : "= " + printed("%#.2g", p); }
 
 std::string parameterName(int parameter) { return parameter == kKp ? "K'" : "K''"; }
 
@@ -77,7 +71,7 @@ std::string testVerdict(const OrderTest& t, const std::vector<CompareRow>& rows)
                         "temperature while order 4 refines one constant K'', so the fits are not nested; "
                         "compare them by AICc";
     if (std::isfinite(low.aicc) && std::isfinite(high.aicc))
-      words += " (" + high.name + " - " + low.name + ": " + formatted("%+.2f", high.aicc - low.aicc) + ")";
+      words += " (" + high.name + " - " + low.name + ": " + printed("%+.2f", high.aicc - low.aicc) + ")";
     return words;
   }
   if (t.status == TestStatus::kNotMade) {
@@ -90,7 +84,7 @@ std::string testVerdict(const OrderTest& t, const std::vector<CompareRow>& rows)
                       " at 95 %";
   if (t.closeness.made && t.closeness.withinOneEsd) {
     words += "; " + parameterName(t.closeness.parameter) + " is within one ESD of the value " + low.name +
-             " implies (" + formatted("%.2f", std::fabs(t.closeness.distance)) + " ESD)";
+             " implies (" + printed("%.2f", std::fabs(t.closeness.distance)) + " ESD)";
   }
   return words;
 }
@@ -118,11 +112,11 @@ std::string choiceVerdict(const OrderChoice& choice, const std::vector<OrderTest
 std::string scatterNote(const ScatterCheck& check, double chi2w, int freedom) {
   const std::string degrees = " on " + std::to_string(freedom) + " degrees of freedom): ";
   if (check.verdict == Scatter::kFarBelow) {
-    return "chi2w " + formatted("%.3g", chi2w) + " is far below 1 (P(chi2 <= S) " + probability(check.lowerTail) +
+    return "chi2w " + printed("%.3g", chi2w) + " is far below 1 (P(chi2 <= S) " + probability(check.lowerTail) +
            degrees + "the sigmas are larger than the scatter, and the ESDs are not rescaled";
   }
   if (check.verdict == Scatter::kFarAbove) {
-    return "chi2w " + formatted("%.3g", chi2w) + " is far above 1 (P(chi2 >= S) " + probability(check.upperTail) +
+    return "chi2w " + printed("%.3g", chi2w) + " is far above 1 (P(chi2 >= S) " + probability(check.upperTail) +
            degrees + "the scatter is larger than the sigmas, or the EoS does not fit; the ESDs are rescaled by chi2w";
   }
   return "";
@@ -135,7 +129,7 @@ std::string runsNote(const RunsCheck& check) {
   }
   if (!check.significant) return "";
   return std::to_string(check.runs) + " runs of signs in " + std::to_string(check.positive + check.negative) +
-         " residuals ordered by pressure, " + formatted("%.1f", check.expected) + " expected (P " +
+         " residuals ordered by pressure, " + printed("%.1f", check.expected) + " expected (P " +
          probability(check.p) + "): a sign of systematic misfit";
 }
 

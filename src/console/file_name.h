@@ -38,6 +38,8 @@ TypedFileName askFileName(Console& c, const Layout& prompt, const Args&... args)
 // refused (the words of the question's reason line; empty for a blank name).
 using Refusal = std::optional<std::string_view>;
 inline constexpr Refusal kOpened = std::nullopt;
+// The reason for a name under which no file could be created.
+inline constexpr std::string_view kNotCreated = "THE FILE CANNOT BE CREATED";
 inline constexpr std::string_view kNameTooLong = "NAME LONGER THAN 30 CHARACTERS";
 
 // What a file-name question does besides asking: `leave` ends it without a

@@ -25,7 +25,6 @@ constexpr std::string_view kFolder = "A FOLDER OF THAT NAME EXISTS";
 constexpr std::string_view kLink = "A SYMBOLIC LINK OF THAT NAME EXISTS";
 constexpr std::string_view kNoReader = "NO PROGRAM READS THAT PIPE";
 constexpr std::string_view kNotRenamed = "THE EXISTING FILE COULD NOT BE RENAMED";
-constexpr std::string_view kNotCreated = "THE FILE CANNOT BE CREATED";
 
 // The log opened under a name: its descriptor, or the reason it was refused;
 // and the name an earlier file under it was kept as (empty: there was none).

@@ -11,7 +11,6 @@ constexpr Layout kWriteError{"/A11,'*****ERROR WRITING FILE ',A30/"};
 constexpr Layout kNotCreatedLine{"/A11,'*****FILE NOT CREATED: ',A"};
 
 constexpr std::string_view kNameTaken = "A FILE OF THAT NAME EXISTS";
-constexpr std::string_view kNotCreated = "THE FILE CANNOT BE CREATED";
 }  // namespace
 
 FileNameAnswer createTableFile(Console& c, std::string_view tag, NewFile& file) {

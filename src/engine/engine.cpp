@@ -1,11 +1,17 @@
-#include "engine/engine.h"
-
+// The refinement engine behind fit() (velkor/fit.h): weighted non-linear least
+// squares of an EoS against data points, with the observed pressure as the
+// observation. Each Gauss-Newton cycle evaluates the model pressure and the
+// weight of every datum, accumulates the normal equations datum by datum from
+// the analytic derivatives, inverts the normal matrix with CHOLESKI and
+// applies the shifts. It reads its problem and returns its result; it keeps
+// nothing and writes nowhere else.
 #include <cmath>
 
 #include "engine/choleski.h"
 #include "engine/divergence.h"
 #include "eos/family.h"
 #include "eos/units.h"
+#include "velkor/fit.h"
 
 namespace velkor {
 
@@ -15,6 +21,9 @@ namespace {
 // effective variance (with sigma V or sigma T) at least this large.
 constexpr double kMinSigmaP = 1e-9;
 constexpr double kMinVariance = 1e-18;
+
+// A shown ESD above this prints as TOO LARGE in the cycle tables.
+constexpr double kTooLargeEsd = 100000.0;
 
 // Why a cycle's accumulation stopped, if it did.
 struct DatumStop {

@@ -4,7 +4,6 @@
 
 namespace velkor {
 
-
 double murnaghanVolume(double p, const Reference& r) {
   const double base = r.kp * p / r.k0 + 1.0;
   const double exponent = -(1.0 / r.kp);

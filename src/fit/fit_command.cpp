@@ -24,7 +24,6 @@ constexpr Layout kSetRefined{"/A11,' SET REFINED PARAMETERS: '"};
 constexpr Layout kAskRefine{"TR11,'REFINE ',A5,' (y/n)?',$"};
 constexpr Layout kSelectWeighting{"/A11,' SELECT WEIGHTING SCHEME: '"};
 constexpr Layout kAskSigma{"TR5,'SIGMAS FOR ',A1,' PRESENT, USE IN WEIGHTS <Y/N>?',$"};
-constexpr std::array<std::string_view, 3> kSigmaLetter{"P", "T", "V"};
 
 constexpr Layout kAskUpdate{"//A11,' UPDATE EOS PARAMETERS (Y/N)? ',$"};
 constexpr Layout kAskFurther{"/TR50,' FURTHER CALCULATIONS (Y/N)? ',$"};

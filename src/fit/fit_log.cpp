@@ -19,7 +19,6 @@ constexpr Layout kLogWeightSigma{"'\tSIGMA(',A1,') ',$"};  // a tab opens each e
 constexpr Layout kEndWeightLine{"TR1/"};
 constexpr Layout kLogInitialValues{"//TR10,'INITIAL VALUES OF PARAMETERS:'//4(TR10,A5,F10.4,TR5,A45/)"};
 constexpr Layout kLogThermalValues{"4(TR10,A5,F10.4,TR5,A45/)"};
-constexpr std::array<std::string_view, 3> kSigmaLetter{"P", "T", "V"};
 
 }  // namespace
 

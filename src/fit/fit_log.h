@@ -13,6 +13,9 @@
 
 namespace velkor {
 
+// The letter of each sigma (kSigP, kSigT, kSigV) in FIT's question and its log.
+inline constexpr std::array<std::string_view, 3> kSigmaLetter{"P", "T", "V"};
+
 // The heading, once per FIT command, with the data file's name (30 characters).
 void logHeading(Console& c, std::string_view fileName);
 // The family line and, for a cell-edge fit, the note that it is one.

@@ -19,7 +19,7 @@ namespace {
 // "ao" for the edge of a cell-edge EoS.
 std::array<std::string, kParamCount> labelsOf(const Eos& eos) {
   std::array<std::string, kParamCount> labels = RunState{}.paramLabel;
-  if (eos.linear) labels[kV0] = "ao   ";
+  if (eos.linear) labels[kV0] = kEdgeLabel;
   return labels;
 }
 

@@ -1,7 +1,6 @@
 #include "fit/report.h"
 
 #include "console/ask.h"
-#include "engine/engine.h"
 #include "fit/report_tables.h"
 
 namespace velkor {

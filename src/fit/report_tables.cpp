@@ -1,7 +1,5 @@
 #include "fit/report_tables.h"
 
-#include <cmath>
-
 #include "console/ask.h"
 #include "eos/units.h"
 #include "fit/item_list.h"

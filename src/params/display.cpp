@@ -18,9 +18,11 @@ EosParams displayValues(const RunState& s) {
   return shown;
 }
 
-double storedValue(const RunState& s, int i, double typed) {
-  if (i == kV0 && s.linearMode) return volumeOfEdge(typed) / s.paramScale[i];
-  return typed / s.paramScale[i];
+double storedValue(const Eos& eos, const EosParams& scale, int i, double typed) {
+  if (i == kV0 && eos.linear) return volumeOfEdge(typed) / scale[i];
+  return typed / scale[i];
 }
+
+double storedValue(const RunState& s, int i, double typed) { return storedValue(eosOf(s), s.paramScale, i, typed); }
 
 }  // namespace velkor

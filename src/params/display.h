@@ -16,6 +16,9 @@ double displayValue(const Eos& eos, const EosParams& scale, int i);
 double displayValue(const RunState& s, int i);
 // The display values of all seven parameters.
 EosParams displayValues(const RunState& s);
+// The raw value stored for a value typed for parameter i (0-based) of an EoS:
+// the value over scale[i], for V0 of a cell-edge EoS the cube of the edge typed.
+double storedValue(const Eos& eos, const EosParams& scale, int i, double typed);
 // The raw value stored for a value typed for parameter i under the current linearMode.
 double storedValue(const RunState& s, int i, double typed);
 

@@ -41,13 +41,6 @@ constexpr double kThermalNoChange = 0.0001;
 
 enum class Step { ShowAndAsk, Validate, Kind, Family, Order, Values, Ended };
 
-// The parameters a truncation of the current order fixes.
-void applyImpliedKpp(RunState& s) {
-  Eos eos = eosOf(s);
-  applyImpliedKpp(eos);
-  s.params = eos.params;
-}
-
 // One pass of value prompts. False when an answer could not be read; the values
 // stored before it stay stored.
 bool typeValues(RunState& s, Console& c, const EosParams& shown) {
@@ -118,7 +111,7 @@ void enterParameters(RunState& s, Console& c) {
       case Step::Kind:
         if (askInteger(c, kAskKind, kEntryTag) == 1) {
           s.linearMode = true;
-          s.paramLabel[kV0] = "ao   ";
+          s.paramLabel[kV0] = kEdgeLabel;
         } else {
           s.linearMode = false;
           s.paramLabel[kV0] = "Vo   ";

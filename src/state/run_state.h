@@ -27,6 +27,9 @@ struct DataSet {
   std::array<DataPoint, kMaxPoints> point{};
 };
 
+// The label of V0 for a cell-edge EoS, where it is shown as the edge a0.
+inline constexpr std::string_view kEdgeLabel = "ao   ";
+
 struct RunState {
   EosParams params{};                 // current parameters, raw units
   double Tref = 298.0;                // reference temperature of V0 and K0, kelvin
@@ -73,6 +76,14 @@ inline Eos eosOf(const RunState& s) {
           .thermal = s.thermalMode,
           .linear = s.linearMode,
           .kppRefined = s.refined[kKpp] == 1};
+}
+
+// Sets the parameters that a truncation of the current order fixes (K'', and K'
+// for order 2) to the values it implies; the others are left as they are.
+inline void applyImpliedKpp(RunState& s) {
+  Eos eos = eosOf(s);
+  applyImpliedKpp(eos);
+  s.params = eos.params;
 }
 
 }  // namespace velkor

@@ -228,7 +228,7 @@ constexpr const char* Layout::descriptor(Cursor& at, int repeat, bool counted) {
   LayoutToken t{};
   t.repeat = repeat;
   const char d = at.peek();
-  if (d == 'A' && (at.i + 1 >= at.s.size() || !(at.s[at.i + 1] >= '0' && at.s[at.i + 1] <= '9'))) {
+  if (d == 'A' && (at.i + 1 >= at.s.size() || !Cursor::isDigit(at.s[at.i + 1]))) {
     t.kind = TokenKind::Alpha;  // A without a width: the text as it is
     ++at.i;
   } else if (d == 'A' || d == 'I') {

@@ -53,12 +53,11 @@ TEST(Session, EndOfInputAtAnyQuestionEndsWithStatusOne) {
 
 using velkor::testing::BreakingInput;
 
+// A session on input whose reading fails after its first `good` bytes.
 SessionResult runBreaking(const std::string& input, std::size_t good) {
   BreakingInput buffer(input, good);
   std::istream in(&buffer);
-  std::ostringstream out, err;
-  const int status = runSession(in, out, err);
-  return {status, out.str(), err.str()};
+  return runInMemory(in);
 }
 
 class ConsoleReadError : public testing::ScratchFolder {};

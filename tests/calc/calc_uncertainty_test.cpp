@@ -40,9 +40,7 @@ RunState fittedMurnaghan(int family = kMurnaghan) {
   s.params[kV0] = kV0Value;
   s.params[kK0] = kK0Value;
   s.params[kKp] = kKpValue;
-  Eos implied = eosOf(s);
-  applyImpliedKpp(implied);
-  s.params = implied.params;
+  applyImpliedKpp(s);
   s.paramsLoaded = 1;
   s.covarianceValid = 1;
   s.covariance = knownCovariance();

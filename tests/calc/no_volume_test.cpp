@@ -86,9 +86,7 @@ TEST_F(NoVolume, AboveTheHighestPressureTablesAndIntegralsPrintNaN) {
       auto s = loaded(cap.fo, thermal);
       s->params[kV0] = 74.7;
       s->params[kKp] = cap.kp;
-      Eos implied = eosOf(*s);
-      applyImpliedKpp(implied);
-      s->params = implied.params;
+      applyImpliedKpp(*s);
       const double t = thermal == 1 ? kHot : test::kTref;
       ASSERT_FALSE(std::isnan(volumeAt(eosOf(*s), 0.0, t))) << what;
       ASSERT_TRUE(std::isnan(volumeAt(eosOf(*s), 400.0, t))) << what;

@@ -12,6 +12,7 @@
 
 #include "data/data.h"
 #include "params/params.h"
+#include "support/data_files.h"
 #include "support/scratch_folder.h"
 #include "support/session.h"
 
@@ -20,18 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::countOf;
+using testing::points;
 using testing::runInMemory;
 
 class ReadFiles : public testing::ScratchFolder {
  protected:
   static void writeFile(const std::string& name, const std::string& text) {
     std::ofstream(name, std::ios::binary) << text;
-  }
-  // n data lines of pressure i and volume (2000 - i) / 1000, written without a point.
-  static std::string points(int n) {
-    std::string text = "TITLE generated\nFORMAT PRESS VOLUME\n";
-    for (int i = 1; i <= n; ++i) text += "    " + std::to_string(i) + ".0,  " + std::to_string(2000 - i) + "\n";
-    return text;
   }
   // Runs READ alone on a state and returns the console text.
   static std::string read(RunState& s, const std::string& answers) {

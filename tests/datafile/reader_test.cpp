@@ -10,17 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "support/data_files.h"
 #include "support/scratch_folder.h"
 
 namespace velkor {
 namespace {
 
-// n data lines of pressure i and volume (2000 - i) / 1000, written without a point.
-std::string points(int n) {
-  std::string text = "TITLE generated\nFORMAT PRESS VOLUME\n";
-  for (int i = 1; i <= n; ++i) text += "    " + std::to_string(i) + ".0,  " + std::to_string(2000 - i) + "\n";
-  return text;
-}
+using testing::points;
 
 struct FileCase {
   const char* name;

@@ -502,7 +502,7 @@ TEST(Engine, InvalidProblemsAreRefusedBeforeAnyCycle) {
     if (c.family < kMurnaghan || c.family > kNaturalStrain) continue;
     Eos start = truth;
     start.family = c.family;
-    start.order = c.family == kBirchMurnaghan || c.family == kNaturalStrain ? 3 : 3;
+    start.order = 3;
     EXPECT_EQ(problemFault({.data = data, .start = start, .refine = only({kV0, kK0}), .sigmaInWeights = {}}), nullptr)
         << c.name;
   }

@@ -43,6 +43,7 @@ struct NearCase {
   int family, order;
   bool thermal;
   std::vector<double> temperatures;
+  int points;  // on each isotherm, from 0 to pMax
   double pMax;
   // Relative distance allowed from the truth: V0, K0, alpha0, dK/dT.
   double v0, k0, alpha0, dkdt;
@@ -50,22 +51,22 @@ struct NearCase {
 
 TEST(StartingEos, LiesNearTheParametersThatMadeTheData) {
   const NearCase cases[] = {
-      {"Birch-Murnaghan 3, 0-10 GPa", kBirchMurnaghan, 3, false, {kTref}, 10.0, 1e-3, 0.05, 0, 0},
-      {"Murnaghan, 0-5 GPa", kMurnaghan, 3, false, {kTref}, 5.0, 1e-3, 0.05, 0, 0},
-      {"Vinet, 0-10 GPa", kVinet, 3, false, {kTref}, 10.0, 1e-3, 0.05, 0, 0},
-      {"Natural Strain 2, 0-10 GPa", kNaturalStrain, 2, false, {kTref}, 10.0, 1e-3, 0.05, 0, 0},
-      {"Birch-Murnaghan 4, 0-10 GPa", kBirchMurnaghan, 4, false, {kTref}, 10.0, 1e-3, 0.05, 0, 0},
-      {"three points (a straight line)", kBirchMurnaghan, 3, false, {kTref}, 1.0, 1e-3, 0.05, 0, 0},
-      {"P-V-T, four isotherms", kBirchMurnaghan, 3, true, {298.0, 500.0, 700.0, 900.0}, 10.0, 1e-3, 0.05, 0.05, 0.25},
-      {"P-V-T, isotherms given hot first", kVinet, 3, true, {900.0, 600.0, 298.0}, 10.0, 1e-3, 0.05, 0.05, 0.25},
+      {"Birch-Murnaghan 3, 0-10 GPa", kBirchMurnaghan, 3, false, {kTref}, 12, 10.0, 1e-3, 0.05, 0, 0},
+      {"Murnaghan, 0-5 GPa", kMurnaghan, 3, false, {kTref}, 12, 5.0, 1e-3, 0.05, 0, 0},
+      {"Vinet, 0-10 GPa", kVinet, 3, false, {kTref}, 12, 10.0, 1e-3, 0.05, 0, 0},
+      {"Natural Strain 2, 0-10 GPa", kNaturalStrain, 2, false, {kTref}, 12, 10.0, 1e-3, 0.05, 0, 0},
+      {"Birch-Murnaghan 4, 0-10 GPa", kBirchMurnaghan, 4, false, {kTref}, 12, 10.0, 1e-3, 0.05, 0, 0},
+      {"three points (a straight line)", kBirchMurnaghan, 3, false, {kTref}, 3, 1.0, 1e-3, 0.05, 0, 0},
+      {"P-V-T, four isotherms", kBirchMurnaghan, 3, true, {298.0, 500.0, 700.0, 900.0}, 12, 10.0, 1e-3, 0.05, 0.05,
+       0.25},
+      {"P-V-T, isotherms given hot first", kVinet, 3, true, {900.0, 600.0, 298.0}, 12, 10.0, 1e-3, 0.05, 0.05, 0.25},
   };
   for (const NearCase& c : cases) {
     SCOPED_TRACE(c.name);
     Eos truth{.family = c.family, .order = c.order, .params = {100.0, 160.0, 4.0, 0.0, 3e-5, 0.0, -0.02},
               .tref = kTref, .thermal = c.thermal};
     applyImpliedKpp(truth);
-    const int n = std::string(c.name).find("three") == 0 ? 3 : 12;
-    const std::vector<DataPoint> data = isothermsOf(truth, c.temperatures, n, c.pMax);
+    const std::vector<DataPoint> data = isothermsOf(truth, c.temperatures, c.points, c.pMax);
     Eos shape = truth;
     shape.params = {};
     const Eos start = startingEos(data, shape);
@@ -95,7 +96,8 @@ TEST(StartingEos, LiesNearTheParametersThatMadeTheData) {
     EXPECT_TRUE(parametersValid(start));
     expectFinite(start, c.name);
     // A start this near converges.
-    std::array<bool, kParamCount> refine{true, true, n > 3 && c.order > 2, c.order == 4, c.thermal, false, c.thermal};
+    std::array<bool, kParamCount> refine{
+        true, true, c.points > 3 && c.order > 2, c.order == 4, c.thermal, false, c.thermal};
     const FitResult r = fit({.data = data, .start = start, .refine = refine, .sigmaInWeights = {true, false, false}});
     EXPECT_TRUE(r.completed());
   }

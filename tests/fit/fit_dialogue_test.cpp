@@ -16,9 +16,7 @@ namespace {
 std::unique_ptr<RunState> loaded() {
   auto s = std::make_unique<RunState>();
   s->params = {100.0, 160.0, 4.5, 0.0, 0.0, 0.0, 0.0};
-  Eos implied = eosOf(*s);
-  applyImpliedKpp(implied);
-  s->params = implied.params;
+  applyImpliedKpp(*s);
   s->paramsLoaded = 1;
   s->dataLoaded = 1;
   s->data.count = 10;

@@ -12,6 +12,7 @@
 
 #include "support/scratch_folder.h"
 #include "support/session.h"
+#include "support/stopped_fit.h"
 #include "velkor/data.h"
 #include "velkor/fit.h"
 
@@ -110,11 +111,7 @@ TEST_F(FitTexts, TheLogHeadingShowsThirtyCharactersOfTheName) {
   EXPECT_EQ(fitTexts(problem, result, "pv.dat").log, fitTexts(problem, result, "pv.dat" + std::string(24, ' ')).log);
 }
 
-FitResult stopped(FitEnd end) {
-  FitResult r;
-  r.end = end;
-  return r;
-}
+using testing::stopped;
 
 // Each stop in the console's words, from the layouts of its message: each line
 // without the blanks that place it, the leading empty line dropped.

@@ -13,6 +13,7 @@
 #include "fit/report_tables.h"
 #include "state/run_state.h"
 #include "support/session.h"
+#include "support/stopped_fit.h"
 
 namespace velkor {
 namespace {
@@ -259,14 +260,7 @@ struct StopCase {
   std::string console, log;
 };
 
-FitResult stopped(FitEnd end, int datum, bool pressureOnly, CholeskiStatus status) {
-  FitResult o;
-  o.end = end;
-  o.sigmaDatum = datum;
-  o.sigmaFromPressureOnly = pressureOnly;
-  o.choleski = status;
-  return o;
-}
+using testing::stopped;
 
 TEST(Report, ErrorStopsWriteOnlyTheirMessages) {
   const std::string sigma =

@@ -32,6 +32,7 @@ TEST(DisplayValues, RawAndDisplayUnitsCorrespond) {
     const Eos e{.params = s.params, .linear = u.linear == 1};
     EXPECT_NEAR(displayValue(e, kDisplayScale, u.index), u.display, 1e-12) << u.index;
     EXPECT_NEAR(storedValue(s, u.index, u.display), u.raw, 1e-12 * std::fabs(u.raw)) << u.index;
+    EXPECT_NEAR(storedValue(e, kDisplayScale, u.index, u.display), u.raw, 1e-12 * std::fabs(u.raw)) << u.index;
   }
 }
 
@@ -42,6 +43,9 @@ TEST(DisplayValues, TypedValuesAreStoredExactly) {
   s.linearMode = 1;
   EXPECT_EQ(storedValue(s, kV0, 5.0), 125.0);  // the edge typed, its cube held
   EXPECT_EQ(storedValue(s, kK0, 5.0), 5.0);    // only V0 is an edge
+  const Eos edge{.linear = true};
+  EXPECT_EQ(storedValue(edge, kDisplayScale, kV0, 5.0), 125.0);
+  EXPECT_EQ(storedValue(edge, kDisplayScale, kAlpha1, 2.5), 0.000000025);
 }
 
 TEST(DisplayValues, AllSevenFollowTheCurrentMode) {

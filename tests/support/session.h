@@ -26,12 +26,17 @@ struct SessionResult {
   std::string out, err;
 };
 
-// Runs a session on the given console input, in the current folder.
-inline SessionResult runInMemory(const std::string& input) {
-  std::istringstream in(input);
+// Runs a session on the given console input stream, in the current folder.
+inline SessionResult runInMemory(std::istream& in) {
   std::ostringstream out, err;
   const int status = runSession(in, out, err);
   return {status, out.str(), err.str()};
+}
+
+// Runs a session on the given console input, in the current folder.
+inline SessionResult runInMemory(const std::string& input) {
+  std::istringstream in(input);
+  return runInMemory(in);
 }
 
 // A run state holding the EoS `e` (parameters, family, order, Tref, modes and
