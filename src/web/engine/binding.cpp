@@ -220,11 +220,10 @@ val readData(val request) {
 Eos startOf(const Loaded& d, const Eos& shape, const val& typed = val::undefined()) {
   Eos start = startingEos(d.file.points, shape);
   if (!typed.isUndefined()) {
-    RunState units;  // the display units of the console's parameter entry
-    units.linearMode = shape.linear;
+    // Typed in the display units of the console's parameter entry.
     for (int i = 0; i < kParamCount; ++i) {
       if (!typed[i].isNull() && !typed[i].isUndefined()) {
-        start.params[i] = storedValue(units, i, typed[i].as<double>());
+        start.params[i] = storedValue(shape, kDisplayScale, i, typed[i].as<double>());
       }
     }
   }
