@@ -149,8 +149,12 @@
 
 namespace velkor {
 
-// The level of every test: a P below it is significant.
+// The level of every test: a P below it is significant. The order choice of
+// a family holds it family-wise (closed testing, see OrderChoice).
 inline constexpr double kSignificance = 0.05;
+// A datum whose weight is more than this share of the total weight of a fit
+// outweighs all the other data together (dominantWeight).
+inline constexpr double kDominantWeightShare = 0.5;
 // The fits compared, in the order of the rows.
 inline constexpr int kCompareFitCount = 8;
 
@@ -179,16 +183,23 @@ struct ScatterCheck {
   Scatter verdict = Scatter::kNotJudged;
   double lowerTail = 0.0;  // P(chi2 <= S), nu = N - n
   double upperTail = 0.0;  // P(chi2 >= S)
-  std::string note;        // the words for kFarBelow and kFarAbove, else empty
+  // Of a row: the words when its scatter is far above its sigmas while that of
+  // the fit the sigmas are judged on is not (a sign of misfit), else empty.
+  // Of the comparison (Comparison::sigmas): the note on the data set's sigmas
+  // for kFarBelow and kFarAbove, else empty.
+  std::string note;
 };
 
+// The runs of residual signs in order of pressure; on P-V-T data within each
+// isotherm, summed over the isotherms.
 struct RunsCheck {
-  bool made = false;  // a completed fit with residuals of both signs
-  int runs = 0;       // runs of one sign in order of pressure
+  bool made = false;  // a completed fit with residuals of both signs (in one isotherm at least)
+  int runs = 0;       // runs of one sign in order of pressure (the sum over the isotherms)
   int positive = 0;   // residuals above 0
   int negative = 0;   // residuals below 0 (zero ones are left out)
-  double expected = 0.0;     // 1 + 2 n+ n- / (n+ + n-)
-  double p = 1.0;            // P(at most `runs` runs in a random order)
+  int sequences = 1;  // the isotherms the runs are counted in (1 for isothermal data)
+  double expected = 0.0;     // 1 + 2 n+ n- / (n+ + n-), summed over the isotherms
+  double p = 1.0;            // P(at most `runs` runs in a random order within each isotherm)
   bool significant = false;  // p < kSignificance
   std::string note;          // the words when significant or not made, else empty
 };
@@ -205,7 +216,8 @@ struct CompareRow {
   std::string end;  // "converged", "not converged", "sigma error", "CHOLESKI error",
                     // "too few data", "diverged", "start not valid", "invalid problem"
   // Completed fits:
-  double aicc = 0.0;       // not-a-number where N - k - 1 <= 0 or for fits that did not converge
+  double aicc = 0.0;       // in the comparison's AiccForm; not-a-number where N - k - 1 <= 0 or
+                           // for fits that did not converge
   double deltaAicc = 0.0;  // aicc minus the lowest aicc of the converged fits
   ScatterCheck scatter;
   RunsCheck runs;
@@ -225,7 +237,11 @@ struct Closeness {
   double implied = 0.0;    // 4 or 2 for K'; for K'' the third order's at the higher fit's K0 and K'
   double esd = 0.0;        // of value - implied, from s^2 = S / (N - n) of the higher fit
   double distance = 0.0;   // (value - implied) / esd
-  bool withinOneEsd = false;
+  bool withinOneEsd = false;  // |distance| <= 1
+  // The same difference in the ESDs the table of fits shows (VELKOR's matrix,
+  // not rescaled where the weighted chi-squared is below 1).
+  double tableEsd = 0.0;
+  double tableDistance = 0.0;
 };
 
 struct OrderTest {
@@ -244,14 +260,55 @@ struct OrderTest {
   std::string verdict;  // the words of the test's row
 };
 
-// The order the tests choose for one series family.
+// One order of a family as the closed test reaches it: the hypothesis that
+// this order suffices, tested by the F tests made from it to the higher
+// orders at kSignificance divided by their number (Bonferroni).
+struct OrderStep {
+  int row = -1;            // row index of the order
+  std::vector<int> tests;  // indices into `tests`: those made from this order
+  double level = 0.0;      // kSignificance / tests.size(); 0 without tests
+  bool rejected = false;   // some P below level
+};
+
+// The order the tests choose for one series family: the lowest converged
+// order not rejected, each order tested only once every converged order below
+// it has been rejected. That is a closed testing procedure on the nested
+// hypotheses "order k suffices", so the chance of choosing an order above the
+// true one is at most kSignificance (for F tests that hold their level).
 struct OrderChoice {
   std::string family;
   int order = 0;   // 2, 3 or 4; 0 when no fit of the family converged
   int row = -1;    // row index of the chosen fit
-  std::vector<int> decidedBy;  // indices into `tests`
-  std::string verdict;  // "Birch-Murnaghan: order 4 (BM2 -> BM4 significant, P = 0.003; ...)"
+  std::vector<OrderStep> steps;  // the orders reached, the chosen one last
+  std::vector<int> decidedBy;    // indices into `tests`: those of every step, in order
+  std::string verdict;  // "Birch-Murnaghan: order 2 (BM2 not rejected: BM2 -> BM3 P = 0.50, ...)"
 };
+
+// The form of AICc the comparison uses.
+enum class AiccForm {
+  kKnownSigmas,     // S + 2n + 2n(n+1)/(N-n-1): the sigmas are the errors' standard deviations
+  kScaleEstimated,  // N ln(S/N) + 2k + 2k(k+1)/(N-k-1), k = n + 1, on the weighted S: the
+                    // sigmas are relative weights, the scale estimated (scatter far above them)
+  kUnitWeights,     // the same form on the unweighted S
+};
+
+// One datum that carries more than kDominantWeightShare of the total weight of
+// a fit: it outweighs all the other data together, so the fit is held at it
+// and the ESDs of what it fixes rest on its sigma alone.
+struct DominantWeight {
+  bool found = false;
+  int datum = 0;            // from 1
+  double share = 0.0;       // its weight over the sum of the weights
+  double weight = 0.0;      // its weight
+  double nextWeight = 0.0;  // the largest weight of the other data
+  std::string note;         // the words when found, else empty
+};
+
+// The datum of a completed fit whose weight is more than kDominantWeightShare
+// of the sum (there is at most one); not found for a fit that did not
+// complete or has fewer than two data. `data` are the fit's data, which the
+// note names (its number, P and V, or the cell edge a, as read).
+DominantWeight dominantWeight(std::span<const DataPoint> data, const FitResult& result);
 
 struct Comparison {
   int count = 0;      // N
@@ -264,11 +321,19 @@ struct Comparison {
   std::vector<CompareRow> rows;     // M, BM2, BM3, BM4, V, NS2, NS3, NS4
   std::vector<OrderTest> tests;     // BM2 -> BM3, BM3 -> BM4, BM2 -> BM4, and the same for NS
   std::vector<OrderChoice> choices;  // Birch-Murnaghan, Natural Strain
+  // The sigmas of the data set against the scatter, judged once on the
+  // converged fit of lowest weighted chi-squared (of equals, the one with more
+  // refined parameters): its row (-1 with unit weights or when no fit
+  // converged) and its check.
+  int sigmaRow = -1;
+  ScatterCheck sigmas;
+  AiccForm aiccForm = AiccForm::kKnownSigmas;
   int bestByAicc = -1;      // row index of the lowest AICc; -1 when no fit converged
-  std::string aiccVerdict;  // "lowest AICc: BM2; within 2 of it: BM3, V"
+  std::string aiccVerdict;  // "lowest AICc: BM2; within 2 of it: BM3, V (AICc on the sigmas as given)"
   std::string aiccRule;     // the formula used and its assumption
-  // Notes on the whole comparison: the rule of the order choice, the weights
-  // when they follow the parameters, P-V-T data.
+  // Notes on the whole comparison: the sigmas of the data set, a datum that
+  // carries most of the weight, the rule of the order choice, the weights when
+  // they follow the parameters, P-V-T data.
   std::vector<std::string> notes;
 };
 
