@@ -37,35 +37,45 @@
 //   P < 0.05. On P-V-T data order 3 implies K'' from K0(T) at each temperature
 //   while order 4 refines one constant K'', so order 4 is not nested with the
 //   lower orders and its tests are not made (kNotNested); AICc compares them.
-// - The order of a family: the lowest converged order that no converged higher
-//   order improves significantly, so a significant later step (2 -> 4) is never
-//   hidden behind a step that is not (2 -> 3). Its verdict names the tests that
-//   decided (the significant ones that ruled out the lower orders and those
-//   from the chosen order up), those from the chosen order up that could not
-//   be made, and any other significant test of the family (3 -> 4 when 4 is
-//   not significantly better than 2, which stays).
+// - The order of a family, by closed testing at 5 % family-wise: walking up the
+//   converged orders, an order is rejected when the least P of its tests to
+//   the higher orders is below 0.05 over their number (Bonferroni); the first
+//   not rejected is chosen (OrderChoice), so a significant later step (2 -> 4)
+//   is never hidden behind a step that is not (2 -> 3). Its verdict names the
+//   tests of each order reached with their P and level, those from the chosen
+//   order up that could not be made, and any other test below 0.05 alone
+//   (3 -> 4 while order 2 stands). A test's own verdict is worded as a test of
+//   the lower order's constraint ("K' = 4 not rejected at 5 % (P = 0.50)").
 // - Closeness of the added parameter (2 -> 3: K' against the 4 of BM2 or the 2
 //   of NS2; 3 -> 4 on isothermal data: K'' against the value the third-order
 //   truncation implies at the fourth-order K0 and K'): the difference in ESDs
 //   from the higher fit's matrix scaled by s^2 = S / (N - n), the scale of the
 //   F test, whether or not VELKOR rescales its ESDs, and with the uncertainty
 //   of an implied K'' (through K0 and K' and their correlations with K''); its
-//   square is the Wald form of the same test as F. 2 -> 4 adds two parameters
-//   and has no such flag.
+//   square is the Wald form of the same test as F. Beside it, the same
+//   difference in the ESDs the table shows (tableDistance). 2 -> 4 adds two
+//   parameters and has no such flag.
 // - Scatter: with sigmas in the weights, S against chi-squared with N - n
 //   degrees of freedom; far below 1 when P(chi2 <= S) < 0.025 (the sigmas are
 //   larger than the scatter, and VELKOR's ESDs are then not rescaled), far
-//   above when P(chi2 >= S) < 0.025 (scatter or misfit beyond the sigmas).
+//   above when P(chi2 >= S) < 0.025 (scatter or misfit beyond the sigmas). The
+//   sigmas of the data set are judged once, on the fit of lowest chi2w
+//   (Comparison::sigmas); a fit far above while that one is not is a misfit.
 // - Runs test (Wald and Wolfowitz): the signs of the residuals in order of
-//   pressure (zero residuals left out); P the exact probability of at most as
-//   many runs in a random order of the same signs; significant (a sign of
+//   pressure (zero residuals left out), on P-V-T data within each isotherm
+//   and summed; P the exact probability of at most as many runs in a random
+//   order of the same signs (of each isotherm); significant (a sign of
 //   systematic misfit) when P < 0.05.
-// - AICc (Hurvich and Tsai): with sigmas in the weights S + 2n + 2n(n + 1) / (N
-//   - n - 1), which assumes the sigmas are the standard deviations of
-//   independent normal errors; with unit weights N ln(S / N) + 2k + 2k(k + 1) /
-//   (N - k - 1) with k = n + 1, which assumes independent normal errors of one
-//   unknown variance. Differences matter, not values: the lowest AICc among the
-//   converged fits is best, and within 2 of it a fit is as well supported.
+// - AICc (Hurvich and Tsai), in the form AiccForm names: with sigmas in the
+//   weights S + 2n + 2n(n + 1) / (N - n - 1), which assumes the sigmas are the
+//   standard deviations of independent normal errors; when the scatter of the
+//   fit the sigmas are judged on is far above them, and with unit weights, N
+//   ln(S / N) + 2k + 2k(k + 1) / (N - k - 1) with k = n + 1, which assumes
+//   independent normal errors of one unknown scale. Differences matter, not
+//   values: the lowest AICc among the converged fits is best, and within 2 of
+//   it a fit is as well supported.
+// - A datum that carries more than half of the weight of a fit is named in a
+//   note (dominantWeight).
 //
 // The table
 // ---------
@@ -92,13 +102,15 @@
 //   stop's words (stopMessage, velkor/report.h) on one line, each run of
 //   blanks and line ends as one blank.
 // - tests: a row per test: test, added, then where it was made F (3
-//   decimals), df ("1,13") and P(>F) (%.4g); ESDs from implied, the signed
-//   distance of the closeness (%+.2f) where it was made; verdict.
+//   decimals), df ("1,13") and P(>F) (%.4g); ESDs from implied and table ESDs
+//   from implied, the signed distances of the closeness (%+.2f) where it was
+//   made; verdict.
 // - verdicts: (family, verdict) of each order choice, then ("AICc", the AICc
 //   verdict).
-// - notes: (fit, note): the scatter note and then the runs note of each fit
-//   that has one, in the order of the rows; then the comparison's notes and
-//   the AICc rule, with no fit.
+// - notes: (fit, note): the misfit note and then the runs note of each fit
+//   that has one, in the order of the rows; then the comparison's notes (the
+//   sigmas, a datum that carries the weight, the rules) and the AICc rule,
+//   with no fit.
 // Numbers are written by printf formats, which round the exact binary value
 // as Python's %-formatting does; a value that is not a number is an empty cell
 // where it has a fixed count of decimals, "nan" elsewhere.
@@ -109,7 +121,8 @@
 //   (each as wide as its widest cell counted in characters, two blanks apart,
 //   words aligned left and numbers right, the last column not padded, no
 //   blanks at the end of a line; the columns of words are family, order, end,
-//   message, test, added and verdict); "Order the tests choose at 95 %:" with each
+//   message, test, added and verdict); "Order the tests choose (closed testing,
+//   5 % family-wise):" with each
 //   order choice's verdict indented by two blanks, then the AICc verdict;
 //   "Notes:" with each note indented by two blanks, "BM3: " before the note of
 //   a fit; an empty line between these parts.
@@ -346,7 +359,9 @@ struct TableSection {
   std::vector<std::string> header;             // the heading of each column
   std::vector<bool> words;                     // per column: words (aligned left), else numbers (right)
   std::vector<std::vector<std::string>> rows;  // a cell per column
-  std::string title;  // the line above its lines: "Order the tests choose at 95 %:", "Notes:"; else empty
+  // The line above its lines: "Order the tests choose (closed testing, 5 %
+  // family-wise):", "Notes:"; else empty.
+  std::string title;
   // heading: its one line; verdicts: each verdict, the AICc verdict last;
   // notes: each note, "BM3: " before the note of a fit; fits, tests: none.
   std::vector<std::string> lines;

@@ -161,7 +161,8 @@ std::vector<std::string> weightNotes(const CompareProblem& problem, const std::v
   std::vector<std::string> notes;
   for (const Found& f : found) {
     const bool every = static_cast<int>(f.fits.size()) == completed;
-    notes.push_back(dominantWeightComparisonNote(f.least, problem.data[f.least.datum - 1], problem.linear, f.fits, every));
+    const DataPoint& point = problem.data[f.least.datum - 1];
+    notes.push_back(dominantWeightComparisonNote(f.least, point, problem.linear, f.fits, every));
   }
   return notes;
 }

@@ -221,9 +221,11 @@ std::string dominantWeightNote(const DominantWeight& d, const DataPoint& point, 
 std::string dominantWeightComparisonNote(const DominantWeight& least, const DataPoint& point, bool linear,
                                          const std::vector<std::string>& fits, bool every) {
   const std::string where = every ? "every fit" : join(fits, ", ");
+  // The least share of several, "at least 97.5 %", unless it is "over 99.9 %".
+  const std::string atLeast = fits.size() > 1 && least.share < 0.9995 ? "at least " : "";
   return datumWords(least.datum, point, linear) + " carries more than half of the total weight in " + where + " (" +
-         (fits.size() > 1 && least.share < 0.9995 ? "at least " : "") + shareWords(least.share) + ": weight " + printed("%.3g", least.weight) +
-         ", the next largest " + printed("%.3g", least.nextWeight) + ")" + std::string(kDominantConsequence);
+         atLeast + shareWords(least.share) + ": weight " + printed("%.3g", least.weight) + ", the next largest " +
+         printed("%.3g", least.nextWeight) + ")" + std::string(kDominantConsequence);
 }
 
 std::string aiccVerdict(const std::vector<CompareRow>& rows, int best, AiccForm form) {

@@ -69,7 +69,8 @@ std::string format(const char* f, double x) {
 }
 
 int countHaving(const std::vector<std::string>& notes, const std::string& part) {
-  return static_cast<int>(std::count_if(notes.begin(), notes.end(), [&](const std::string& n) { return has(n, part); }));
+  return static_cast<int>(
+      std::count_if(notes.begin(), notes.end(), [&](const std::string& n) { return has(n, part); }));
 }
 
 TEST(Compare, RowsAreTheEightFitsAndMurnaghanAndVinetHaveNoOrder) {
@@ -501,7 +502,9 @@ TEST(Compare, RunsOfPvtDataAreCountedPerIsotherm) {
                    [&](std::size_t a, std::size_t b) { return data[a].temperature < data[b].temperature; });
   std::vector<std::vector<std::size_t>> isotherms;
   for (const std::size_t k : byTemperature) {
-    if (isotherms.empty() || data[k].temperature - data[isotherms.back().back()].temperature > 5.0) isotherms.emplace_back();
+    if (isotherms.empty() || data[k].temperature - data[isotherms.back().back()].temperature > 5.0) {
+      isotherms.emplace_back();
+    }
     isotherms.back().push_back(k);
   }
   ASSERT_EQ(isotherms.size(), 5u);
@@ -534,9 +537,10 @@ TEST(Compare, RunsOfPvtDataAreCountedPerIsotherm) {
   EXPECT_EQ(c.rows[kNS2].runs.runs, ns2.runs);
   EXPECT_NEAR(c.rows[kNS2].runs.p, ns2.p, 1e-12 * ns2.p);
   EXPECT_EQ(runsOf(*r, c.rows[kNS2].result), 5);
-  EXPECT_EQ(c.rows[kNS2].runs.note, "15 runs of signs in 35 residuals ordered by pressure within each of 5 isotherms, " +
-                                        format("%.1f", c.rows[kNS2].runs.expected) + " expected (P = " +
-                                        format("%#.2g", ns2.p) + "): a sign of systematic misfit");
+  EXPECT_EQ(c.rows[kNS2].runs.note,
+            "15 runs of signs in 35 residuals ordered by pressure within each of 5 isotherms, " +
+                format("%.1f", c.rows[kNS2].runs.expected) + " expected (P = " + format("%#.2g", ns2.p) +
+                "): a sign of systematic misfit");
   EXPECT_EQ(countHaving(c.notes, "counted in order of pressure within each isotherm and summed"), 1);
   // Isothermal data: one sequence, as before.
   const auto pv = compared(example("pv"));
@@ -627,7 +631,8 @@ TEST(Compare, AiccTakesItsScaleFromTheScatterWhenTheSigmasAreFarTooSmall) {
   EXPECT_EQ(verdictOf(c, scale), ref.scaleVerdict);
   EXPECT_EQ(verdictOf(c, known), ref.knownVerdict);
   EXPECT_NE(std::string(ref.scaleVerdict), ref.knownVerdict);
-  EXPECT_EQ(c.aiccVerdict, "lowest AICc: NS3; within 2 of it: M, BM3, V (AICc with the scale estimated from the scatter)");
+  EXPECT_EQ(c.aiccVerdict,
+            "lowest AICc: NS3; within 2 of it: M, BM3, V (AICc with the scale estimated from the scatter)");
   EXPECT_TRUE(c.aiccRule.starts_with("AICc = N ln(S/N) + 2k + 2k(k+1)/(N-k-1) with S the weighted sum of squares and "
                                      "k = n + 1: the scatter is far above the sigmas"))
       << c.aiccRule;
@@ -668,7 +673,8 @@ TEST(Compare, ADatumThatCarriesTheWeightIsNamed) {
   // The least squares held at the datum are scipy's all the same.
   const auto& ref = scipySet("percent.dat");
   for (int i = 0; i < kCompareFitCount; ++i) {
-    EXPECT_NEAR(c.rows[i].result.statistics.weightedSumSquares, ref.fits[i].s, 1e-8 * ref.fits[i].s) << ref.fits[i].name;
+    const double s = c.rows[i].result.statistics.weightedSumSquares;
+    EXPECT_NEAR(s, ref.fits[i].s, 1e-8 * ref.fits[i].s) << ref.fits[i].name;
   }
   EXPECT_EQ(c.rows[c.sigmaRow].name, ref.reference);
   EXPECT_NEAR(c.sigmas.upperTail, ref.upper, 1e-8);
@@ -724,7 +730,8 @@ TEST(Compare, VerdictsAreWordedAsTests) {
   EXPECT_EQ(c.tests[kBM23].verdict, "K' = 4 not rejected at 5 % (P = " + p(kBM23) + "); K' is within one ESD of 4 (" +
                                         esd(kBM23) + " ESD)");
   EXPECT_EQ(c.tests[kBM34].verdict, "K'' = the value BM3 implies not rejected at 5 % (P = " + p(kBM34) + ")");
-  EXPECT_EQ(c.tests[kBM24].verdict, "K' = 4 and K'' = the value BM2 implies not rejected at 5 % (P = " + p(kBM24) + ")");
+  EXPECT_EQ(c.tests[kBM24].verdict,
+            "K' = 4 and K'' = the value BM2 implies not rejected at 5 % (P = " + p(kBM24) + ")");
   EXPECT_EQ(c.tests[kNS23].verdict, "K' = 2 rejected at 5 % (P = " + p(kNS23) + ")");
   EXPECT_EQ(c.tests[kNS24].verdict, "K' = 2 and K'' = the value NS2 implies rejected at 5 % (P = " + p(kNS24) + ")");
   EXPECT_EQ(c.choices[0].verdict, "Birch-Murnaghan: order 2 (BM2 not rejected: BM2 -> BM3 P = " + p(kBM23) +

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
-#include <iostream>
+#include <cstdio>
 #include <vector>
 
 #include "velkor/compare.h"
@@ -129,10 +129,10 @@ Alarms falseAlarms(int sets) {
 
 void report(const Alarms& a) {
   const double rate = static_cast<double>(a.aboveTwo) / a.chosen;
-  const double se = std::sqrt(rate * (1.0 - rate) / a.chosen);
-  std::cout << a.sets << " sets, " << a.chosen << " with an order: above 2 in " << a.aboveTwo << " ("
-            << 100.0 * rate << " % +- " << 100.0 * se << " %); a test from order 2 alone below 5 % in "
-            << a.perStep << " (" << 100.0 * a.perStep / a.chosen << " %)\n";
+  const double esd = std::sqrt(rate * (1.0 - rate) / a.chosen);
+  std::printf("%d sets, %d with an order: above 2 in %d (%.2f %% with an ESD of %.2f %%); "
+              "a test from order 2 alone below 5 %% in %d (%.2f %%)\n",
+              a.sets, a.chosen, a.aboveTwo, 100.0 * rate, 100.0 * esd, a.perStep, 100.0 * a.perStep / a.chosen);
 }
 
 // 5000 sets (a third of a second): the figure of the manual is the line this
