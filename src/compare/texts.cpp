@@ -71,10 +71,10 @@ std::string shareWords(double share) {
   return percentage >= 99.95 ? std::string("over 99.9 %") : printed("%.1f", percentage) + " %";
 }
 
-// "datum 1 (P = 0.0001, V = 14.0125)", as read.
+// "datum 1 (P = 0.0001, V = 14.0125)": the values read, to ten significant digits.
 std::string datumWords(int datum, const DataPoint& point, bool linear) {
-  return "datum " + std::to_string(datum) + " (P = " + printed("%g", point.read[kColPressure]) +
-         (linear ? ", a = " : ", V = ") + printed("%g", point.read[kColVolume]) + ")";
+  return "datum " + std::to_string(datum) + " (P = " + printed("%.10g", point.read[kColPressure]) +
+         (linear ? ", a = " : ", V = ") + printed("%.10g", point.read[kColVolume]) + ")";
 }
 
 constexpr std::string_view kDominantConsequence =

@@ -508,6 +508,7 @@ TEST(Compare, RunsOfPvtDataAreCountedPerIsotherm) {
     isotherms.back().push_back(k);
   }
   ASSERT_EQ(isotherms.size(), 5u);
+  EXPECT_EQ(c.isotherms, 5);  // the grouping of the thermal parameters
   for (const CompareRow& row : c.rows) {
     SCOPED_TRACE(row.name);
     int runs = 0;
