@@ -37,35 +37,45 @@
 //   P < 0.05. On P-V-T data order 3 implies K'' from K0(T) at each temperature
 //   while order 4 refines one constant K'', so order 4 is not nested with the
 //   lower orders and its tests are not made (kNotNested); AICc compares them.
-// - The order of a family: the lowest converged order that no converged higher
-//   order improves significantly, so a significant later step (2 -> 4) is never
-//   hidden behind a step that is not (2 -> 3). Its verdict names the tests that
-//   decided (the significant ones that ruled out the lower orders and those
-//   from the chosen order up), those from the chosen order up that could not
-//   be made, and any other significant test of the family (3 -> 4 when 4 is
-//   not significantly better than 2, which stays).
+// - The order of a family, by closed testing at 5 % family-wise: walking up the
+//   converged orders, an order is rejected when the least P of its tests to
+//   the higher orders is below 0.05 over their number (Bonferroni); the first
+//   not rejected is chosen (OrderChoice), so a significant later step (2 -> 4)
+//   is never hidden behind a step that is not (2 -> 3). Its verdict names the
+//   tests of each order reached with their P and level, those from the chosen
+//   order up that could not be made, and any other test below 0.05 alone
+//   (3 -> 4 while order 2 stands). A test's own verdict is worded as a test of
+//   the lower order's constraint ("K' = 4 not rejected at 5 % (P = 0.50)").
 // - Closeness of the added parameter (2 -> 3: K' against the 4 of BM2 or the 2
 //   of NS2; 3 -> 4 on isothermal data: K'' against the value the third-order
 //   truncation implies at the fourth-order K0 and K'): the difference in ESDs
 //   from the higher fit's matrix scaled by s^2 = S / (N - n), the scale of the
 //   F test, whether or not VELKOR rescales its ESDs, and with the uncertainty
 //   of an implied K'' (through K0 and K' and their correlations with K''); its
-//   square is the Wald form of the same test as F. 2 -> 4 adds two parameters
-//   and has no such flag.
+//   square is the Wald form of the same test as F. Beside it, the same
+//   difference in the ESDs the table shows (tableDistance). 2 -> 4 adds two
+//   parameters and has no such flag.
 // - Scatter: with sigmas in the weights, S against chi-squared with N - n
 //   degrees of freedom; far below 1 when P(chi2 <= S) < 0.025 (the sigmas are
 //   larger than the scatter, and VELKOR's ESDs are then not rescaled), far
-//   above when P(chi2 >= S) < 0.025 (scatter or misfit beyond the sigmas).
+//   above when P(chi2 >= S) < 0.025 (scatter or misfit beyond the sigmas). The
+//   sigmas of the data set are judged once, on the fit of lowest chi2w
+//   (Comparison::sigmas); a fit far above while that one is not is a misfit.
 // - Runs test (Wald and Wolfowitz): the signs of the residuals in order of
-//   pressure (zero residuals left out); P the exact probability of at most as
-//   many runs in a random order of the same signs; significant (a sign of
+//   pressure (zero residuals left out), on P-V-T data within each isotherm
+//   and summed; P the exact probability of at most as many runs in a random
+//   order of the same signs (of each isotherm); significant (a sign of
 //   systematic misfit) when P < 0.05.
-// - AICc (Hurvich and Tsai): with sigmas in the weights S + 2n + 2n(n + 1) / (N
-//   - n - 1), which assumes the sigmas are the standard deviations of
-//   independent normal errors; with unit weights N ln(S / N) + 2k + 2k(k + 1) /
-//   (N - k - 1) with k = n + 1, which assumes independent normal errors of one
-//   unknown variance. Differences matter, not values: the lowest AICc among the
-//   converged fits is best, and within 2 of it a fit is as well supported.
+// - AICc (Hurvich and Tsai), in the form AiccForm names: with sigmas in the
+//   weights S + 2n + 2n(n + 1) / (N - n - 1), which assumes the sigmas are the
+//   standard deviations of independent normal errors; when the scatter of the
+//   fit the sigmas are judged on is far above them, and with unit weights, N
+//   ln(S / N) + 2k + 2k(k + 1) / (N - k - 1) with k = n + 1, which assumes
+//   independent normal errors of one unknown scale. Differences matter, not
+//   values: the lowest AICc among the converged fits is best, and within 2 of
+//   it a fit is as well supported.
+// - A datum that carries more than half of the weight of a fit is named in a
+//   note (dominantWeight).
 //
 // The table
 // ---------
@@ -92,13 +102,15 @@
 //   stop's words (stopMessage, velkor/report.h) on one line, each run of
 //   blanks and line ends as one blank.
 // - tests: a row per test: test, added, then where it was made F (3
-//   decimals), df ("1,13") and P(>F) (%.4g); ESDs from implied, the signed
-//   distance of the closeness (%+.2f) where it was made; verdict.
+//   decimals), df ("1,13") and P(>F) (%.4g); ESDs from implied and table ESDs
+//   from implied, the signed distances of the closeness (%+.2f) where it was
+//   made; verdict.
 // - verdicts: (family, verdict) of each order choice, then ("AICc", the AICc
 //   verdict).
-// - notes: (fit, note): the scatter note and then the runs note of each fit
-//   that has one, in the order of the rows; then the comparison's notes and
-//   the AICc rule, with no fit.
+// - notes: (fit, note): the misfit note and then the runs note of each fit
+//   that has one, in the order of the rows; then the comparison's notes (the
+//   sigmas, a datum that carries the weight, the rules) and the AICc rule,
+//   with no fit.
 // Numbers are written by printf formats, which round the exact binary value
 // as Python's %-formatting does; a value that is not a number is an empty cell
 // where it has a fixed count of decimals, "nan" elsewhere.
@@ -109,7 +121,8 @@
 //   (each as wide as its widest cell counted in characters, two blanks apart,
 //   words aligned left and numbers right, the last column not padded, no
 //   blanks at the end of a line; the columns of words are family, order, end,
-//   message, test, added and verdict); "Order the tests choose at 95 %:" with each
+//   message, test, added and verdict); "Order the tests choose (closed testing,
+//   5 % family-wise):" with each
 //   order choice's verdict indented by two blanks, then the AICc verdict;
 //   "Notes:" with each note indented by two blanks, "BM3: " before the note of
 //   a fit; an empty line between these parts.
@@ -149,8 +162,12 @@
 
 namespace velkor {
 
-// The level of every test: a P below it is significant.
+// The level of every test: a P below it is significant. The order choice of
+// a family holds it family-wise (closed testing, see OrderChoice).
 inline constexpr double kSignificance = 0.05;
+// A datum whose weight is more than this share of the total weight of a fit
+// outweighs all the other data together (dominantWeight).
+inline constexpr double kDominantWeightShare = 0.5;
 // The fits compared, in the order of the rows.
 inline constexpr int kCompareFitCount = 8;
 
@@ -179,16 +196,23 @@ struct ScatterCheck {
   Scatter verdict = Scatter::kNotJudged;
   double lowerTail = 0.0;  // P(chi2 <= S), nu = N - n
   double upperTail = 0.0;  // P(chi2 >= S)
-  std::string note;        // the words for kFarBelow and kFarAbove, else empty
+  // Of a row: the words when its scatter is far above its sigmas while that of
+  // the fit the sigmas are judged on is not (a sign of misfit), else empty.
+  // Of the comparison (Comparison::sigmas): the note on the data set's sigmas
+  // for kFarBelow and kFarAbove, else empty.
+  std::string note;
 };
 
+// The runs of residual signs in order of pressure; on P-V-T data within each
+// isotherm, summed over the isotherms.
 struct RunsCheck {
-  bool made = false;  // a completed fit with residuals of both signs
-  int runs = 0;       // runs of one sign in order of pressure
+  bool made = false;  // a completed fit with residuals of both signs (in one isotherm at least)
+  int runs = 0;       // runs of one sign in order of pressure (the sum over the isotherms)
   int positive = 0;   // residuals above 0
   int negative = 0;   // residuals below 0 (zero ones are left out)
-  double expected = 0.0;     // 1 + 2 n+ n- / (n+ + n-)
-  double p = 1.0;            // P(at most `runs` runs in a random order)
+  int sequences = 1;  // the isotherms the runs are counted in (1 for isothermal data)
+  double expected = 0.0;     // 1 + 2 n+ n- / (n+ + n-), summed over the isotherms
+  double p = 1.0;            // P(at most `runs` runs in a random order within each isotherm)
   bool significant = false;  // p < kSignificance
   std::string note;          // the words when significant or not made, else empty
 };
@@ -205,7 +229,8 @@ struct CompareRow {
   std::string end;  // "converged", "not converged", "sigma error", "CHOLESKI error",
                     // "too few data", "diverged", "start not valid", "invalid problem"
   // Completed fits:
-  double aicc = 0.0;       // not-a-number where N - k - 1 <= 0 or for fits that did not converge
+  double aicc = 0.0;       // in the comparison's AiccForm; not-a-number where N - k - 1 <= 0 or
+                           // for fits that did not converge
   double deltaAicc = 0.0;  // aicc minus the lowest aicc of the converged fits
   ScatterCheck scatter;
   RunsCheck runs;
@@ -225,7 +250,11 @@ struct Closeness {
   double implied = 0.0;    // 4 or 2 for K'; for K'' the third order's at the higher fit's K0 and K'
   double esd = 0.0;        // of value - implied, from s^2 = S / (N - n) of the higher fit
   double distance = 0.0;   // (value - implied) / esd
-  bool withinOneEsd = false;
+  bool withinOneEsd = false;  // |distance| <= 1
+  // The same difference in the ESDs the table of fits shows (VELKOR's matrix,
+  // not rescaled where the weighted chi-squared is below 1).
+  double tableEsd = 0.0;
+  double tableDistance = 0.0;
 };
 
 struct OrderTest {
@@ -244,14 +273,55 @@ struct OrderTest {
   std::string verdict;  // the words of the test's row
 };
 
-// The order the tests choose for one series family.
+// One order of a family as the closed test reaches it: the hypothesis that
+// this order suffices, tested by the F tests made from it to the higher
+// orders at kSignificance divided by their number (Bonferroni).
+struct OrderStep {
+  int row = -1;            // row index of the order
+  std::vector<int> tests;  // indices into `tests`: those made from this order
+  double level = 0.0;      // kSignificance / tests.size(); 0 without tests
+  bool rejected = false;   // some P below level
+};
+
+// The order the tests choose for one series family: the lowest converged
+// order not rejected, each order tested only once every converged order below
+// it has been rejected. That is a closed testing procedure on the nested
+// hypotheses "order k suffices", so the chance of choosing an order above the
+// true one is at most kSignificance (for F tests that hold their level).
 struct OrderChoice {
   std::string family;
   int order = 0;   // 2, 3 or 4; 0 when no fit of the family converged
   int row = -1;    // row index of the chosen fit
-  std::vector<int> decidedBy;  // indices into `tests`
-  std::string verdict;  // "Birch-Murnaghan: order 4 (BM2 -> BM4 significant, P = 0.003; ...)"
+  std::vector<OrderStep> steps;  // the orders reached, the chosen one last
+  std::vector<int> decidedBy;    // indices into `tests`: those of every step, in order
+  std::string verdict;  // "Birch-Murnaghan: order 2 (BM2 not rejected: BM2 -> BM3 P = 0.50, ...)"
 };
+
+// The form of AICc the comparison uses.
+enum class AiccForm {
+  kKnownSigmas,     // S + 2n + 2n(n+1)/(N-n-1): the sigmas are the errors' standard deviations
+  kScaleEstimated,  // N ln(S/N) + 2k + 2k(k+1)/(N-k-1), k = n + 1, on the weighted S: the
+                    // sigmas are relative weights, the scale estimated (scatter far above them)
+  kUnitWeights,     // the same form on the unweighted S
+};
+
+// One datum that carries more than kDominantWeightShare of the total weight of
+// a fit: it outweighs all the other data together, so the fit is held at it
+// and the ESDs of what it fixes rest on its sigma alone.
+struct DominantWeight {
+  bool found = false;
+  int datum = 0;            // from 1
+  double share = 0.0;       // its weight over the sum of the weights
+  double weight = 0.0;      // its weight
+  double nextWeight = 0.0;  // the largest weight of the other data
+  std::string note;         // the words when found, else empty
+};
+
+// The datum of a completed fit whose weight is more than kDominantWeightShare
+// of the sum (there is at most one); not found for a fit that did not
+// complete or has fewer than two data. `data` are the fit's data, which the
+// note names (its number, P and V, or the cell edge a, as read).
+DominantWeight dominantWeight(std::span<const DataPoint> data, const FitResult& result);
 
 struct Comparison {
   int count = 0;      // N
@@ -264,11 +334,19 @@ struct Comparison {
   std::vector<CompareRow> rows;     // M, BM2, BM3, BM4, V, NS2, NS3, NS4
   std::vector<OrderTest> tests;     // BM2 -> BM3, BM3 -> BM4, BM2 -> BM4, and the same for NS
   std::vector<OrderChoice> choices;  // Birch-Murnaghan, Natural Strain
+  // The sigmas of the data set against the scatter, judged once on the
+  // converged fit of lowest weighted chi-squared (of equals, the one with more
+  // refined parameters): its row (-1 with unit weights or when no fit
+  // converged) and its check.
+  int sigmaRow = -1;
+  ScatterCheck sigmas;
+  AiccForm aiccForm = AiccForm::kKnownSigmas;
   int bestByAicc = -1;      // row index of the lowest AICc; -1 when no fit converged
-  std::string aiccVerdict;  // "lowest AICc: BM2; within 2 of it: BM3, V"
+  std::string aiccVerdict;  // "lowest AICc: BM2; within 2 of it: BM3, V (AICc on the sigmas as given)"
   std::string aiccRule;     // the formula used and its assumption
-  // Notes on the whole comparison: the rule of the order choice, the weights
-  // when they follow the parameters, P-V-T data.
+  // Notes on the whole comparison: the sigmas of the data set, a datum that
+  // carries most of the weight, the rule of the order choice, the weights when
+  // they follow the parameters, P-V-T data.
   std::vector<std::string> notes;
 };
 
@@ -281,7 +359,9 @@ struct TableSection {
   std::vector<std::string> header;             // the heading of each column
   std::vector<bool> words;                     // per column: words (aligned left), else numbers (right)
   std::vector<std::vector<std::string>> rows;  // a cell per column
-  std::string title;  // the line above its lines: "Order the tests choose at 95 %:", "Notes:"; else empty
+  // The line above its lines: "Order the tests choose (closed testing, 5 %
+  // family-wise):", "Notes:"; else empty.
+  std::string title;
   // heading: its one line; verdicts: each verdict, the AICc verdict last;
   // notes: each note, "BM3: " before the note of a fit; fits, tests: none.
   std::vector<std::string> lines;

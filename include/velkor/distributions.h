@@ -1,7 +1,8 @@
 // The probability distributions the comparison of fits tests with
 // (velkor/compare.h): the F distribution of the extra-sum-of-squares test, the
 // chi-squared distribution of a weighted sum of squares, and the exact
-// distribution of the number of runs of signs in a sequence.
+// distribution of the number of runs of signs in a sequence, or summed over
+// several sequences (the isotherms of P-V-T data).
 //
 // What this is for
 // ----------------
@@ -17,7 +18,8 @@
 // the gamma function below its mean, from its power series, to about 1e-14
 // relative. Quantiles are found by bisection on the tail. The runs
 // distribution is the exact count of arrangements (Swed and Eisenhart), summed
-// in logarithms of binomial coefficients.
+// in logarithms of binomial coefficients; that of a sum of runs over
+// independent sequences the convolution of their distributions.
 //
 // Contract
 // --------
@@ -25,6 +27,8 @@
 // outside a function's domain (degrees of freedom not above 0, a probability
 // outside [0, 1], a value that is not a number) give not-a-number.
 #pragma once
+
+#include <span>
 
 namespace velkor {
 
@@ -56,5 +60,19 @@ double chiSquaredQuantile(double p, double nu);
 // 1 + 2 n+ n- / (n+ + n-).
 double runsLowerTail(int runs, int positive, int negative);
 double runsExpected(int positive, int negative);
+
+// The signs of one sequence: how many residuals lie above and below 0.
+struct SignCounts {
+  int positive = 0;
+  int negative = 0;
+};
+
+// Runs summed over independent sequences, each a random order of its own
+// signs: the probability that the total is at most `runs`. A sequence of one
+// sign has exactly 1 run, an empty one none; counts below 0 give not-a-number.
+double runsSumLowerTail(int runs, std::span<const SignCounts> sequences);
+// The expected total, the sum of each sequence's expected runs (1 for a
+// sequence of one sign, 0 for an empty one).
+double runsSumExpected(std::span<const SignCounts> sequences);
 
 }  // namespace velkor

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
-#include <vector>
 
+#include "compare/texts.h"
 #include "velkor/distributions.h"
 
 namespace velkor {
@@ -30,36 +30,66 @@ ScatterCheck scatterCheck(const FitResult& result) {
   return check;
 }
 
-RunsCheck runsCheck(std::span<const DataPoint> data, const FitResult& result) {
+int sigmaReference(const std::vector<CompareRow>& rows) {
+  int best = -1;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const FitResult& r = rows[i].result;
+    if (r.end != FitEnd::kConverged || r.unitWeights || rows[i].scatter.verdict == Scatter::kNotJudged) continue;
+    if (best < 0) {
+      best = static_cast<int>(i);
+      continue;
+    }
+    const FitResult& b = rows[best].result;
+    const double chi2w = r.statistics.weightedChiSquared;
+    const double bestChi2w = b.statistics.weightedChiSquared;
+    if (chi2w < bestChi2w || (chi2w == bestChi2w && r.n > b.n)) best = static_cast<int>(i);
+  }
+  return best;
+}
+
+RunsCheck runsCheck(std::span<const DataPoint> data, const FitResult& result,
+                    const std::vector<std::vector<std::size_t>>& isotherms) {
   RunsCheck check;
   if (!result.completed()) return check;
-  std::vector<std::size_t> order(result.data.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return data[a].pressure < data[b].pressure; });
-  int last = 0;
-  for (const std::size_t k : order) {
-    const double r = result.data[k].residual;
-    const int sign = r > 0.0 ? 1 : r < 0.0 ? -1 : 0;
-    if (sign == 0) continue;
-    (sign > 0 ? check.positive : check.negative) += 1;
-    if (sign != last) ++check.runs;
-    last = sign;
+  std::vector<std::vector<std::size_t>> groups = isotherms;
+  if (groups.empty()) {
+    groups.emplace_back(result.data.size());
+    std::iota(groups[0].begin(), groups[0].end(), std::size_t{0});
   }
-  if (check.positive == 0 || check.negative == 0) return check;
+  std::vector<SignCounts> counts;
+  for (std::vector<std::size_t>& order : groups) {
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return data[a].pressure < data[b].pressure; });
+    SignCounts c;
+    int last = 0;
+    for (const std::size_t k : order) {
+      const double r = result.data[k].residual;
+      const int sign = r > 0.0 ? 1 : r < 0.0 ? -1 : 0;
+      if (sign == 0) continue;
+      (sign > 0 ? c.positive : c.negative) += 1;
+      if (sign != last) ++check.runs;
+      last = sign;
+    }
+    check.positive += c.positive;
+    check.negative += c.negative;
+    counts.push_back(c);
+  }
+  check.sequences = static_cast<int>(groups.size());
+  if (std::none_of(counts.begin(), counts.end(), [](const SignCounts& c) { return c.positive > 0 && c.negative > 0; }))
+    return check;
   check.made = true;
-  check.expected = runsExpected(check.positive, check.negative);
-  check.p = runsLowerTail(check.runs, check.positive, check.negative);
+  check.expected = runsSumExpected(counts);
+  check.p = runsSumLowerTail(check.runs, counts);
   check.significant = check.p < kSignificance;
   return check;
 }
 
-double aiccOf(const FitResult& result) {
+double aiccOf(const FitResult& result, AiccForm form) {
   if (result.end != FitEnd::kConverged) return kNaN;
   const double count = static_cast<double>(result.data.size());
   const double s = result.statistics.weightedSumSquares;
-  if (result.unitWeights) {
-    // The variance of the errors is estimated with the parameters: one more.
+  if (form != AiccForm::kKnownSigmas) {
+    // The scale of the errors is estimated with the parameters: one more.
     const double k = result.n + 1.0;
     if (!(count - k - 1.0 > 0.0) || !(s > 0.0)) return kNaN;
     return count * std::log(s / count) + 2.0 * k + 2.0 * k * (k + 1.0) / (count - k - 1.0);
@@ -67,6 +97,29 @@ double aiccOf(const FitResult& result) {
   const double k = result.n;
   if (!(count - k - 1.0 > 0.0)) return kNaN;
   return s + 2.0 * k + 2.0 * k * (k + 1.0) / (count - k - 1.0);
+}
+
+DominantWeight dominantWeight(std::span<const DataPoint> data, const FitResult& result) {
+  DominantWeight d;
+  if (!result.completed() || result.data.size() < 2 || data.size() != result.data.size()) return d;
+  double total = 0.0;
+  std::size_t largest = 0;
+  for (std::size_t k = 0; k < result.data.size(); ++k) {
+    const double w = result.data[k].weight;
+    total += w;
+    if (w > result.data[largest].weight) largest = k;
+  }
+  const double share = result.data[largest].weight / total;
+  if (!(share > kDominantWeightShare)) return d;
+  d.found = true;
+  d.datum = static_cast<int>(largest) + 1;
+  d.share = share;
+  d.weight = result.data[largest].weight;
+  for (std::size_t k = 0; k < result.data.size(); ++k) {
+    if (k != largest) d.nextWeight = std::max(d.nextWeight, result.data[k].weight);
+  }
+  d.note = dominantWeightNote(d, data[largest], result.eos.linear);
+  return d;
 }
 
 }  // namespace velkor

@@ -1,7 +1,10 @@
 // compareEos: the eight fits, each order of a series family seeded by the one
-// below it, then the checks of each fit, the tests between the orders, the
-// order of each family, AICc across all, and the words of each.
+// below it, then the checks of each fit, the sigmas of the data set, the tests
+// between the orders, the order of each family, AICc across all, and the words
+// of each.
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <string_view>
 
 #include "compare/checks.h"
@@ -98,6 +101,72 @@ int isothermCount(const CompareProblem& problem) {
   return problem.thermal ? static_cast<int>(isotherms(points).size()) : 1;
 }
 
+// The indices of the usable points of P-V-T data in isotherms, grouped as
+// isotherms() groups them (sorted by temperature, a new isotherm after a gap
+// of more than kIsothermGap); none for isothermal data.
+std::vector<std::vector<std::size_t>> isothermIndices(const CompareProblem& problem) {
+  std::vector<std::vector<std::size_t>> groups;
+  if (!problem.thermal) return groups;
+  const std::span<const DataPoint> data = problem.data;
+  std::vector<std::size_t> order;
+  for (std::size_t k = 0; k < data.size(); ++k) {
+    const DataPoint& d = data[k];
+    if (std::isfinite(d.pressure) && std::isfinite(d.volume) && std::isfinite(d.temperature) && d.volume > 0.0)
+      order.push_back(k);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return data[a].temperature < data[b].temperature; });
+  for (const std::size_t k : order) {
+    if (!groups.empty() && data[k].temperature - data[groups.back().back()].temperature <= kIsothermGap) {
+      groups.back().push_back(k);
+    } else {
+      groups.push_back({k});
+    }
+  }
+  return groups;
+}
+
+int freedomOf(const CompareRow& row) { return static_cast<int>(row.result.data.size()) - row.result.n; }
+
+// The form of AICc: unit weights, or sigmas whose scatter about the reference
+// fit is far above them (their scale then comes from the scatter), or the
+// sigmas as given.
+AiccForm aiccFormOf(bool unitWeights, const ScatterCheck& sigmas) {
+  if (unitWeights) return AiccForm::kUnitWeights;
+  return sigmas.verdict == Scatter::kFarAbove ? AiccForm::kScaleEstimated : AiccForm::kKnownSigmas;
+}
+
+// One note per datum that carries more than half of the weight of a completed
+// fit, naming the fits where it does.
+std::vector<std::string> weightNotes(const CompareProblem& problem, const std::vector<CompareRow>& rows) {
+  struct Found {
+    DominantWeight least;
+    std::vector<std::string> fits;
+  };
+  std::vector<Found> found;
+  int completed = 0;
+  for (const CompareRow& row : rows) {
+    if (!row.result.completed()) continue;
+    ++completed;
+    const DominantWeight d = dominantWeight(problem.data, row.result);
+    if (!d.found) continue;
+    auto same = std::find_if(found.begin(), found.end(), [&](const Found& f) { return f.least.datum == d.datum; });
+    if (same == found.end()) {
+      found.push_back({d, {row.name}});
+    } else {
+      same->fits.push_back(row.name);
+      if (d.share < same->least.share) same->least = d;
+    }
+  }
+  std::vector<std::string> notes;
+  for (const Found& f : found) {
+    const bool every = static_cast<int>(f.fits.size()) == completed;
+    const DataPoint& point = problem.data[f.least.datum - 1];
+    notes.push_back(dominantWeightComparisonNote(f.least, point, problem.linear, f.fits, every));
+  }
+  return notes;
+}
+
 }  // namespace
 
 Comparison compareEos(const CompareProblem& problem) {
@@ -110,6 +179,7 @@ Comparison compareEos(const CompareProblem& problem) {
   c.sigmaInWeights = problem.sigmaInWeights;
   const bool unitWeights =
       !problem.sigmaInWeights[kSigP] && !problem.sigmaInWeights[kSigT] && !problem.sigmaInWeights[kSigV];
+  const std::vector<std::vector<std::size_t>> isotherms = isothermIndices(problem);
 
   for (int i = 0; i < kCompareFitCount; ++i) {
     CompareRow row;
@@ -125,14 +195,24 @@ Comparison compareEos(const CompareProblem& problem) {
       row.result.refined = row.refine;
     }
     row.end = endWords(row.result, row.startValid);
-    row.aicc = aiccOf(row.result);
     row.scatter = scatterCheck(row.result);
-    row.scatter.note = scatterNote(row.scatter, row.result.statistics.weightedChiSquared,
-                                   c.count - row.result.n);
-    row.runs = runsCheck(problem.data, row.result);
+    row.runs = runsCheck(problem.data, row.result, isotherms);
     if (row.result.completed()) row.runs.note = runsNote(row.runs);
     c.rows.push_back(row);
   }
+
+  // The sigmas are one property of the data set: judged once, on the fit that
+  // leaves the least misfit in its scatter; a fit far above them while that
+  // one is not is a sign of misfit.
+  c.sigmaRow = sigmaReference(c.rows);
+  if (c.sigmaRow >= 0) {
+    const CompareRow& reference = c.rows[c.sigmaRow];
+    c.sigmas = reference.scatter;
+    c.sigmas.note = sigmaNote(c.sigmas, reference, freedomOf(reference));
+    for (CompareRow& row : c.rows) row.scatter.note = misfitNote(row, reference, freedomOf(row));
+  }
+  c.aiccForm = aiccFormOf(unitWeights, c.sigmas);
+  for (CompareRow& row : c.rows) row.aicc = aiccOf(row.result, c.aiccForm);
 
   for (int i = 0; i < kCompareFitCount; ++i) {
     const double aicc = c.rows[i].aicc;
@@ -151,12 +231,14 @@ Comparison compareEos(const CompareProblem& problem) {
   }
   for (const std::vector<int>& family : kSeriesRows) {
     OrderChoice choice = chooseOrder(c.rows, c.tests, family);
-    choice.verdict = choiceVerdict(choice, c.tests);
+    choice.verdict = choiceVerdict(choice, c.tests, c.rows);
     c.choices.push_back(choice);
   }
-  c.aiccVerdict = aiccVerdict(c.rows, c.bestByAicc);
-  c.aiccRule = aiccRule(unitWeights);
-  c.notes = comparisonNotes(problem);
+  c.aiccVerdict = aiccVerdict(c.rows, c.bestByAicc, c.aiccForm);
+  c.aiccRule = aiccRule(c.aiccForm);
+  if (!c.sigmas.note.empty()) c.notes.push_back(c.sigmas.note);
+  for (std::string& note : weightNotes(problem, c.rows)) c.notes.push_back(std::move(note));
+  for (std::string& note : comparisonNotes(problem)) c.notes.push_back(std::move(note));
   return c;
 }
 

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace velkor {
 
@@ -212,6 +214,71 @@ double runsLowerTail(int runs, int positive, int negative) {
 double runsExpected(int positive, int negative) {
   const double n = static_cast<double>(positive) + negative;
   return 1.0 + 2.0 * positive * negative / n;
+}
+
+namespace {
+
+// The probability of exactly r runs, r = 0 .. n+ + n-, in a random order of
+// the signs (the terms of runsLowerTail); a sequence of one sign has 1 run,
+// an empty one 0.
+std::vector<double> runsDistribution(const SignCounts& s) {
+  std::vector<double> p(static_cast<std::size_t>(s.positive + s.negative) + 1, 0.0);
+  if (s.positive == 0 || s.negative == 0) {
+    p[s.positive + s.negative == 0 ? 0 : 1] = 1.0;
+    return p;
+  }
+  const double total = logBinomial(s.positive + s.negative, s.positive);
+  for (int r = 2; r <= s.positive + s.negative; ++r) {
+    const int k = r / 2;
+    if (r % 2 == 0) {
+      p[r] = 2.0 * std::exp(logCompositions(s.positive, k) + logCompositions(s.negative, k) - total);
+    } else {
+      p[r] = std::exp(logCompositions(s.positive, k + 1) + logCompositions(s.negative, k) - total) +
+             std::exp(logCompositions(s.positive, k) + logCompositions(s.negative, k + 1) - total);
+    }
+  }
+  return p;
+}
+
+bool countsValid(std::span<const SignCounts> sequences) {
+  for (const SignCounts& s : sequences) {
+    if (s.positive < 0 || s.negative < 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The runs of independent sequences add, so the distribution of the total is
+// the convolution of theirs.
+double runsSumLowerTail(int runs, std::span<const SignCounts> sequences) {
+  if (!countsValid(sequences)) return kNaN;
+  std::vector<double> total{1.0};
+  for (const SignCounts& s : sequences) {
+    const std::vector<double> one = runsDistribution(s);
+    std::vector<double> next(total.size() + one.size() - 1, 0.0);
+    for (std::size_t i = 0; i < total.size(); ++i) {
+      if (total[i] == 0.0) continue;
+      for (std::size_t j = 0; j < one.size(); ++j) next[i + j] += total[i] * one[j];
+    }
+    total = std::move(next);
+  }
+  double sum = 0.0;
+  for (int r = 0; r <= runs && r < static_cast<int>(total.size()); ++r) sum += total[r];
+  return sum < 1.0 ? sum : 1.0;
+}
+
+double runsSumExpected(std::span<const SignCounts> sequences) {
+  if (!countsValid(sequences)) return kNaN;
+  double sum = 0.0;
+  for (const SignCounts& s : sequences) {
+    if (s.positive > 0 && s.negative > 0) {
+      sum += runsExpected(s.positive, s.negative);
+    } else if (s.positive + s.negative > 0) {
+      sum += 1.0;
+    }
+  }
+  return sum;
 }
 
 }  // namespace velkor

@@ -1,5 +1,6 @@
 #include "compare/order_tests.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "eos/family.h"
@@ -8,6 +9,15 @@
 namespace velkor {
 
 namespace {
+
+// g' C g over the parameters of the gradient.
+double quadraticForm(const Matrix7& c, const std::array<double, kParamCount>& g) {
+  double sum = 0.0;
+  for (int i = 0; i < kParamCount; ++i) {
+    for (int j = 0; j < kParamCount; ++j) sum += g[i] * c[i][j] * g[j];
+  }
+  return sum;
+}
 
 // The covariance of the refined parameters (raw units) scaled by s^2 = S/(N - n)
 // whatever VELKOR's rule for its ESDs: the fit stores s A^-1 with its own s.
@@ -20,13 +30,11 @@ Matrix7 scaledCovariance(const FitResult& r) {
   return c;
 }
 
-// g' C g over the parameters of the gradient.
-double quadraticForm(const Matrix7& c, const std::array<double, kParamCount>& g) {
-  double sum = 0.0;
-  for (int i = 0; i < kParamCount; ++i) {
-    for (int j = 0; j < kParamCount; ++j) sum += g[i] * c[i][j] * g[j];
-  }
-  return sum;
+// The ESD of value - implied from the F test's scale and from the matrix the
+// table's ESDs come from (VELKOR's own s A^-1).
+void setEsds(Closeness& c, const FitResult& high, const std::array<double, kParamCount>& gradient) {
+  c.esd = std::sqrt(quadraticForm(scaledCovariance(high), gradient));
+  c.tableEsd = std::sqrt(quadraticForm(high.covariance, gradient));
 }
 
 // K' of order 3 against the K' that order 2 fixes: a constant.
@@ -36,7 +44,9 @@ Closeness kpCloseness(const FitResult& high, const Family& family) {
   c.parameter = kKp;
   c.value = high.eos.params[kKp];
   c.implied = family.orderTwoKp;
-  c.esd = std::sqrt(scaledCovariance(high)[kKp][kKp]);
+  std::array<double, kParamCount> gradient{};
+  gradient[kKp] = 1.0;
+  setEsds(c, high, gradient);
   return c;
 }
 
@@ -59,11 +69,9 @@ Closeness kppCloseness(const FitResult& high, const Family& family) {
   c.parameter = kKpp;
   c.value = high.eos.params[kKpp];
   c.implied = family.impliedKpp(kp, k0);
-  c.esd = std::sqrt(quadraticForm(scaledCovariance(high), gradient));
+  setEsds(c, high, gradient);
   return c;
 }
-
-bool madeAndSignificant(const OrderTest& t) { return t.status == TestStatus::kMade && t.significant; }
 
 }  // namespace
 
@@ -98,33 +106,39 @@ OrderTest orderTest(const std::vector<CompareRow>& rows, int lower, int higher, 
     const Family& family = familyOf(high.start.family);
     t.closeness = high.order == 3 ? kpCloseness(hi, family) : kppCloseness(hi, family);
     t.closeness.distance = (t.closeness.value - t.closeness.implied) / t.closeness.esd;
+    t.closeness.tableDistance = (t.closeness.value - t.closeness.implied) / t.closeness.tableEsd;
     t.closeness.withinOneEsd = std::fabs(t.closeness.distance) <= 1.0;
   }
   return t;
 }
 
+// Closed testing on the nested hypotheses H(k), "order k suffices": H(j)
+// implies H(k) for j < k, so every intersection of them is the H of its lowest
+// order, and H(k) is rejected when the local tests of H(k) and of every lower
+// H reject. Walking up the converged orders, each order's local test is the
+// Bonferroni test of its F tests to the higher orders; the first order it does
+// not reject is chosen. An order without a test made from it (the highest, or
+// one whose higher fits failed or are not nested) is chosen when reached.
 OrderChoice chooseOrder(const std::vector<CompareRow>& rows, const std::vector<OrderTest>& tests,
                         const std::vector<int>& familyRows) {
   OrderChoice choice;
   choice.family = rows[familyRows.front()].family;
-  // Significant tests that ruled out the orders below the one chosen.
-  std::vector<int> ruledOut;
   for (const int r : familyRows) {
     if (rows[r].result.end != FitEnd::kConverged) continue;
-    std::vector<int> against;
+    OrderStep step;
+    step.row = r;
     for (std::size_t i = 0; i < tests.size(); ++i) {
-      if (tests[i].lower == r && madeAndSignificant(tests[i])) against.push_back(static_cast<int>(i));
+      if (tests[i].lower == r && tests[i].status == TestStatus::kMade) step.tests.push_back(static_cast<int>(i));
     }
-    if (!against.empty()) {
-      ruledOut.insert(ruledOut.end(), against.begin(), against.end());
-      continue;
+    if (!step.tests.empty()) {
+      step.level = kSignificance / static_cast<double>(step.tests.size());
+      step.rejected = std::any_of(step.tests.begin(), step.tests.end(), [&](int i) { return tests[i].p < step.level; });
     }
+    choice.decidedBy.insert(choice.decidedBy.end(), step.tests.begin(), step.tests.end());
+    choice.steps.push_back(step);
+    if (step.rejected) continue;
     choice.order = rows[r].order;
     choice.row = r;
-    choice.decidedBy = ruledOut;
-    for (std::size_t i = 0; i < tests.size(); ++i) {
-      if (tests[i].lower == r && tests[i].status == TestStatus::kMade) choice.decidedBy.push_back(static_cast<int>(i));
-    }
     return choice;
   }
   return choice;

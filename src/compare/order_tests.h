@@ -14,8 +14,10 @@ namespace velkor {
 OrderTest orderTest(const std::vector<CompareRow>& rows, int lower, int higher, bool thermal);
 
 // The order of a family from its rows (orders 2, 3, 4 in that order) and all
-// tests: the lowest converged order that no converged higher order improves
-// significantly. Without the verdict's words.
+// tests, by closed testing (see OrderChoice): the lowest converged order whose
+// Bonferroni test of its tests to the higher orders does not reject it, each
+// reached only once every lower converged order is rejected. Without the
+// verdict's words.
 OrderChoice chooseOrder(const std::vector<CompareRow>& rows, const std::vector<OrderTest>& tests,
                         const std::vector<int>& familyRows);
 

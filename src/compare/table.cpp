@@ -126,13 +126,15 @@ TableSection fitSection(const Comparison& c) {
 }
 
 TableSection testSection(const Comparison& c) {
-  TableSection s = sectionOf("tests", {"test", "added", "F", "df", "P(>F)", "ESDs from implied", "verdict"});
+  TableSection s = sectionOf("tests", {"test", "added", "F", "df", "P(>F)", "ESDs from implied",
+                                       "table ESDs from implied", "verdict"});
   for (const OrderTest& t : c.tests) {
     const bool made = t.status == TestStatus::kMade;
     s.rows.push_back({t.name, t.added, made ? fixed(t.f, 3) : "",
                       made ? std::to_string(t.df1) + "," + std::to_string(t.df2) : "",
                       made ? printed("%.4g", t.p) : "",
-                      t.closeness.made ? printed("%+.2f", t.closeness.distance) : "", t.verdict});
+                      t.closeness.made ? printed("%+.2f", t.closeness.distance) : "",
+                      t.closeness.made ? printed("%+.2f", t.closeness.tableDistance) : "", t.verdict});
   }
   return s;
 }
@@ -164,7 +166,7 @@ TableSection headingSection(const Comparison& c, std::string_view dataName) {
 
 TableSection verdictSection(const Comparison& c) {
   TableSection s = sectionOf("verdicts", {"family", "verdict"});
-  s.title = "Order the tests choose at 95 %:";
+  s.title = "Order the tests choose (closed testing, 5 % family-wise):";
   for (const OrderChoice& choice : c.choices) s.rows.push_back({choice.family, choice.verdict});
   s.rows.push_back({"AICc", c.aiccVerdict});
   for (const Cells& row : s.rows) s.lines.push_back(row[1]);

@@ -86,4 +86,71 @@ inline constexpr ChiSquaredQuantile kChiSquaredQuantiles[] = {
     {0.001, 30.0, 11.587951045645056},
 };
 
+// P(at most `runs` runs summed over independent sequences of (plus, minus)
+// signs), exact (scipy.special.comb, fractions).
+struct RunsSum {
+  int runs;
+  int count;
+  int plus[5], minus[5];
+  double p;
+};
+inline constexpr RunsSum kRunsSums[] = {
+    {22, 5, {3, 5, 2, 5, 2}, {4, 2, 5, 2, 5}, 0.8846559377449285},
+    {15, 5, {3, 3, 3, 3, 2}, {4, 4, 4, 4, 5}, 0.008027861406953453},
+    {5, 1, {10}, {6}, 0.04695304695304695},
+    {3, 2, {0, 3}, {4, 3}, 0.1},
+    {4, 3, {0, 3, 0}, {4, 3, 0}, 0.3},
+    {2, 2, {1, 1}, {1, 1}, 0.0},
+    {12, 2, {6, 5}, {6, 7}, 0.28181162272071364},
+    {30, 3, {8, 10, 7}, {9, 6, 7}, 0.920211987738697},
+};
+
+// The fits of a data set by scipy.optimize.least_squares: S, and AICc on the
+// sigmas as given (S + 2n + 2n(n+1)/(N-n-1)) and with the scale estimated
+// (N ln(S/N) + 2k + 2k(k+1)/(N-k-1), k = n + 1).
+struct FitValues {
+  const char* name;
+  double s, aiccKnown, aiccScale;
+};
+// A data set: its fits in the order of the rows, the fit of lowest
+// chi2w S/(N - n) (of equals, more parameters) and its chi-squared tails
+// (scipy.stats.chi2.sf and .cdf), the P of the F tests (scipy.stats.f.sf; BM2
+// -> BM3, BM3 -> BM4, BM2 -> BM4, then NS), and the AICc verdicts of the two
+// forms as "lowest: those within 2".
+struct ComparedSet {
+  const char* file;
+  FitValues fits[8];
+  const char* reference;
+  double upper, lower;
+  double testP[6];
+  const char* knownVerdict;
+  const char* scaleVerdict;
+};
+inline constexpr ComparedSet kComparedSets[] = {
+    {"scale.dat",
+     {{"M", 67.74429576146487, 75.24429576146487, 35.06682641183576},
+      {"BM2", 230.076693285246, 234.78257563818718, 56.35360857707414},
+      {"BM3", 65.80758919845253, 73.30758919845253, 34.48672457644545},
+      {"BM4", 60.8375200898011, 71.50418675646777, 36.53520292223859},
+      {"V", 65.05722467774397, 72.55722467774397, 34.25736644051419},
+      {"NS2", 1668.08438845823, 1672.7902708111712, 95.97397801371592},
+      {"NS3", 63.6843762593789, 71.1843762593789, 33.830806432406035},
+      {"NS4", 60.63144495282377, 71.29811161949044, 36.46734185678417}},
+     "NS3", 2.559284667654913e-07, 0.9999997440715332,
+     {5.298557591280993e-06, 0.2697378988705115, 2.389962053809672e-05, 1.7112309371968639e-13, 0.3827212866239591, 3.0467667271563404e-12},
+     "NS3: BM4, V, NS4", "NS3: M, BM3, V"},
+    {"percent.dat",
+     {{"M", 10.428259418345826, 19.428259418345824, 12.029638391110657},
+      {"BM2", 10.436506154096278, 15.769839487429612, 7.32483860503392},
+      {"BM3", 10.430870757311059, 19.43087075731106, 12.032642933244738},
+      {"BM4", 10.378885090238414, 24.093170804524128, 18.25840175315208},
+      {"V", 10.432072029580329, 19.43207202958033, 12.034024834867573},
+      {"NS2", 11.679027104861051, 17.012360438194385, 8.674656339913208},
+      {"NS3", 10.43338017075437, 19.43338017075437, 12.035529493760976},
+      {"NS4", 10.37710346532241, 24.091389179608125, 18.25634167309496}},
+     "BM2", 0.40306682064091676, 0.5969331793590833,
+     {0.9459328887953038, 0.8463380902444833, 0.9780977967263453, 0.32697540020620924, 0.8402066855946231, 0.6232724380099327},
+     "BM2: NS2", "BM2: NS2"},
+};
+
 }  // namespace velkor::test::distributions

@@ -144,5 +144,47 @@ TEST(Distributions, RunsDistributionCountsEveryOrder) {
   }
 }
 
+// Runs summed over sequences: against the exact fractions of the script, and
+// against every pair of orders of two small sequences counted here.
+TEST(Distributions, RunsSummedOverSequencesAreExact) {
+  for (const ref::RunsSum& c : ref::kRunsSums) {
+    std::vector<SignCounts> sequences;
+    for (int i = 0; i < c.count; ++i) sequences.push_back({c.plus[i], c.minus[i]});
+    SCOPED_TRACE(testing::Message() << c.runs << " runs over " << c.count << " sequences");
+    EXPECT_NEAR(runsSumLowerTail(c.runs, sequences), c.p, 1e-13);
+  }
+  const std::pair<int, int> first{3, 4};
+  const std::pair<int, int> second{5, 2};
+  const std::map<int, long> a = countRuns(first.first, first.second);
+  const std::map<int, long> b = countRuns(second.first, second.second);
+  std::map<int, long> sum;
+  long total = 0;
+  double mean = 0.0;
+  for (const auto& [ra, na] : a) {
+    for (const auto& [rb, nb] : b) {
+      sum[ra + rb] += na * nb;
+      total += na * nb;
+      mean += static_cast<double>(ra + rb) * na * nb;
+    }
+  }
+  const SignCounts both[] = {{first.first, first.second}, {second.first, second.second}};
+  long atMost = 0;
+  for (int r = 2; r <= 14; ++r) {
+    if (sum.contains(r)) atMost += sum.at(r);
+    EXPECT_NEAR(runsSumLowerTail(r, both), static_cast<double>(atMost) / total, 1e-13) << r;
+  }
+  EXPECT_NEAR(runsSumExpected(both), mean / total, 1e-12);
+  // One sequence is the runs distribution itself; one sign is 1 run, none 0.
+  const SignCounts one[] = {{6, 6}};
+  for (int r = 2; r <= 12; ++r) EXPECT_DOUBLE_EQ(runsSumLowerTail(r, one), runsLowerTail(r, 6, 6)) << r;
+  const SignCounts plain[] = {{0, 4}, {0, 0}, {3, 0}};
+  EXPECT_EQ(runsSumLowerTail(1, plain), 0.0);
+  EXPECT_EQ(runsSumLowerTail(2, plain), 1.0);
+  EXPECT_EQ(runsSumExpected(plain), 2.0);
+  const SignCounts bad[] = {{2, 2}, {-1, 3}};
+  EXPECT_TRUE(std::isnan(runsSumLowerTail(3, bad)));
+  EXPECT_TRUE(std::isnan(runsSumExpected(bad)));
+}
+
 }  // namespace
 }  // namespace velkor

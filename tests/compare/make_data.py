@@ -19,6 +19,13 @@ in its comment lines what made it. The C++ tests of velkor/compare.h
                     of the F test though within one of VELKOR's unscaled ESDs.
   small_sigmas.dat  third-order Birch-Murnaghan, sigmas a quarter of the noise:
                     chi2w far above 1.
+  scale.dat         third-order Birch-Murnaghan, K' 4.6, 20 points to 12 GPa, sigmas
+                    half the noise: chi2w near 4 for every fit, so AICc takes its
+                    scale from the scatter; on the sigmas as given every difference
+                    would be about four times larger.
+  percent.dat       third-order Birch-Murnaghan, K0 306, 12 points to 11 GPa with
+                    sigma P 3 % of P (noise alike): the point at 0.0001 GPa has sigma
+                    3e-6 and nearly all the weight.
   misfit.dat        Vinet, K' 6, 20 points to 30 GPa: BM2 and NS2 misfit
                     systematically (few runs of residual signs), BM3 and V do not;
                     Vinet has the lowest AICc.
@@ -90,6 +97,16 @@ def isothermal(pressure, v0, pressures, noise, sigma, seed):
     return [(p + noise * normal(rng), sigma, volume_at(pressure, p, v0)) for p in pressures]
 
 
+def in_percent(pressure, v0, pressures, percent, seed):
+    """(P, sigma P, V) rows with sigma P and the noise `percent` % of P."""
+    rng = random.Random(seed)
+    rows = []
+    for p in pressures:
+        sigma = percent / 100.0 * p
+        rows.append((p + sigma * normal(rng), sigma, volume_at(pressure, p, v0)))
+    return rows
+
+
 def spread(count, top):
     return [top * i / (count - 1) for i in range(count)]
 
@@ -156,6 +173,16 @@ def files():
             'noise 12 kbar on P, sigma P 12, seed %d' % KBAR_SEED],
             isothermal(lambda v: birch_murnaghan(v, 74.7, 1600.0, 4.0, third_order_kpp(1600.0, 4.0)), 74.7,
                        spread(120, 500.0), 12.0, 12.0, KBAR_SEED)),
+        'scale.dat': pv_file('third-order Birch-Murnaghan, sigmas half the noise', [
+            'V0 100, K0 160, Kp 4.6; 20 points to 12 GPa',
+            'noise 0.02 GPa on P, sigma P 0.01, seed 2'],
+            isothermal(bm3(4.6), 100.0, spread(20, 12.0), 0.02, 0.01, 2)),
+        'percent.dat': text('third-order Birch-Murnaghan, sigma P 3 % of P', [
+            'V0 46.5, K0 306, Kp 4.6; 12 points to 11 GPa, the first at 0.0001 GPa',
+            'noise and sigma P 3 % of P, seed 2'], 'PRESS SIGP VOLUME',
+            in_percent(lambda v: birch_murnaghan(v, 46.5, 306.0, 4.6, third_order_kpp(306.0, 4.6)), 46.5,
+                       [0.0001] + [1.0 * i for i in range(1, 12)], 3.0, 2),
+            '%10.4f%10.7f%10.4f'),
         'growing.dat': text('volume grows with pressure', [], 'PRESS VOLUME',
                             [(1.0 * i, 100.0 + 0.2 * i + 0.01 * (i % 3)) for i in range(8)],
                             '%10.4f%10.4f'),

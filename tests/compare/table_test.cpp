@@ -235,13 +235,15 @@ TEST(CompareTable, TestsWithTheirNumbersWhereMade) {
   made.p = 0.391234;
   made.closeness.made = true;
   made.closeness.distance = 1.234;
-  made.verdict = "the data do not support refining K' at 95 %";
+  made.closeness.tableDistance = 0.875;  // the table's ESDs not rescaled: a larger ESD
+  made.verdict = "K' = 4 not rejected at 5 % (P = 0.39)";
   OrderTest tiny = made;
   tiny.name = "NS2 -> NS3";
   tiny.f = 112.5;
   tiny.p = 1.234567e-7;
   tiny.closeness.distance = -0.5;
-  tiny.verdict = "the data support refining K' at 95 %";
+  tiny.closeness.tableDistance = -0.5;
+  tiny.verdict = "K' = 2 rejected at 5 % (P = 1.2e-07)";
   OrderTest notMade;
   notMade.name = "BM3 -> BM4";
   notMade.added = "K''";
@@ -257,13 +259,15 @@ TEST(CompareTable, TestsWithTheirNumbersWhereMade) {
   notNested.verdict = "not tested: not nested";
   c.tests = {made, tiny, notMade, notNested};
   const TableSection s = compareTable(c, "pv.dat").tests;
-  EXPECT_EQ(s.header, (Cells{"test", "added", "F", "df", "P(>F)", "ESDs from implied", "verdict"}));
-  EXPECT_EQ(s.words, (std::vector<bool>{true, true, false, false, false, false, true}));
+  EXPECT_EQ(s.header, (Cells{"test", "added", "F", "df", "P(>F)", "ESDs from implied", "table ESDs from implied",
+                             "verdict"}));
+  EXPECT_EQ(s.words, (std::vector<bool>{true, true, false, false, false, false, false, true}));
   ASSERT_EQ(s.rows.size(), 4u);
-  EXPECT_EQ(s.rows[0], (Cells{"BM2 -> BM3", "K'", "0.786", "1,13", "0.3912", "+1.23", made.verdict}));
-  EXPECT_EQ(s.rows[1], (Cells{"NS2 -> NS3", "K'", "112.500", "1,13", "1.235e-07", "-0.50", tiny.verdict}));
-  EXPECT_EQ(s.rows[2], (Cells{"BM3 -> BM4", "K''", "", "", "", "", notMade.verdict}));
-  EXPECT_EQ(s.rows[3], (Cells{"BM2 -> BM4", "K' and K''", "", "", "", "", notNested.verdict}));
+  // 0.875 is exact in binary and rounds to even: "+0.88".
+  EXPECT_EQ(s.rows[0], (Cells{"BM2 -> BM3", "K'", "0.786", "1,13", "0.3912", "+1.23", "+0.88", made.verdict}));
+  EXPECT_EQ(s.rows[1], (Cells{"NS2 -> NS3", "K'", "112.500", "1,13", "1.235e-07", "-0.50", "-0.50", tiny.verdict}));
+  EXPECT_EQ(s.rows[2], (Cells{"BM3 -> BM4", "K''", "", "", "", "", "", notMade.verdict}));
+  EXPECT_EQ(s.rows[3], (Cells{"BM2 -> BM4", "K' and K''", "", "", "", "", "", notNested.verdict}));
 }
 
 TEST(CompareTable, VerdictsAndNotesInTheirOrder) {
@@ -288,7 +292,7 @@ TEST(CompareTable, VerdictsAndNotesInTheirOrder) {
   EXPECT_EQ(t.verdicts.header, (Cells{"family", "verdict"}));
   EXPECT_EQ(t.verdicts.rows, (std::vector<Cells>{{"Birch-Murnaghan", bm.verdict}, {"Natural Strain", ns.verdict},
                                                   {"AICc", "lowest AICc: BM2"}}));
-  EXPECT_EQ(t.verdicts.title, "Order the tests choose at 95 %:");
+  EXPECT_EQ(t.verdicts.title, "Order the tests choose (closed testing, 5 % family-wise):");
   EXPECT_EQ(t.verdicts.lines, (Cells{bm.verdict, ns.verdict, "lowest AICc: BM2"}));
   EXPECT_EQ(t.notes.header, (Cells{"fit", "note"}));
   EXPECT_EQ(t.notes.rows, (std::vector<Cells>{{"BM2", "chi2w far above 1"}, {"BM2", "few runs"},

@@ -77,9 +77,12 @@ def test_fourth_order_data_give_order_four():
     c = compared("fourth")
     bm = c.choices[0]
     assert (bm.family, bm.order, bm.row) == ("Birch-Murnaghan", 4, "BM4")
-    assert bm.decided_by == ["BM2 -> BM4", "BM3 -> BM4"]
+    # The closed test reaches orders 2 and 3 and rejects both: every test made
+    # from them decided.
+    assert bm.decided_by == ["BM2 -> BM3", "BM2 -> BM4", "BM3 -> BM4"]
     assert not c.test("BM2 -> BM3").significant
-    assert bm.verdict.startswith("Birch-Murnaghan: order 4 (BM2 -> BM4 significant, P = ")
+    assert c.test("BM2 -> BM4").p < 0.05 / 2 and c.test("BM3 -> BM4").p < 0.05
+    assert bm.verdict.startswith("Birch-Murnaghan: order 4 (BM2 rejected: BM2 -> BM3 P = ")
 
 
 def test_pvt_order_four_is_not_nested():

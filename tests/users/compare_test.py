@@ -12,7 +12,8 @@ CASE is one of
             (F 0.786 and P 0.391 for BM2 -> BM3, F 3.109 for NS3 -> NS4, an
             independent computation; the printed sums gave 0.707 and 2.959);
   rules     the data sets made for each statistical rule (tests/compare/data),
-            each with its rule's words in the output;
+            each with its rule's words in the output (and without the words
+            a rule replaced);
   diverge   volumes growing with pressure: every fit runs away and its row
             carries the console's message of divergence;
   formats   the text, CSV and Markdown forms of one table, each with the file,
@@ -119,8 +120,10 @@ def case_examples(tool, velkor, work):
               '%s: %r' % (name, verdicts.get('Birch-Murnaghan')))
         check(verdicts.get('Natural Strain', '').startswith('Natural Strain: order 3 ('),
               '%s: %r' % (name, verdicts.get('Natural Strain')))
+        # The verdict of a test is that of the lower order's constraint, K' = 4.
         bm23 = tests.get('BM2 -> BM3', {}).get('verdict', '')
-        check(bm23.startswith('the data support' if bm_order == 3 else 'the data do not support'),
+        check(bm23.startswith("K' = 4 rejected at 5 % (P = " if bm_order == 3
+                              else "K' = 4 not rejected at 5 % (P = "),
               '%s BM2 -> BM3: %r' % (name, bm23))
 
 
@@ -135,25 +138,40 @@ def case_unit(tool, velkor, work):
 
 # Data set, options, and words each part of the output must hold:
 # (part, key, words); part is 'verdict' (by family), 'test' (by name, its
-# verdict), 'note' (by fit), 'fit' (by (family, order), its end and message),
-# 'heading' (its kind).
+# verdict), 'note' (by fit; '' for the notes on the data set), 'fit' (by
+# (family, order), its end and message), 'heading' (its kind).
 RULES = [
+    # BM2 is rejected by BM2 -> BM4 below 0.05/2 though BM2 -> BM3 is not,
+    # then BM3 by BM3 -> BM4 below 0.05.
     ('fourth.dat', [('verdict', 'Birch-Murnaghan',
-                     'Birch-Murnaghan: order 4 (BM2 -> BM4 significant, P = '),
-                    ('verdict', 'Birch-Murnaghan', '; BM3 -> BM4 significant, P = '),
-                    ('test', 'BM2 -> BM3', 'the data do not support refining')]),
-    ('late_step.dat', [('verdict', 'Birch-Murnaghan', 'Birch-Murnaghan: order 2 ('),
-                       ('verdict', 'Birch-Murnaghan', '; also BM3 -> BM4 significant, P = ')]),
-    ('large_sigmas.dat', [('note', 'BM3', 'is far below 1 (P(chi2 <= S) = '),
-                          ('test', 'BM2 -> BM3', "the data do not support refining K' at 95 %"),
+                     'Birch-Murnaghan: order 4 (BM2 rejected: BM2 -> BM3 P = '),
+                    ('verdict', 'Birch-Murnaghan', ', the least below 0.05/2; BM3 rejected: BM3 -> BM4 P = '),
+                    ('test', 'BM2 -> BM3', "K' = 4 not rejected at 5 % (P = ")]),
+    ('late_step.dat', [('verdict', 'Birch-Murnaghan', 'Birch-Murnaghan: order 2 (BM2 not rejected: '),
+                       ('verdict', 'Birch-Murnaghan', '; also BM3 -> BM4 P = '),
+                       ('verdict', 'Birch-Murnaghan', ', below 0.05, not reached while BM2 stands)')]),
+    # The sigmas are judged once for the data set, not fit by fit.
+    ('large_sigmas.dat', [('note', '', 'The sigmas: chi2w '),
+                          ('note', '', 'is far below 1 (P(chi2 <= S) = '),
+                          ('note-not', 'BM3', 'is far below 1'),
+                          ('test', 'BM2 -> BM3', "K' = 4 not rejected at 5 % (P = "),
                           ('test-not', 'BM2 -> BM3', 'within one ESD')]),
-    ('small_sigmas.dat', [('note', 'BM3', 'is far above 1 (P(chi2 >= S) = ')]),
+    ('small_sigmas.dat', [('note', '', 'is far above 1 (P(chi2 >= S) = '),
+                          ('note-not', 'BM3', 'is far above 1'),
+                          ('verdict', 'AICc', '(AICc with the scale estimated from the scatter)')]),
+    ('scale.dat', [('note', '', 'The sigmas: chi2w '),
+                   ('verdict', 'AICc', 'lowest AICc: NS3; within 2 of it: M, BM3, V (AICc with the scale '
+                                       'estimated from the scatter)'),
+                   ('verdict', 'Birch-Murnaghan', 'BM3 not rejected: BM3 -> BM4 P = 0.27, not below 0.05')]),
+    ('percent.dat', [('note', '', 'datum 1 (P = 0.0001, V = 46.5) carries more than half of the total '
+                                  'weight in every fit')]),
     ('misfit.dat', [('note', 'BM2', 'residuals ordered by pressure'),
                     ('note', 'BM2', 'a sign of systematic misfit'),
                     ('verdict', 'AICc', 'lowest AICc: V; ')]),
     ('two_isotherms.dat', [('test', 'BM3 -> BM4', 'not tested: on P-V-T data order 3 implies K'),
                            ('test', 'NS2 -> NS4', 'so the fits are not nested; compare them by AICc'),
                            ('verdict', 'Birch-Murnaghan', 'BM3 -> BM4 not made: not nested'),
+                           ('note', 'BM2', 'residuals ordered by pressure within each of 2 isotherms'),
                            ('heading', 'kind', 'P-V-T data, T(ref) = 298, 2 isotherms')]),
     ('four_points.dat', [('fit', ('Birch-Murnaghan', '4'), 'too few data'),
                          ('fit', ('Birch-Murnaghan', '4'),
@@ -172,14 +190,14 @@ def case_rules(tool, velkor, work):
                 text = verdicts.get(key, '')
             elif part in ('test', 'test-not'):
                 text = tests.get(key, {}).get('verdict', '')
-            elif part == 'note':
+            elif part in ('note', 'note-not'):
                 text = ' | '.join(n['note'] for n in notes if n['fit'] == key)
             elif part == 'fit':
                 text = fits.get(key, {}).get('end', '') + ' | ' + fits.get(key, {}).get('message', '')
             else:
                 text = heading.get(key, '')
             present = words in text
-            check(present != (part == 'test-not'), '%s: %s %r: %r in %r' % (name, part, key, words, text))
+            check(present != part.endswith('-not'), '%s: %s %r: %r in %r' % (name, part, key, words, text))
 
 
 def case_diverge(tool, velkor, work):

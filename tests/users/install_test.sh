@@ -56,7 +56,7 @@ extra=$(cd "$prefix/$package" 2>/dev/null && ls -A | grep -v '\.py$')
 site=$(ls -d "$prefix"/lib/python3*/*-packages 2> /dev/null | head -n 1)
 if [ -n "$site" ] && PYTHONPATH=$site /usr/bin/python3 -c 'import velkor' 2> /dev/null; then
   PATH=/usr/bin:/bin "$prefix/bin/velkor-compare" "$source/examples/pv/pv.dat" 2>&1 \
-    | grep -q '^Order the tests choose at 95 %:' \
+    | grep -q '^Order the tests choose (closed testing, 5 % family-wise):' \
     || { echo "the installed velkor-compare did not compare through the module beside it"; fail=1; }
   [ ! -e "$prefix/$package/__pycache__" ] || { echo "the installed velkor-compare wrote byte code"; fail=1; }
 fi

@@ -73,7 +73,7 @@ const CASES = [
   [example('pv', 'pv.dat'), ['--unit-weights'], ['#weight-0', '#weight-2'], 'pv.dat, unit weights'],
 ].map(([file, options = [], clear = [], name = file.split('/').pop()]) => ({ file, options, clear, name }));
 const SECTIONS = ['heading', 'fits', 'tests', 'verdicts', 'notes'];
-const CHOICES = 'Order the tests choose at 95 %:';
+const CHOICES = 'Order the tests choose (closed testing, 5 % family-wise):';
 
 const browser = await openBrowser();
 const page = await openPage(browser);
