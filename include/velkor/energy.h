@@ -76,8 +76,8 @@ struct EnergyPoint {
 // Starting values of the E(V) of `shape` (its family and order; the other
 // fields are copied, its parameters replaced) from the points alone, with no
 // typed start: the minimum of a least-squares polynomial p in x = V^(-2/3),
-// a cubic for the forms with four or five parameters and a quadratic for those
-// with three (E0, V0, K0: Birch-Murnaghan and Natural Strain of order 2). With
+// a cubic, or a quadratic for the second-order Birch-Murnaghan form and where
+// only three points are given (to a form of three parameters: E0, V0, K0). With
 // x0 the minimum, V0 = x0^(-3/2), E0 = p(x0), K0 = (4/9) x0^2 p''(x0) / V0 and
 // K' = 4 + (2/3) x0 p'''(x0) / p''(x0). The third-order Birch-Murnaghan E(V) is
 // exactly a cubic in x, and that of order 2 exactly a quadratic, so for these

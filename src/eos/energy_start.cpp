@@ -6,8 +6,9 @@
 // E = E0 + (9/2) K0 V0 f^2 (1 + (K' - 4) f), is a cubic in x (order 2 a
 // quadratic). The four coefficients of a cubic and E0, V0, K0, K' determine
 // each other wherever the cubic has a minimum, so the least-squares cubic is
-// the least-squares third-order Birch-Murnaghan curve; for the other forms it is
-// a close start, their energies differing from it only at third order in f.
+// the least-squares third-order Birch-Murnaghan curve (and the quadratic the
+// second-order one); for the other forms the cubic is a close start, their
+// energies differing from it at third order in f and beyond.
 //
 // The relations. With x = x0 (1 + 2f), d/dx = (1/(2 x0)) d/df, and
 // dE/df = 9 K0 V0 (f + (3/2)(K' - 4) f^2):
@@ -71,6 +72,21 @@ std::string parameterList(int count) {
 }
 
 const char* polynomialName(int degree) { return degree == 3 ? "cubic" : "quadratic"; }
+
+// The K' of an E(V) that is a quadratic in x: p''' = 0 in the relation below.
+constexpr double kQuadraticKp = 4.0;
+
+// The cubic, but the quadratic where there are only three points (the forms of
+// three parameters) or where the form is itself the quadratic: three
+// parameters and the fixed K' of 4 (second-order Birch-Murnaghan), whose
+// least-squares curve the quadratic is. (The cubic would be the third-order
+// curve, with another minimum; for second-order Natural Strain, K' = 2, the
+// cubic follows the data's asymmetry and gives V0 some 250 times closer.)
+int degreeFor(const Eos& shape, int count, std::size_t points) {
+  if (points < 4) return 2;
+  if (count == 3 && familyOf(shape.family).orderTwoKp == kQuadraticKp) return 2;
+  return kMaxDegree;
+}
 
 // The coefficients d0 .. d3 of p(xi) = d0 + d1 xi + d2 xi^2 + d3 xi^3 (d3 = 0
 // for a quadratic) minimizing the sum of (p(xi_i) - y_i)^2, by Householder QR
@@ -166,7 +182,7 @@ EnergyStart energyStart(std::span<const EnergyPoint> points, const Eos& shape) {
                               std::to_string(count));
 
   // The polynomial: its degree, the variable xi and the energies from the lowest.
-  const int degree = std::min(kMaxDegree, count - 1);
+  const int degree = degreeFor(shape, count, points.size());
   double xLow = std::numeric_limits<double>::infinity();
   double xHigh = -xLow;
   double vLow = xLow;
