@@ -127,7 +127,7 @@ inline constexpr std::array<EnergyUnitName, 4> kEnergyUnits{{{EnergyUnit::kElect
 // factor above.
 double energyToEv(double e, EnergyUnit unit);
 double energyFromEv(double ev, EnergyUnit unit);
-// An energy from one unit to another, through eV.
+// An energy from one unit to another, through eV (as it is to its own unit).
 double convertEnergy(double e, EnergyUnit from, EnergyUnit to);
 // A bulk modulus (or a pressure) in `unit` per A^3 in GPa, and back; K'' in
 // A^3 per `unit` goes to 1/GPa by dividing by bulkModulusToGpa(1, unit).

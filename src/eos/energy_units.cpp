@@ -38,7 +38,9 @@ double energyFromEv(double ev, EnergyUnit unit) {
   return f.evInUnit ? ev * f.value : ev / f.value;
 }
 
-double convertEnergy(double e, EnergyUnit from, EnergyUnit to) { return energyFromEv(energyToEv(e, from), to); }
+double convertEnergy(double e, EnergyUnit from, EnergyUnit to) {
+  return from == to ? e : energyFromEv(energyToEv(e, from), to);
+}
 
 double bulkModulusToGpa(double k, EnergyUnit unit) { return energyToEv(k, unit) * kGpaPerEvPerCubicAngstrom; }
 
