@@ -17,17 +17,17 @@
 //   p'''(x0) = 27 K0 V0 (K' - 4) / (8 x0^3)     so K' = 4 + (2/3) x0 p'''(x0) / p''(x0),
 // and V0 = x0^(-3/2), E0 = p(x0).
 //
-// The numerics. Over volumes within 6 % of V0, x varies by 4 % about its mean,
-// so the columns 1, x, x^2, x^3 of the least-squares problem are nearly
-// parallel: their condition number is about 3e7 at 7 to 11 points, which the
-// normal equations square to 1e15, leaving one or two of the sixteen digits.
-// In xi = (x - c)/s, centred on the middle c of the sampled x and scaled by
-// their half-range s so that xi runs over [-1, 1], the powers of xi are well
-// apart (condition about 7), and a Householder QR solves the problem without
-// squaring even that. The energies are taken from the lowest
-// one before the fit: total energies of some -1000 eV vary by some 0.01 eV
-// over a curve, and the difference of two energies within a factor 2 of each
-// other is exact, so the fit sees the variation with all its digits.
+// The numerics. Over volumes within 6 % of V0, x varies by 4 % either side of
+// its mean, so the columns 1, x, x^2, x^3 of the least-squares problem are
+// nearly parallel: their condition number is about 3e7 at 7 to 11 points,
+// which the normal equations square to 1e15, leaving one or two of the sixteen
+// digits. In xi = (x - c)/s, centred on the middle c of the sampled x and
+// scaled by their half-range s so that xi runs over [-1, 1], the powers of xi
+// are well apart (condition about 7), and a Householder QR solves the problem
+// without squaring even that. The energies are taken from the lowest one
+// before the fit: total energies of some -1000 eV vary by some 0.01 eV over a
+// curve, and the difference of two energies within a factor 2 of each other is
+// exact, so the fit sees the variation with all its digits.
 #include <algorithm>
 #include <array>
 #include <cmath>
