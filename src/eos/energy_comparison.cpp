@@ -1,4 +1,6 @@
-// The Delta, epsilon and nu measures of two E(V) curves.
+// The Delta, epsilon and nu measures of two E(V) curves: Delta as Lejaeghere et
+// al., Science 351, aad3000 (2016) define it; epsilon and nu as Bosoni et al.,
+// Nature Reviews Physics 6, 45-58 (2024) do (velkor/energy.h states them).
 //
 // The integrals. Over [V1, V2] = [0.94, 1.06] x the mean V0, each integrand
 // ((Ea - Eb)^2, E and (E - <E>)^2) is analytic in V everywhere but at V = 0,
