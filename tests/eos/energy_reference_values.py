@@ -212,7 +212,8 @@ def table():
             v = exact(text)
             e = energy(family, order, params, v)
             g = energy_derivatives(family, order, params, v)
-            w(row('%d, %d' % (family, order), repr(float(text)), literal(e), '{' + ', '.join(literal(x) for x in g) + '}'))
+            w(row('%d, %d' % (family, order), repr(float(text)), literal(e),
+                  '{' + ', '.join(literal(x) for x in g) + '}'))
     w('};')
     w('')
 
