@@ -12,11 +12,15 @@
 //   velkor/compare.h every EoS fitted to one data set, with the tests that
 //                    choose the order and set the families side by side
 //   velkor/distributions.h  the F, chi-squared and runs distributions they use
+//   velkor/energy.h  the E(V) of every EoS and its derivatives, starting values
+//                    from E-V data, energy units, the Delta, epsilon and nu of
+//                    two E(V) curves
 #pragma once
 
 #include "velkor/compare.h"
 #include "velkor/data.h"
 #include "velkor/distributions.h"
+#include "velkor/energy.h"
 #include "velkor/eos.h"
 #include "velkor/fit.h"
 #include "velkor/report.h"

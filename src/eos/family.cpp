@@ -27,6 +27,7 @@ constexpr Family kMurnaghanFamily{
     .bulkModulusSecond = [](double, const Reference&, int) { return 0.0; },
     .volume = murnaghanVolume,
     .dividesByKp = true,
+    .energy = [](double v, const Reference& r, int, bool partials) { return murnaghanEnergy(v, r, partials); },
 };
 
 constexpr Family kBirchMurnaghanFamily{
@@ -41,6 +42,7 @@ constexpr Family kBirchMurnaghanFamily{
     .impliedKpp = birchMurnaghanImpliedKpp,
     .bulkModulus = birchMurnaghanBulkModulus,
     .bulkModulusPrime = birchMurnaghanBulkModulusPrime,
+    .energy = birchMurnaghanEnergy,
 };
 
 // Vinet: one form for every order; K'' is never used.
@@ -52,6 +54,7 @@ constexpr Family kVinetFamily{
     .strain = vinetStrain,
     .normalizedPressure = vinetNormalizedPressure,
     .normalizedPressureModel = [](double f, const Reference& r, int) { return vinetNormalizedPressureModel(f, r); },
+    .energy = [](double v, const Reference& r, int, bool partials) { return vinetEnergy(v, r, partials); },
 };
 
 constexpr Family kNaturalStrainFamily{
@@ -64,6 +67,7 @@ constexpr Family kNaturalStrainFamily{
     .normalizedPressureModel = naturalStrainNormalizedPressureModel,
     .orderTwoKp = 2.0,
     .impliedKpp = naturalStrainImpliedKpp,
+    .energy = naturalStrainEnergy,
 };
 
 // Indexed by the family code, 1 to 4.

@@ -9,6 +9,7 @@
 #include <array>
 #include <string_view>
 
+#include "eos/energy_forms.h"
 #include "eos/reference.h"
 
 namespace velkor {
@@ -34,6 +35,9 @@ struct Family {
   double (*volume)(double p, const Reference& r) = nullptr;
   // The formulas divide by K' (Murnaghan's K0/K'), so K' = 0 gives no EoS.
   bool dividesByKp = false;
+  // E(V) - E0, the integral of the pressure above from V to V0, and where asked
+  // its partials (eos/energy_forms.h).
+  EnergyAndPartials (*energy)(double v, const Reference& r, int order, bool partials) = nullptr;
 };
 
 // The family of a code 1..4 (Murnaghan for any other code).
