@@ -117,7 +117,9 @@ inline constexpr long kAnswerEvaluations = 1L << 24;
 
 // V(P, T): Murnaghan in closed form, the other families by a stepping search to
 // a pressure residual of 1e-5 |P| (about 1e-6 of the volume). Not-a-number where
-// the EoS reaches no such pressure (the search gives up); V0(T) at P exactly 0.
+// the EoS reaches no such pressure (the search gives up); V0(T) at P exactly 0,
+// unless the pressure of the EoS is not a number on the search's way (such as
+// K'' = -Infinity gives): then not-a-number at every pressure, zero included.
 double volumeAt(const Eos& eos, double p, double t, SearchWork* work = nullptr);
 
 // K = -V dP/dV at (V, T), and K' = dK/dP, K'' = d2K/dP2: closed forms where the

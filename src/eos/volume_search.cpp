@@ -6,8 +6,10 @@
 // one whose steps come back to an earlier state gives up at once with the same
 // answer, and so does one that meets a pressure that is not a number or finds
 // the pressure evaluations of its answer spent (SearchWork). At P exactly 0
-// the answer is V0(T) itself. No step takes V to 0 or below, and a step too
-// small to change V ends the search with V.
+// a search that gives up for any other reason answers V0(T) itself; one that
+// meets a pressure that is not a number has no EoS to follow and answers
+// not-a-number at every P, zero included. No step takes V to 0 or below, and a
+// step too small to change V ends the search with V.
 #include <cmath>
 #include <limits>
 
@@ -19,12 +21,15 @@ namespace {
 
 constexpr int kMaxSteps = 10000;  // the step count may exceed this once
 
-// The one way a search gives up. At zero pressure the volume is V0(T) by
-// definition, even when rounding noise keeps the residual from reaching exactly
-// 0; any other pressure the search cannot reach has no volume on this EoS.
+constexpr double kNoVolume = std::numeric_limits<double>::quiet_NaN();
+
+// The way a search of a defined EoS gives up. At zero pressure the volume is
+// V0(T) by definition, even when rounding noise keeps the residual from
+// reaching exactly 0; any other pressure the search cannot reach has no volume
+// on this EoS.
 double noVolumeFound(double p, double v0) {
   if (p == 0.0) return v0;
-  return std::numeric_limits<double>::quiet_NaN();
+  return kNoVolume;
 }
 
 // The state the next step depends on: the volume, the step and the residual
@@ -72,7 +77,10 @@ double steppingSearch(const Isotherm& e, double p) {
     v = v + h;
     const double r = p - pressureOn(e, v);
     i = i + 1;
-    if (std::isnan(r)) return noVolumeFound(p, v0);
+    // A pressure that is not a number (K'' = -Infinity gives one) leaves the
+    // search nothing to follow: no volume, not even at P = 0, where V0(T)
+    // would pass an undefined EoS off as a result.
+    if (std::isnan(r)) return kNoVolume;
     if (c * r < 0.0) {
       // The residual changed sign. c keeps its sign: for c < 0 the step goes
       // back to the secant estimate of the root, for c > 0 past the last point.

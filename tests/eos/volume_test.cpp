@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -45,6 +46,53 @@ TEST(VolumeAt, ZeroPressureGivesTheZeroPressureVolume) {
       const double v0 = thermal == 1 ? volumeZeroAt(s, t) : 100.0;
       const double tolerance = fo.family == kMurnaghan ? 0.0 : 1e-14 * v0;
       EXPECT_NEAR(volumeAt(s, 0.0, t), v0, tolerance) << describe(fo, thermal);
+    }
+  }
+}
+
+// How a search ends, case by case: the EoS (the parameters of eos_states.h
+// with K'' replaced where a row gives one), the pressure, and what the answer
+// must be. K'' = -Infinity is what the implied-K'' rule leaves after a K0 of 0
+// (-(K'-3)(K'-4) - 35/9 over +0); an order-4 EoS that keeps it has a pressure
+// of +-Infinity on either side of V0 and none (0 times Infinity) at V0, so the
+// search meets a residual that is not a number and has no volume to give, at
+// P = 0 as anywhere else. A defined EoS at P = 0 still answers V0(T) (exactly
+// where the search gives up, within a few ulps where it stops on a residual
+// that rounds to exactly 0, as in ZeroPressureGivesTheZeroPressureVolume).
+enum class SearchEnd { kV0, kNoVolume };
+struct SearchEndCase {
+  FamilyOrder fo;
+  double kpp;  // NaN: the K'' of makeEos
+  double p;
+  SearchEnd end;
+};
+constexpr double kKeep = std::numeric_limits<double>::quiet_NaN();
+constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
+constexpr SearchEndCase kSearchEnds[] = {
+    {{kBirchMurnaghan, 4}, kMinusInfinity, 0.0, SearchEnd::kNoVolume},
+    {{kBirchMurnaghan, 4}, kMinusInfinity, 1.0, SearchEnd::kNoVolume},
+    {{kBirchMurnaghan, 4}, kMinusInfinity, -1.0, SearchEnd::kNoVolume},
+    {{kBirchMurnaghan, 4}, -kMinusInfinity, 0.0, SearchEnd::kNoVolume},
+    {{kNaturalStrain, 4}, kMinusInfinity, 0.0, SearchEnd::kNoVolume},
+    {{kNaturalStrain, 4}, kMinusInfinity, 10.0, SearchEnd::kNoVolume},
+    {{kBirchMurnaghan, 4}, kKeep, 0.0, SearchEnd::kV0},
+    {{kNaturalStrain, 4}, kKeep, 0.0, SearchEnd::kV0},
+};
+
+TEST(VolumeAt, EndsOfTheSearch) {
+  for (const SearchEndCase& c : kSearchEnds) {
+    for (const int thermal : {0, 1}) {
+      auto s = makeEos(c.fo, thermal);
+      if (!std::isnan(c.kpp)) s.params[kKpp] = c.kpp;
+      const double t = thermal == 1 ? kHot : kTref;
+      const double v = volumeAt(s, c.p, t);
+      const std::string what = describe(c.fo, thermal) + " K'' " + std::to_string(s.params[kKpp]) + " P " +
+                               std::to_string(c.p) + ": V " + std::to_string(v);
+      if (c.end == SearchEnd::kNoVolume) {
+        EXPECT_TRUE(std::isnan(v)) << what;
+      } else {
+        EXPECT_NEAR(v, volumeZeroAt(s, t), 1e-14 * volumeZeroAt(s, t)) << what;
+      }
     }
   }
 }

@@ -5,7 +5,11 @@
   pause line too few, so its y falls into the third pause and every later
   answer meets another question; the whole report, worked out by hand.
 - A table of small sessions, each with one way of drifting, and the lines the
-  checker names.
+  checker names; among them questions for two numbers answered with one
+  ("60 2" in one field, a second field left empty) and the table files they
+  leave empty.  Sessions whose pairs are written right pass.
+- The command line: the data files are optional, in the usage and in the
+  message that names what is missing.
 - The sessions that must pass: the three examples, and those velkor-data
   writes for data sets around the page lengths of the fit report.
 - Every transcript of the test suite (its answers and the console output
@@ -103,6 +107,11 @@ check(len(rows) > 30 and rows[18].split() == ['19', 'y', 'INPUT', '<CR>', 'TO', 
 # [(line, text the report line holds)]).
 PV = open(os.path.join(examples, 'pv', 'session.txt')).read().split('\n')
 ENTRY = ['INPUT', '0', '2', '3', '74.5', '150', '4', 'n']
+# TEMP on (T(ref) kept), then VCAL with its parameter entry: a thermal
+# third-order Birch-Murnaghan EoS; lines 1 to 14.
+THERMAL = ['TEMP', 'y', '', 'VCAL', '0', '2', '3', '74.5', '150', '4', '3', '1', '-0.02', 'n']
+PAIR = 'a question for two numbers answered with one: '
+EMPTY_TABLE = 'the table file is left empty (created, but no row written)'
 CASES = [
     # One pause line too many on 16 points: the dash on line 19 answers the
     # update question (no), y on 20 starts a second pass, n on 21 keeps the
@@ -139,6 +148,34 @@ CASES = [
     # order answers the family question.
     ('kind_missing', ['INPUT', '2', '3', '74.5', '150', '4', 'n', 'EXIT'], 0,
      [(2, '"2" at "INPUT-EOS> INPUT 0 FOR P-V, 1 FOR P-a EOS:": takes 0, 1')]),
+    # Limit and step apart by a blank: "60 2" is one field of 10 characters,
+    # which reads as 602, and the step field is empty (0), so PVCAL (line 12)
+    # and FFCAL (line 17) refuse the range and leave the files named on lines
+    # 11 and 15 with no row.
+    ('pair_in_one_field', ENTRY + ['PVCAL', 'n', 'pv_pvk.csv', '60 2',
+                                   'FFCAL', 'n', 'pv_ff.csv', 'p', '60 2', 'EXIT'], 0,
+     [(11, '"pv_pvk.csv" at "PVCALC> INPUT FILENAME FOR DATA OUTPUT:": ' + EMPTY_TABLE),
+      (12, '"60 2" at "PVCALC> INPUT PRESSURE LIMIT AND STEP:": ' + PAIR
+           + 'the field "60 2" reads as 602 (blanks in a field are ignored; a comma ends a '
+             'field: 60,2), and the step is left empty and reads as 0: no table is written'),
+      (15, '"pv_ff.csv" at "fFCALC> INPUT FILENAME FOR DATA OUTPUT:": ' + EMPTY_TABLE),
+      (17, '"60 2" at "fFCALC> INPUT PRESSURE LIMIT AND STEP SIZE:": ' + PAIR
+           + 'the field "60 2" reads as 602')]),
+    # A strain limit without its step (line 13, after the f of line 12): the
+    # f-F file of line 11 stays empty.
+    ('step_missing', ENTRY + ['FFCAL', 'n', 'pv_ff.csv', 'f', '0.02', 'EXIT'], 0,
+     [(11, '"pv_ff.csv" at "fFCALC> INPUT FILENAME FOR DATA OUTPUT:": ' + EMPTY_TABLE),
+      (13, '"0.02" at "fFCALC> INPUT MAXIMUM f AND STEP SIZE:": ' + PAIR
+           + 'the step is left empty and reads as 0: no table is written')]),
+    # A pressure without its temperature (line 15) is taken at 0 K; the
+    # pair on line 16 is whole, and -1 alone on line 17 leaves.
+    ('temperature_missing', THERMAL + ['5', '5,800', '-1', 'EXIT'], 0,
+     [(15, '"5" at "VOLCAL> INPUT PRESSURE & TEMP (-1 TO EXIT):": ' + PAIR
+           + 'the temperature is left empty and reads as 0 K')]),
+    # FCAL's P and V: a P alone (line 14) has the volume 0, which leaves FCAL.
+    ('volume_missing', ENTRY + ['FCAL', 'PV', '2', '74.5', '1,74', '5', 'EXIT'], 0,
+     [(14, '"5" at "FFCAL> INPUT P AND V (0,0 TO EXIT):": ' + PAIR
+           + 'the volume is left empty and reads as 0, which leaves FCAL')]),
 ]
 for name, answers, points, lines in CASES:
     folder = os.path.join(work, name)
@@ -160,6 +197,28 @@ for name, answers, points, lines in CASES:
           '%s: the first report line is not line %d:\n%s' % (name, lines[0][0], done.stdout))
     check(report[-1].endswith('the first on line %d' % lines[0][0]),
           '%s: last line %r' % (name, report[-1]))
+
+# Questions for two numbers answered with two (a comma, or two full fields
+# of 10 characters) or with their way out (an empty line at PCAL, 0 at VDP,
+# -1 at VCAL, 0 at FCAL's P and V): the session passes.
+pairs = THERMAL + ['5,800', '-1', 'PCAL', 'n', '70,800', '', 'VDP', 'n', '1,800', '0',
+                   'PVCAL', 'n', 'a.csv', '60,2', '800',
+                   'FFCAL', 'n', 'b.csv', 'p', '%10s%10s' % ('60', '2'),
+                   'FCAL', 'PV', '2', '74.5', '1,74', '0', 'EXIT']
+folder = os.path.join(work, 'pairs')
+os.makedirs(folder)
+with open(os.path.join(folder, 'answers.txt'), 'w') as f:
+    f.write('\n'.join(pairs) + '\n')
+done = run(['answers.txt'], folder)
+check(done.returncode == 0 and done.stdout == 'answers.txt: every answer meets the question it '
+      'was written for (%d lines, EXIT on the last)\n' % len(pairs),
+      'pairs: status %d\n%s%s' % (done.returncode, done.stdout, done.stderr))
+
+# The data files are optional: without any argument the message names only the answers.
+done = run([], work)
+check(done.returncode == 2 and 'answers [data ...]' in done.stderr
+      and done.stderr.rstrip().endswith('the following arguments are required: answers'),
+      'no arguments: status %d, %s' % (done.returncode, done.stderr))
 
 # The sessions that pass: the examples, run from their folders' data.
 for example in ('pv', 'pvt', 'edges'):

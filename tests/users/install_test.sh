@@ -5,13 +5,15 @@
 # examples into share/velkor/examples/; velkor-compare beside the program finds
 # its package and the module velkor without being told.  From the prefix alone, with only the system's PATH,
 # the installed programs run the worked example and the quick start, and the
-# installed checker passes their sessions.
-#   install_test.sh CMAKE BUILD_DIR SOURCE_DIR PREFIX
+# installed checker passes their sessions.  The installed tools print the
+# version of project() (VERSION) with --version.
+#   install_test.sh CMAKE BUILD_DIR SOURCE_DIR PREFIX VERSION
 set -u
 cmake=$1
 build=$2
 source=$3
 prefix=$4
+version=$5
 rm -rf "$prefix"
 "$cmake" --install "$build" --prefix "$prefix" > /dev/null || { echo "cmake --install failed"; exit 1; }
 fail=0
@@ -43,13 +45,21 @@ while read -r file; do
   cmp -s "$source/examples/$file" "$prefix/$examples/$file" || { echo "$examples/$file differs"; fail=1; }
 done < "$prefix/.want"
 rm -f "$prefix/.want" "$prefix/.got"
-# Every unit of the tools' package, and nothing else (no byte code).
+# Every unit of the tools' package and the project's version, and nothing
+# else (no byte code).
 package=share/velkor/python/velkor_tools
 for unit in "$source"/tools/velkor_tools/*.py; do
   cmp -s "$prefix/$package/${unit##*/}" "$unit" || { echo "$package/${unit##*/} missing or differs"; fail=1; }
 done
-extra=$(cd "$prefix/$package" 2>/dev/null && ls -A | grep -v '\.py$')
+printf '%s\n' "$version" | cmp -s - "$prefix/$package/VERSION" \
+  || { echo "$package/VERSION missing or not $version"; fail=1; }
+extra=$(cd "$prefix/$package" 2>/dev/null && ls -A | grep -v '\.py$' | grep -vx VERSION)
 [ -z "$extra" ] || { echo "$package holds more than the units: $extra"; fail=1; }
+# The installed tools name the version, from the prefix alone.
+for tool in velkor-plot velkor-compare velkor-check-answers; do
+  printf '%s %s\n' "$tool" "$version" | cmp -s - <(PATH=/usr/bin:/bin "$prefix/bin/$tool" --version 2>&1) \
+    || { echo "bin/$tool --version does not print $tool $version"; fail=1; }
+done
 # The installed velkor-compare computes through the module installed beside it
 # (where the module is built, and imports: a module built with the sanitizers
 # needs their runtimes preloaded).

@@ -3,7 +3,8 @@
 
 - The logs velkor writes draw, the hard ones too: a BM4 fit whose printed
   matrix has touching fields and asterisks, pressures in kbar, P-V-T data,
-  cell edges; a data file draws with --eos, the quick start's CSV included.
+  cell edges; a data file draws with --eos, the quick start's CSV and a
+  quick-start CSV of stishovite with sigmas included.
 - The fit drawn is the log's fit made again: its values are those the log
   printed, and the figure shows the module's numbers (the residuals, weights
   and matrix in full precision), not the log's.
@@ -95,7 +96,8 @@ for name, log in logs.items():
     with open(figure + '.pdf', 'rb') as f:
         check(f.read(5) == b'%PDF-', '%s: no PDF' % name)
 # A data file and the quick start's CSV with --eos.
-for name, path, eos in (('pv_bm3', 'examples/pv/pv.dat', 'BM3'), ('quick_v', 'examples/quickstart/pv.csv', 'V')):
+for name, path, eos in (('pv_bm3', 'examples/pv/pv.dat', 'BM3'), ('quick_v', 'examples/quickstart/pv.csv', 'V'),
+                        ('stishovite_bm3', 'tests/python/data/stishovite.csv', 'BM3')):
     figure = os.path.join(out, name)
     done = draw(os.path.join(ROOT, path), '--eos', eos, '-o', figure)
     check(done.returncode == 0 and png_size(figure + '.png') == (1650, 1275),
@@ -142,7 +144,8 @@ for name in ('pv', 'edges', 'pvt', 'touching', 'kbar'):
         check(abs(q - want) <= 1e-9 * want, '%s: level %g at %r, not %r' % (name, level, q, want))
         check(('2F(2, %d)' % freedom in words) == fit.rescaled, '%s: legend %r' % (name, words))
     legends = [t.get_text() for ax in fig.axes if ax.get_legend() for t in ax.get_legend().get_texts()]
-    bars_pv = [t for t in legends if t.startswith('data, bars')]
+    # The bars have an entry of their own, apart from the data's marker.
+    bars_pv = [t for t in legends if t.startswith('bars $\\pm 1\\sigma$: ')]
     check(bars_pv and ('$\\sigma(P)$ horizontal' in bars_pv[0])
           and (('vertical' in bars_pv[0]) == (fit.data.sigma_v is not None)),
           '%s: the legend of the bars %r' % (name, bars_pv))

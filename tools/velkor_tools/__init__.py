@@ -11,9 +11,11 @@ reads. The units, each with one job:
   compare_cli  velkor-compare's command line; the table it prints is the
                engine's (Comparison.table of the module);
   plot_cli     velkor-plot's command line: the log's fit made again, checked,
-               and drawn by velkor.plot.figure.
+               and drawn by velkor.plot.figure;
+  version      the project's version for every tool's --version (written by
+               the install, read from CMakeLists.txt in the source tree).
 
 The entry scripts find this package beside them (tools/ in the source tree)
-or in ../share/velkor/python under the prefix they are installed in. console
-and fitlog use the Python standard library only.
+or in ../share/velkor/python under the prefix they are installed in. console,
+fitlog and version use the Python standard library only.
 """

@@ -11,6 +11,7 @@ import tempfile
 
 from .inputs import InputError, data_file, read_data
 from .module import ModuleMissing, load
+from .version import add_version_option
 
 PROG = 'velkor-compare'
 
@@ -49,6 +50,7 @@ def parse_arguments(argv):
     parser.add_argument('--start', type=start_values, default=None, metavar='NAME=VALUE,...',
                         help='starting values in place of those chosen from the data, such as '
                              'V0=74.5,K0=150 (V0 the edge a0 for cell edges)')
+    add_version_option(parser)
     return parser.parse_args(argv)
 
 

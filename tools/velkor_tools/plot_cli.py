@@ -17,6 +17,7 @@ from .console import DISPLAY_SCALE
 from .fitlog import LogError, read_log
 from .inputs import InputError, data_file, read_data
 from .module import ModuleMissing, load
+from .version import add_version_option
 
 PROG = 'velkor-plot'
 
@@ -60,6 +61,7 @@ def parse_arguments(argv):
     parser.add_argument('--volume-unit', default='Å$^3$')
     parser.add_argument('--length-unit', default='Å')
     parser.add_argument('--temperature', help="text for the title, such as '298 K'")
+    add_version_option(parser)
     return parser.parse_args(argv)
 
 

@@ -8,10 +8,12 @@ the curve from `Eos.volume`, the data's f and F from `Eos.strain` and
 What is computed here is only what a figure needs besides: the ranges of the
 axes (each holds its bars whole), the ESD bars of f and F (the changes of f
 and F when P or V moves by one ESD; the uncertainty of V0 is not in them, and
-the legend says so) and the ellipses (from the 2 x 2 block of the fit's
+the legend says so), the ellipses (from the 2 x 2 block of the fit's
 matrix, at the quantile that suits it: chi-squared with 2 degrees of freedom
 for a matrix that is not rescaled, twice F(2, N - n) for one rescaled by the
-weighted chi-squared; the quantiles from the engine).
+weighted chi-squared; the quantiles from the engine) and where the legends,
+the box of fitted values and the notes stand (clear of the data, their bars,
+the curves and each other; _place_keys).
 
 Needs matplotlib (Debian's python3-matplotlib).
 """
@@ -209,12 +211,207 @@ def _hold(ax, values, errors, axis):
     (ax.set_xlim if axis == "x" else ax.set_ylim)(lo, hi)
 
 
-def _labels(family, punit):
+def _strain_axes(family, punit):
+    """The words of the f-F panel of a family: the axis labels, the symbols
+    of its two quantities (which the legend and the notes use) and where its
+    strain is zero."""
     if family == 2:
-        return "Eulerian strain $f_E$", "normalized pressure $F_E$ (%s)" % punit
+        return dict(xlabel="Eulerian strain $f_E$", ylabel="normalized pressure $F_E$ (%s)" % punit,
+                    x="$f_E$", y="$F_E$", zero="$f_E$ = 0")
     if family == 4:
-        return "natural strain $f_N = \\ln(V_0/V)/3$", "normalized pressure $F_N$ (%s)" % punit
-    return "$\\eta = (V/V_0)^{1/3}$", "$\\ln H$, $H$ in %s" % punit
+        return dict(xlabel="natural strain $f_N = \\ln(V_0/V)/3$",
+                    ylabel="normalized pressure $F_N$ (%s)" % punit, x="$f_N$", y="$F_N$",
+                    zero="$f_N$ = 0")
+    return dict(xlabel="$\\eta = (V/V_0)^{1/3}$", ylabel="$\\ln H$, $H$ in %s" % punit,
+                x="$\\eta$", y="$\\ln H$", zero="$\\eta$ = 1")
+
+
+# The keys of a panel (its legend, the box of fitted values, a note) stand
+# where they cover neither the data, their bars and caps, the curves, nor each
+# other. A place is a side (left, center, right), which edge of the key is
+# held (upper, lower) and the height of that edge in axes fraction. A key
+# tries the corners and the middles of the top and the bottom in its own
+# order, then places down from the top in steps of _STEP, so that keys stack.
+_CORNERS = {"upper right": ("right", "upper", 1.0), "upper left": ("left", "upper", 1.0),
+            "lower left": ("left", "lower", 0.0), "lower right": ("right", "lower", 0.0),
+            "upper center": ("center", "upper", 1.0), "lower center": ("center", "lower", 0.0)}
+_STEP = 0.05
+
+
+def _places(*corners):
+    """The places a key tries: the corners named, in that order, then the
+    rest down the panel."""
+    down = [(side, "upper", 1.0 - k * _STEP) for k in range(1, int(round(1.0 / _STEP)))
+            for side in ("right", "left", "center")]
+    return [_CORNERS[c] for c in corners] + down
+
+
+_PLACES = _places("upper right", "upper left", "lower left", "lower right", "upper center",
+                  "lower center")
+# The room a key keeps from what it must not cover, in pixels.
+_CLEARANCE = 3.0
+# When no place is free, the panel's value axis grows by this fraction of its
+# range at the top, which makes an empty band there, at most _ROOM_STEPS times.
+_ROOM = 0.25
+_ROOM_STEPS = 12
+# A legend is framed like the box of fitted values, so its samples read as a key.
+_LEGEND_FRAME = dict(frameon=True, fancybox=True, facecolor="white", edgecolor="0.7",
+                     framealpha=0.9)
+
+
+def _renderer(fig):
+    """The renderer the figure's canvas draws with (Agg, and the notebook's
+    inline backend); another canvas lends the figure's own."""
+    get = getattr(fig.canvas, "get_renderer", None)
+    return get() if get is not None else fig._get_renderer()
+
+
+def _obstacles(ax, renderer):
+    """What the keys of a panel must not cover, in display coordinates: the
+    markers of every line (data, caps, the fit's cross) as centres with the
+    half size of the marker, and every stroke (the curves between their
+    vertices, the bars) as segments with half their line width."""
+    points, segments = [np.zeros((0, 3))], [np.zeros((0, 5))]
+    px = renderer.points_to_pixels
+    for line in ax.get_lines():
+        if not line.get_visible():
+            continue
+        xy = line.get_transform().transform(line.get_xydata())
+        if line.get_marker() not in (None, "None", "none", "", " "):
+            r = px(line.get_markersize()) / 2.0 + px(line.get_markeredgewidth())
+            ok = np.isfinite(xy).all(axis=1)
+            points.append(np.column_stack([xy[ok], np.full(int(ok.sum()), r)]))
+        if line.get_linestyle() not in ("None", "none", "", " ") and len(xy) > 1:
+            ends = np.hstack([xy[:-1], xy[1:]])
+            ends = ends[np.isfinite(ends).all(axis=1)]
+            half = px(line.get_linewidth()) / 2.0
+            segments.append(np.column_stack([ends, np.full(len(ends), half)]))
+    for collection in ax.collections:
+        widths = collection.get_linewidths()
+        half = px(float(np.max(widths)) if len(widths) else 1.0) / 2.0
+        transform = collection.get_transform()
+        for seg in collection.get_segments():
+            xy = transform.transform(np.asarray(seg, dtype=float))
+            ends = np.hstack([xy[:-1], xy[1:]])
+            ends = ends[np.isfinite(ends).all(axis=1)]
+            segments.append(np.column_stack([ends, np.full(len(ends), half)]))
+    return np.vstack(points), np.vstack(segments)
+
+
+def _covers(box, obstacles):
+    """Whether the display box (x0, y0, x1, y1) meets a marker or a stroke."""
+    x0, y0, x1, y1 = box
+    points, segments = obstacles
+    if len(points):
+        x, y, r = points.T
+        if np.any((x + r >= x0) & (x - r <= x1) & (y + r >= y0) & (y - r <= y1)):
+            return True
+    if not len(segments):
+        return False
+    # Each segment against the box grown by its half width: the part of the
+    # segment's parameter t in [0, 1] that lies inside every slab (Liang-Barsky).
+    ax_, ay, bx, by, h = segments.T
+    dx, dy = bx - ax_, by - ay
+    lo, hi = np.zeros(len(ax_)), np.ones(len(ax_))
+    inside = np.ones(len(ax_), dtype=bool)
+    slabs = ((-dx, ax_ - (x0 - h)), (dx, (x1 + h) - ax_), (-dy, ay - (y0 - h)),
+             (dy, (y1 + h) - ay))
+    for p, q in slabs:
+        flat = p == 0.0
+        inside &= ~(flat & (q < 0.0))
+        with np.errstate(divide="ignore", invalid="ignore"):
+            t = np.where(flat, 0.0, q / np.where(flat, 1.0, p))
+        lo = np.where(~flat & (p < 0.0), np.maximum(lo, t), lo)
+        hi = np.where(~flat & (p > 0.0), np.minimum(hi, t), hi)
+    return bool(np.any(inside & (lo <= hi)))
+
+
+class _LegendKey:
+    """A panel's legend, made anew at each place tried."""
+
+    def __init__(self, ax, handles, labels, places=_PLACES, **style):
+        self.ax, self.handles, self.labels = ax, handles, labels
+        self.places, self.style = places, style
+
+    def put(self, place):
+        side, edge, height = place
+        self.artist = self.ax.legend(
+            self.handles, self.labels, loc="%s %s" % (edge, side),
+            bbox_to_anchor=({"left": 0.0, "center": 0.5, "right": 1.0}[side], height),
+            bbox_transform=self.ax.transAxes, **self.style)
+
+    def extent(self, renderer):
+        return self.artist.get_window_extent(renderer)
+
+
+class _TextKey:
+    """A text in axes coordinates (the box of fitted values, a note)."""
+
+    MARGIN = (0.02, 0.03)  # from the panel's sides and from its top and bottom
+
+    def __init__(self, artist, places=_PLACES):
+        self.artist, self.places = artist, places
+
+    def put(self, place):
+        side, edge, height = place
+        mx, my = self.MARGIN
+        self.artist.set_position(({"left": mx, "center": 0.5, "right": 1.0 - mx}[side],
+                                  height - my if edge == "upper" else height + my))
+        self.artist.set_horizontalalignment(side)
+        self.artist.set_verticalalignment("top" if edge == "upper" else "bottom")
+
+    def extent(self, renderer):
+        patch = self.artist.get_bbox_patch()
+        if patch is None:
+            return self.artist.get_window_extent(renderer)
+        self.artist.update_bbox_position_size(renderer)
+        return patch.get_window_extent(renderer)
+
+
+def _place_keys(ax, keys, renderer, room=True):
+    """Puts each key of a panel at the first of its places where it stays
+    inside the panel and covers neither what _obstacles names nor a key placed
+    before it. Where a key finds no such place, the value axis grows at the
+    top (`room`) and every key is placed again; returns whether all found one."""
+    for _ in range(_ROOM_STEPS + 1):
+        obstacles = _obstacles(ax, renderer)
+        frame = ax.get_window_extent(renderer)
+        taken = []
+        for key in keys:
+            for place in key.places:
+                key.put(place)
+                e = key.extent(renderer)
+                box = (e.x0 - _CLEARANCE, e.y0 - _CLEARANCE, e.x1 + _CLEARANCE, e.y1 + _CLEARANCE)
+                if (e.x0 >= frame.x0 and e.x1 <= frame.x1 and e.y0 >= frame.y0 and e.y1 <= frame.y1
+                        and not _covers(box, obstacles)
+                        and not any(box[0] <= t[2] and t[0] <= box[2] and box[1] <= t[3]
+                                    and t[1] <= box[3] for t in taken)):
+                    taken.append(box)
+                    break
+            else:
+                break
+        else:
+            return True
+        if not room:
+            return False
+        lo, hi = ax.get_ylim()
+        ax.set_ylim(lo, hi + _ROOM * (hi - lo))
+    return False
+
+
+def _data_key(curve, curve_label, points, bars_label):
+    """The handles and labels of a panel of data with bars: the curve, the
+    data as their marker alone, and (where bars are drawn) a sample of the
+    bars alone, without the marker, so that no sample looks like a datum."""
+    from matplotlib.container import ErrorbarContainer
+
+    marker, caps, bars = points.lines
+    handles, labels = [curve, marker], [curve_label, "data"]
+    if bars:
+        handles.append(ErrorbarContainer((None, caps, bars), has_xerr=points.has_xerr,
+                                         has_yerr=points.has_yerr))
+        labels.append(bars_label)
+    return handles, labels
 
 
 def figure_title(eos, name, temperature=None):
@@ -296,24 +493,22 @@ def figure(fit, normalized=False, pressure_unit="GPa", volume_unit="\u00c5$^3$",
     # (a) the data and the curve (one per isotherm for P-V-T data).
     pc = curve_pressures(fit)
     temps = isotherms(d.t) if eos.thermal else [None]
-    for k, t in enumerate(temps):
-        label = None
-        if k == 0:
-            label = "fitted EoS" if t is None else "fitted EoS at %s K" % ", ".join(
-                "%.0f" % x for x in temps)
-        ax_pv.plot(pc, eos.volume(pc, t), "-", color="#b03020", lw=1.4, label=label, zorder=2)
+    curves = [ax_pv.plot(pc, eos.volume(pc, t), "-", color="#b03020", lw=1.4, zorder=2)[0]
+              for t in temps]
+    curve_label = "fitted EoS" if temps[0] is None else "fitted EoS at %s K" % ", ".join(
+        "%.0f" % x for x in temps)
     xerr = d.sigma_p
     yerr = d.sigma_v
-    bars = bar_words(d, "pv")
-    ax_pv.errorbar(d.p, d.v, xerr=xerr, yerr=yerr, fmt="o", ms=4, color="#1f5fa0",
-                   ecolor="#1f5fa0", elinewidth=1, capsize=3,
-                   label="data, bars $\\pm 1\\sigma$: " + ", ".join(bars) if bars else "data",
-                   zorder=3)
+    points = ax_pv.errorbar(d.p, d.v, xerr=xerr, yerr=yerr, fmt="o", ms=4, color="#1f5fa0",
+                            ecolor="#1f5fa0", elinewidth=1, capsize=3, zorder=3)
     _hold(ax_pv, d.p, xerr, "x")
     _hold(ax_pv, d.v, yerr, "y")
     ax_pv.set_ylabel(xname)
-    ax_pv.legend(loc="upper right", frameon=False, fontsize=9 if eos.thermal else 10)
     ax_pv.grid(alpha=0.3)
+    handles, labels = _data_key(curves[0], curve_label, points,
+                                "bars $\\pm 1\\sigma$: " + ", ".join(bar_words(d, "pv")))
+    keys_pv = [_LegendKey(ax_pv, handles, labels, fontsize=9 if eos.thermal else 10,
+                          **_LEGEND_FRAME)]
     ax_pv.tick_params(labelbottom=False)
     # The fitted parameters with their ESDs, where V falls away from the curve.
     vunit = length_unit if d.edges else volume_unit
@@ -337,9 +532,13 @@ def figure(fit, normalized=False, pressure_unit="GPa", volume_unit="\u00c5$^3$",
 
     # (c) f-F: the data's f and F and the fitted line.
     if eos.family != 1 and not eos.thermal:
+        words = _strain_axes(eos.family, punit)
         f, F, sf, sF = strain_data(fit)
         zero = 1.0 if eos.family == 3 else 0.0
-        near = np.isfinite(f) & np.isfinite(F) & (np.abs(f - zero) < MIN_STRAIN)
+        # Near zero strain whatever F is: there it is 0/0, or (ln H of Vinet)
+        # the logarithm of a small quantity of either sign.
+        near = np.isfinite(f) & (np.abs(f - zero) < MIN_STRAIN)
+        undefined = np.isfinite(f) & ~np.isfinite(F) & ~near
         keep = np.isfinite(f) & np.isfinite(F) & ~near
         # Near zero strain F is a small difference over a small strain: its
         # bar can be a hundred times the others and would flatten the panel.
@@ -350,41 +549,49 @@ def figure(fit, normalized=False, pressure_unit="GPa", volume_unit="\u00c5$^3$",
         lo, hi = (float(np.min(f[keep])), float(np.max(f[keep]))) if keep.any() else (0.0, 1.0)
         span = max(hi - lo, 1e-9)
         fl = np.linspace(lo - 0.05 * span, hi + 0.05 * span, 101)
-        ax_ff.plot(fl, eos.normalized_pressure_model(fl), "-", color="#b03020", lw=1.4,
-                   label="fitted EoS")
+        line = ax_ff.plot(fl, eos.normalized_pressure_model(fl), "-", color="#b03020", lw=1.4)[0]
         carried = bar_words(d, "ff")
-        label = "data"
-        if carried:
-            label = ("data, bars: %s carried into f and F\n($\\sigma(V_0)$ not included)"
-                     % " and ".join(carried))
         # Without sigmas there are no bars, and the legend draws none.
-        ax_ff.errorbar(f[keep], F[keep], xerr=sf[keep] if carried else None,
-                       yerr=sF[keep] if carried else None, fmt="o", ms=4, color="#1f5fa0",
-                       elinewidth=1, capsize=2, label=label)
+        points = ax_ff.errorbar(f[keep], F[keep], xerr=sf[keep] if carried else None,
+                                yerr=sF[keep] if carried else None, fmt="o", ms=4,
+                                color="#1f5fa0", elinewidth=1, capsize=2)
         _hold(ax_ff, f[keep], sf[keep], "x")
         _hold(ax_ff, F[keep], sF[keep], "y")
+        handles, labels = _data_key(
+            line, "fitted EoS", points,
+            "bars $\\pm 1\\sigma$: %s carried into %s and %s\n($\\sigma(V_0)$ not included)"
+            % (" and ".join(carried), words["x"], words["y"]))
+        keys_ff = [_LegendKey(ax_ff, handles, labels, fontsize=9, **_LEGEND_FRAME)]
         notes = []
-        for count, words in ((int(np.count_nonzero(near)), "within %g of zero strain" % MIN_STRAIN),
-                             (int(np.count_nonzero(wide)),
-                              "with a bar of F over %g times the median" % WIDE_BARS)):
+        left_out = ((near, "within %g of %s" % (MIN_STRAIN, words["zero"])),
+                    (undefined, "where %s is not defined" % words["y"]),
+                    (wide, "with a bar of %s over %g times the median" % (words["y"], WIDE_BARS)))
+        for which, what in left_out:
+            count = int(np.count_nonzero(which))
             if count:
-                notes.append("%d point%s %s not shown" % (count, "" if count == 1 else "s", words))
+                notes.append("%d point%s %s not shown" % (count, "" if count == 1 else "s", what))
         if notes:
-            ax_ff.text(0.02, 0.03, "\n".join(notes), transform=ax_ff.transAxes, fontsize=8,
-                       color="0.3")
-        fx, fy = _labels(eos.family, punit)
-        ax_ff.set_xlabel(fx)
-        ax_ff.set_ylabel(fy)
-        ax_ff.legend(loc="best", frameon=False, fontsize=9)
+            note = ax_ff.text(0.02, 0.03, "\n".join(notes), transform=ax_ff.transAxes,
+                              fontsize=8, color="0.3")
+            keys_ff.append(_TextKey(note, _places("lower left", "lower right", "upper left",
+                                                  "upper right", "lower center", "upper center")))
+        ax_ff.set_xlabel(words["xlabel"])
+        ax_ff.set_ylabel(words["ylabel"])
         ax_ff.grid(alpha=0.3)
-        # Where V falls away from the curve: the lower left of the P-V panel.
-        ax_pv.text(0.03, 0.04, values_text, transform=ax_pv.transAxes, fontsize=9, va="bottom",
-                   ha="left", bbox=box)
+        # Where V falls away from the curve: the lower left of the P-V panel first.
+        values = ax_pv.text(0.03, 0.04, values_text, transform=ax_pv.transAxes, fontsize=9,
+                            va="bottom", ha="left", bbox=box)
+        keys_pv.append(_TextKey(values, _places("lower left", "upper right", "lower right",
+                                                "upper left", "upper center", "lower center")))
     else:
         why = "P-V-T data" if eos.thermal else "the Murnaghan EoS"
-        ax_ff.text(0.5, 0.92, "no f-F plot for %s" % why, ha="center", va="top")
-        ax_ff.text(0.5, 0.45, values_text, transform=ax_ff.transAxes, fontsize=10, va="center",
-                   ha="center", bbox=box)
+        notice = ax_ff.text(0.5, 0.92, "no f-F plot for %s" % why, transform=ax_ff.transAxes,
+                            ha="center", va="top")
+        values = ax_ff.text(0.5, 0.45, values_text, transform=ax_ff.transAxes, fontsize=10,
+                            va="center", ha="center", bbox=box)
+        # The notice at the top, the box below it.
+        keys_ff = [_TextKey(notice, [("center", "upper", 0.95)]),
+                   _TextKey(values, [("center", "upper", h) for h in (0.8, 0.7, 0.6, 0.5)])]
         ax_ff.set_axis_off()
 
     # (d) the joint confidence ellipses of K0 and K'.
@@ -399,10 +606,17 @@ def figure(fit, normalized=False, pressure_unit="GPa", volume_unit="\u00c5$^3$",
         ax_el.plot([k0], [kp], "+", color="#b03020", ms=10, mew=1.5, label="fit")
         ax_el.set_xlabel("$K_0$ (%s)" % punit)
         ax_el.set_ylabel("$K'$")
-        ax_el.legend(loc="best", frameon=False, fontsize=9)
         ax_el.grid(alpha=0.3)
+        handles, labels = ax_el.get_legend_handles_labels()
+        keys_el = [_LegendKey(ax_el, handles, labels, fontsize=9, **_LEGEND_FRAME)]
     else:
         ax_el.text(0.5, 0.5, "K0 and K' not both refined:\nno joint confidence ellipse",
                    ha="center", va="center")
         ax_el.set_axis_off()
+        keys_el = []
+
+    # The keys last, on the panels as they are drawn: the limits are final.
+    renderer = _renderer(fig)
+    for ax, keys in ((ax_pv, keys_pv), (ax_ff, keys_ff), (ax_el, keys_el)):
+        _place_keys(ax, keys, renderer, room=ax.axison)
     return fig
