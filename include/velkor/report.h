@@ -18,6 +18,7 @@
 //   values, every cycle's table and the report's log lines.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,12 @@ struct FitTexts {
 
 // `dataFileName` is the name the log heading shows (the first 30 characters).
 FitTexts fitTexts(const FitProblem& problem, const FitResult& result, std::string_view dataFileName);
+
+// The pauses of the console's report of a completed fit of `count` data: one
+// after the final parameter table, one after every 20 residual rows and one
+// after the last row (two follow each other when count is a multiple of 20).
+// A file of answers for FIT meets each with one line.
+int reportPauses(std::size_t count);
 
 // The console's words for a stop, its lines each without the blanks that
 // place it on the console, joined by '\n' (no empty lines, no final line end);

@@ -10,8 +10,8 @@
 
 namespace velkor {
 
-// "converged", "not converged", "sigma error", "CHOLESKI error", "too few data",
-// "diverged", "start not valid", "invalid problem".
+// The end's name (fitEndName, velkor/fit.h), or "start not valid" for a row
+// whose start was not valid and no fit was made.
 std::string endWords(const FitResult& result, bool startValid);
 
 // The verdict of one test; rows for the names and the AICc of a test not made.
