@@ -99,7 +99,9 @@ Matrix7 matrixOf(const val& v) {
 }
 
 // A family code from the page, checked: a code outside the table is an error
-// thrown to the page (it sends only codes the engine's table gave it).
+// thrown to the page. The engine is built without C++ exceptions, so the
+// frames of the request are not unwound (what they hold stays allocated); the
+// page sends only codes the engine's table gave it.
 EosFamily familyCode(const val& code) {
   const std::optional<EosFamily> family = familyOfCode(code.as<int>());
   if (!family) val::global("Error").new_(val("no EoS family has the code " + std::to_string(code.as<int>()))).throw_();
