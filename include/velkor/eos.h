@@ -35,7 +35,8 @@ using Matrix7 = std::array<std::array<double, kParamCount>, kParamCount>;
 
 // The families, by the codes the console program numbers them with. A door
 // turns its code or name into one with a check (familyOfCode, velkor/families.h).
-// An Eos of a value outside these four evaluates to not-a-number everywhere.
+// For a value outside these four every evaluation that depends on the family
+// gives not-a-number.
 enum class EosFamily : int { kMurnaghan = 1, kBirchMurnaghan = 2, kVinet = 3, kNaturalStrain = 4 };
 
 struct Eos {
