@@ -4,6 +4,7 @@
 // volume search, plus Murnaghan's closed form for comparison.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -16,7 +17,10 @@
 namespace velkor {
 namespace {
 
-RunState fittedState(int family) {
+// A family as a benchmark argument: its code.
+constexpr std::int64_t code(EosFamily family) { return static_cast<std::int64_t>(family); }
+
+RunState fittedState(EosFamily family) {
   RunState s;
   s.eosType = family;
   s.eosOrder = 3;
@@ -34,7 +38,7 @@ RunState fittedState(int family) {
 }
 
 void volumeIntegral(benchmark::State& state) {
-  const Eos s = eosOf(fittedState(static_cast<int>(state.range(0))));
+  const Eos s = eosOf(fittedState(static_cast<EosFamily>(state.range(0))));
   int refinements = 0;
   for (auto _ : state) {
     const VolumeIntegral r = integralOfVolume(s, 10.0, s.tref);
@@ -43,12 +47,12 @@ void volumeIntegral(benchmark::State& state) {
   }
   state.counters["refinements"] = refinements;
 }
-BENCHMARK(volumeIntegral)->Arg(kMurnaghan)->Arg(kBirchMurnaghan)->Arg(kVinet)->Arg(kNaturalStrain)
+BENCHMARK(volumeIntegral)->Arg(code(EosFamily::kMurnaghan))->Arg(code(EosFamily::kBirchMurnaghan))->Arg(code(EosFamily::kVinet))->Arg(code(EosFamily::kNaturalStrain))
     ->Unit(benchmark::kMicrosecond);
 
 // The whole PVCAL command: entry answered "no change", a new file, limit 10 by 0.01.
 void pvTable(benchmark::State& state) {
-  RunState s = fittedState(static_cast<int>(state.range(0)));
+  RunState s = fittedState(static_cast<EosFamily>(state.range(0)));
   const std::string name = "/tmp/velkor_calc_bench_" + std::to_string(state.range(0)) + ".csv";
   for (auto _ : state) {
     state.PauseTiming();
@@ -61,7 +65,7 @@ void pvTable(benchmark::State& state) {
   }
   std::remove(name.c_str());
 }
-BENCHMARK(pvTable)->Arg(kMurnaghan)->Arg(kBirchMurnaghan)->Arg(kVinet)->Arg(kNaturalStrain)
+BENCHMARK(pvTable)->Arg(code(EosFamily::kMurnaghan))->Arg(code(EosFamily::kBirchMurnaghan))->Arg(code(EosFamily::kVinet))->Arg(code(EosFamily::kNaturalStrain))
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,14 +3,19 @@
 // pressure, the analytic derivatives and the derived var-covar at a pressure.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+
 #include "velkor/eos.h"
 
 namespace velkor {
 namespace {
 
-Eos benchEos(int family, int order) {
+// A family as a benchmark argument: its code.
+constexpr std::int64_t code(EosFamily family) { return static_cast<std::int64_t>(family); }
+
+Eos benchEos(EosFamily family, int order) {
   Eos e{.family = family, .order = order, .params = {100.0, 160.0, 4.3, -0.03, 3e-5, 1e-8, -0.02}};
-  applyImpliedKpp(e);
+  e = withImpliedValues(e);
   return e;
 }
 
@@ -21,12 +26,12 @@ Matrix7 benchCovariance() {
 }
 
 void familyArgs(benchmark::internal::Benchmark* b) {
-  b->Args({kMurnaghan, 3})->Args({kBirchMurnaghan, 3})->Args({kBirchMurnaghan, 4})->Args({kVinet, 3})->Args(
-      {kNaturalStrain, 3});
+  b->Args({code(EosFamily::kMurnaghan), 3})->Args({code(EosFamily::kBirchMurnaghan), 3})->Args({code(EosFamily::kBirchMurnaghan), 4})->Args({code(EosFamily::kVinet), 3})->Args(
+      {code(EosFamily::kNaturalStrain), 3});
 }
 
 void BM_PressureAt(benchmark::State& state) {
-  auto s = benchEos(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  auto s = benchEos(static_cast<EosFamily>(state.range(0)), static_cast<int>(state.range(1)));
   double v = 91.0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(v);
@@ -36,7 +41,7 @@ void BM_PressureAt(benchmark::State& state) {
 BENCHMARK(BM_PressureAt)->Apply(familyArgs);
 
 void BM_VolumeAt(benchmark::State& state) {
-  auto s = benchEos(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  auto s = benchEos(static_cast<EosFamily>(state.range(0)), static_cast<int>(state.range(1)));
   double p = 12.0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(p);
@@ -46,7 +51,7 @@ void BM_VolumeAt(benchmark::State& state) {
 BENCHMARK(BM_VolumeAt)->Apply(familyArgs);
 
 void BM_PressureDerivatives(benchmark::State& state) {
-  auto s = benchEos(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  auto s = benchEos(static_cast<EosFamily>(state.range(0)), static_cast<int>(state.range(1)));
   s.thermal = true;
   double v = 91.0;
   for (auto _ : state) {
@@ -57,7 +62,7 @@ void BM_PressureDerivatives(benchmark::State& state) {
 BENCHMARK(BM_PressureDerivatives)->Apply(familyArgs);
 
 void BM_DerivedQuantityCovariance(benchmark::State& state) {
-  auto s = benchEos(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  auto s = benchEos(static_cast<EosFamily>(state.range(0)), static_cast<int>(state.range(1)));
   const Matrix7 covariance = benchCovariance();
   double p = 12.0;
   for (auto _ : state) {

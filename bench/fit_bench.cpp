@@ -5,6 +5,7 @@
 // one fit; every iteration starts again from the same perturbed parameters.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "velkor/fit.h"
@@ -12,7 +13,10 @@
 namespace velkor {
 namespace {
 
-Eos thermalEos(int family, int order) {
+// A family as a benchmark argument: its code.
+constexpr std::int64_t code(EosFamily family) { return static_cast<std::int64_t>(family); }
+
+Eos thermalEos(EosFamily family, int order) {
   return {.family = family, .order = order, .params = {100.0, 160.0, 4.5, -0.04, 3e-5, 1e-8, -0.02}, .thermal = true};
 }
 
@@ -32,7 +36,7 @@ std::vector<DataPoint> fiveHundredPoints(const Eos& truth) {
 }
 
 void BM_RefineParameters(benchmark::State& state) {
-  const Eos truth = thermalEos(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const Eos truth = thermalEos(static_cast<EosFamily>(state.range(0)), static_cast<int>(state.range(1)));
   const std::vector<DataPoint> data = fiveHundredPoints(truth);
   FitProblem problem{.data = data, .start = truth, .refine = {}, .sigmaInWeights = {true, true, true}};
   problem.refine.fill(true);
@@ -48,8 +52,8 @@ void BM_RefineParameters(benchmark::State& state) {
   state.counters["cycles"] = cycles;
 }
 BENCHMARK(BM_RefineParameters)
-    ->Args({kBirchMurnaghan, 4})
-    ->Args({kNaturalStrain, 4})
+    ->Args({code(EosFamily::kBirchMurnaghan), 4})
+    ->Args({code(EosFamily::kNaturalStrain), 4})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

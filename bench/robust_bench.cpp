@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -39,10 +40,13 @@
 namespace velkor {
 namespace {
 
+// A family as a benchmark argument: its code.
+constexpr std::int64_t code(EosFamily family) { return static_cast<std::int64_t>(family); }
+
 namespace fs = std::filesystem;
 
 // Parameters as a kept fit leaves them: loaded, with a valid matrix.
-RunState fittedState(int family, int order, bool thermal, double k0, double kp) {
+RunState fittedState(EosFamily family, int order, bool thermal, double k0, double kp) {
   RunState s;
   s.eosType = family;
   s.eosOrder = order;
@@ -59,9 +63,9 @@ RunState fittedState(int family, int order, bool thermal, double k0, double kp) 
 }
 
 // Birch-Murnaghan, K' = 1: the pressure peaks near 45.
-RunState peakedState(int family, int order, bool thermal) { return fittedState(family, order, thermal, 160.0, 1.0); }
+RunState peakedState(EosFamily family, int order, bool thermal) { return fittedState(family, order, thermal, 160.0, 1.0); }
 // K0 = 1e11: small pressures lie below the rounding noise.
-RunState stiffState(int family, bool thermal) { return fittedState(family, 3, thermal, 1e11, 4.0); }
+RunState stiffState(EosFamily family, bool thermal) { return fittedState(family, 3, thermal, 1e11, 4.0); }
 
 // Runs one command on the given answers, as the command loop runs it (the
 // parameter entry first where the table marks it), once per iteration, in wall time.
@@ -81,21 +85,21 @@ void runOnce(benchmark::State& state, RunState&& s, const std::string& answers, 
 }
 
 void volumeSearchBeyondTheMaximum(benchmark::State& state) {
-  const Eos s = eosOf(peakedState(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+  const Eos s = eosOf(peakedState(static_cast<EosFamily>(state.range(0)), static_cast<int>(state.range(1)),
                                   state.range(2) != 0));
   for (auto _ : state) benchmark::DoNotOptimize(volumeAt(s, 900.0, 400.0));
 }
 BENCHMARK(volumeSearchBeyondTheMaximum)
     ->ArgNames({"family", "order", "thermal"})
-    ->Args({kBirchMurnaghan, 3, 0})
-    ->Args({kBirchMurnaghan, 3, 1})
-    ->Args({kBirchMurnaghan, 4, 0})
+    ->Args({code(EosFamily::kBirchMurnaghan), 3, 0})
+    ->Args({code(EosFamily::kBirchMurnaghan), 3, 1})
+    ->Args({code(EosFamily::kBirchMurnaghan), 4, 0})
     ->Unit(benchmark::kMicrosecond);
 
 // Below the noise the searches that spend all their steps are scattered among
 // those that converge; the pressure timed is the slowest of 141 from 1e-8 to 0.1.
 void volumeSearchBelowTheNoise(benchmark::State& state) {
-  const Eos s = eosOf(stiffState(static_cast<int>(state.range(0)), state.range(1) != 0));
+  const Eos s = eosOf(stiffState(static_cast<EosFamily>(state.range(0)), state.range(1) != 0));
   double slowest = 0.0, longest = 0.0;
   for (int k = 0; k <= 140; ++k) {
     const double p = std::pow(10.0, -8.0 + 0.05 * k);
@@ -112,16 +116,16 @@ void volumeSearchBelowTheNoise(benchmark::State& state) {
 }
 BENCHMARK(volumeSearchBelowTheNoise)
     ->ArgNames({"family", "thermal"})
-    ->Args({kBirchMurnaghan, 0})
-    ->Args({kBirchMurnaghan, 1})
-    ->Args({kVinet, 1})
-    ->Args({kNaturalStrain, 1})
+    ->Args({code(EosFamily::kBirchMurnaghan), 0})
+    ->Args({code(EosFamily::kBirchMurnaghan), 1})
+    ->Args({code(EosFamily::kVinet), 1})
+    ->Args({code(EosFamily::kNaturalStrain), 1})
     ->Unit(benchmark::kMicrosecond);
 
 // VDP beyond the maximum: P = 150, or P = 900 at T = 400 in thermal mode.
 void vdpBeyondTheMaximum(benchmark::State& state) {
   const bool thermal = state.range(0) != 0;
-  runOnce(state, peakedState(kBirchMurnaghan, 3, thermal), thermal ? "N\n900,400\n0\n" : "N\n150\n0\n",
+  runOnce(state, peakedState(EosFamily::kBirchMurnaghan, 3, thermal), thermal ? "N\n900,400\n0\n" : "N\n150\n0\n",
              runVdp);
 }
 BENCHMARK(vdpBeyondTheMaximum)->ArgName("thermal")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(
@@ -131,7 +135,7 @@ BENCHMARK(vdpBeyondTheMaximum)->ArgName("thermal")->Arg(0)->Arg(1)->Iterations(1
 // thermal Birch-Murnaghan one (K0 1e13) at P = 0.1 and T = 400.
 void vdpAbsurdParameters(benchmark::State& state) {
   const bool soft = state.range(0) != 2;
-  RunState s = soft ? fittedState(kVinet, 3, false, 0.33, 1.0) : fittedState(kBirchMurnaghan, 3, true, 1e13, 4.0);
+  RunState s = soft ? fittedState(EosFamily::kVinet, 3, false, 0.33, 1.0) : fittedState(EosFamily::kBirchMurnaghan, 3, true, 1e13, 4.0);
   if (soft) s.params[kV0] = 1004.0;
   if (soft) applyImpliedKpp(s);
   const char* answers[] = {"N\n1e6\n0\n", "N\n50\n0\n", "N\n0.1,400\n0\n"};
@@ -148,13 +152,13 @@ BENCHMARK(vdpAbsurdParameters)
 
 // VDP below the noise: P = 0.05 at T = 400, every family that searches.
 void vdpBelowTheNoise(benchmark::State& state) {
-  runOnce(state, stiffState(static_cast<int>(state.range(0)), true), "N\n0.05,400\n0\n", runVdp);
+  runOnce(state, stiffState(static_cast<EosFamily>(state.range(0)), true), "N\n0.05,400\n0\n", runVdp);
 }
 BENCHMARK(vdpBelowTheNoise)
     ->ArgName("family")
-    ->Arg(kBirchMurnaghan)
-    ->Arg(kVinet)
-    ->Arg(kNaturalStrain)
+    ->Arg(code(EosFamily::kBirchMurnaghan))
+    ->Arg(code(EosFamily::kVinet))
+    ->Arg(code(EosFamily::kNaturalStrain))
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
@@ -164,7 +168,7 @@ BENCHMARK(vdpBelowTheNoise)
 void pvTableBeyondTheMaximum(benchmark::State& state) {
   const bool thermal = state.range(0) != 0;
   const fs::path table = "vrb_pv.csv";
-  runOnce(state, peakedState(kBirchMurnaghan, 3, thermal),
+  runOnce(state, peakedState(EosFamily::kBirchMurnaghan, 3, thermal),
              "N\n" + table.string() + "\n999,0.999\n" + (thermal ? "400\n" : ""), runPvcal, table);
 }
 BENCHMARK(pvTableBeyondTheMaximum)->ArgName("thermal")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(
@@ -173,7 +177,7 @@ BENCHMARK(pvTableBeyondTheMaximum)->ArgName("thermal")->Arg(0)->Arg(1)->Iteratio
 void pvTableBelowTheNoise(benchmark::State& state) {
   const bool thermal = state.range(0) != 0;
   const fs::path table = "vrb_pv.csv";
-  runOnce(state, stiffState(kBirchMurnaghan, thermal),
+  runOnce(state, stiffState(EosFamily::kBirchMurnaghan, thermal),
              "N\n" + table.string() + "\n0.1,0.0001\n" + (thermal ? "400\n" : ""), runPvcal, table);
 }
 BENCHMARK(pvTableBelowTheNoise)->ArgName("thermal")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(
@@ -184,7 +188,7 @@ BENCHMARK(pvTableBelowTheNoise)->ArgName("thermal")->Arg(0)->Arg(1)->Iterations(
 void ffTable(benchmark::State& state) {
   const fs::path table = "vrb_ff.csv";
   const bool noise = state.range(0) != 0;
-  runOnce(state, noise ? stiffState(kBirchMurnaghan, false) : peakedState(kBirchMurnaghan, 3, false),
+  runOnce(state, noise ? stiffState(EosFamily::kBirchMurnaghan, false) : peakedState(EosFamily::kBirchMurnaghan, 3, false),
              "N\n" + table.string() + (noise ? "\np\n0.1,0.0001\n" : "\np\n999,0.999\n"), runFfcal, table);
 }
 BENCHMARK(ffTable)->ArgName("belowTheNoise")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(
@@ -193,14 +197,14 @@ BENCHMARK(ffTable)->ArgName("belowTheNoise")->Arg(0)->Arg(1)->Iterations(1)->Use
 // ESD and VCAL: one pressure, beyond the maximum or below the noise (argument 1).
 void esdOnePressure(benchmark::State& state) {
   const bool noise = state.range(0) != 0;
-  runOnce(state, noise ? stiffState(kBirchMurnaghan, false) : peakedState(kBirchMurnaghan, 3, false),
+  runOnce(state, noise ? stiffState(EosFamily::kBirchMurnaghan, false) : peakedState(EosFamily::kBirchMurnaghan, 3, false),
              noise ? "0.001\nx\n" : "900\nx\n", runEsd);
 }
 BENCHMARK(esdOnePressure)->ArgName("belowTheNoise")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void vcalOnePressure(benchmark::State& state) {
   const bool noise = state.range(0) != 0;
-  runOnce(state, noise ? stiffState(kBirchMurnaghan, false) : peakedState(kBirchMurnaghan, 3, false),
+  runOnce(state, noise ? stiffState(EosFamily::kBirchMurnaghan, false) : peakedState(EosFamily::kBirchMurnaghan, 3, false),
              noise ? "N\n0.001\n-1\n" : "N\n900\n-1\n", runVcal);
 }
 BENCHMARK(vcalOnePressure)->ArgName("belowTheNoise")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -18,12 +18,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Isothermal data: every point at the reference temperature.
-  velkor::Eos start{.family = velkor::kBirchMurnaghan, .order = 3};
+  velkor::Eos start{.family = velkor::EosFamily::kBirchMurnaghan, .order = 3};
   velkor::settleTemperatures(file.points, velkor::isPvtData(file.points, file.hasTemperatures, start.tref), start.tref);
   start.params[velkor::kV0] = 74.5;
   start.params[velkor::kK0] = 150.0;
   start.params[velkor::kKp] = 4.5;
-  velkor::applyImpliedKpp(start);  // K'' as the third order implies it
+  start = velkor::withImpliedValues(start);  // K'' as the third order implies it
 
   velkor::FitProblem problem{.data = file.points, .start = start};
   problem.refine[velkor::kV0] = problem.refine[velkor::kK0] = problem.refine[velkor::kKp] = true;

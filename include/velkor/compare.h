@@ -1,153 +1,17 @@
-// Every equation of state fitted to one data set, side by side, with the
-// statistics that choose among them.
+// Every equation of state VELKOR knows fitted to one data set, side by side:
+// compareEos makes the eight fits (M, BM2, BM3, BM4, V, NS2, NS3, NS4) by
+// fit() (velkor/fit.h) with the same weights, tests the orders of each series
+// family against each other, checks each fit's scatter and runs, sets the
+// families side by side by AICc and writes every verdict and note in the words
+// every door shows; compareTable and renderTable write the result as
+// velkor-compare's table. The rules of the fits, the statistics and the table
+// cell by cell are in doc/comparison.md.
 //
-// What this is for
-// ----------------
-// `compareEos` fits the eight EoS VELKOR knows, Murnaghan (M), Birch-Murnaghan
-// of orders 2, 3, 4 (BM2, BM3, BM4), Vinet (V) and Natural Strain of orders 2,
-// 3, 4 (NS2, NS3, NS4), to the same data with the same weights, by fit()
-// (velkor/fit.h), and returns the eight results with the tests that choose the
-// order of each series family and the numbers that set the families side by
-// side. Every door (the tools, the Python module, the page) shows this one
-// result, its verdicts and notes in the words given here, so they cannot
-// disagree. The result is a plain value: numbers, flags, strings and vectors
-// of them.
-//
-// The fits
-// --------
-// Each fit refines V0, K0 and, up to its order, K' and K'' (Murnaghan and Vinet
-// V0, K0, K'); for P-V-T data also alpha0 and dK/dT when the data hold two
-// isotherms or more (points grouped by temperature as startingEos groups them),
-// and alpha1 from three. Starting values: order 2 of a series family,
-// Murnaghan and Vinet start from the data (startingEos, velkor/start.h, with the
-// values given in the problem in place of those it chooses); orders 3 and 4
-// start from the result of the order below when that fit completed with V0
-// and K0 valid (parametersValid), else from the data as well. The parameters a
-// truncation implies are set by applyImpliedKpp, so K'' of order 4 seeded by
-// order 3 starts at the value the third order implies.
-//
-// The statistics (S the full-precision weighted sum of squares of a fit, N the
-// number of data, n the number of refined parameters; a level of 5 % for every
-// test)
-// --------------
-// - Extra-sum-of-squares F test: in each series family every higher order
-//   against every lower one (2 -> 3, 3 -> 4, 2 -> 4) when both fits converged:
-//   F = ((S_low - S_high) / (n_high - n_low)) / (S_high / (N - n_high)), P the
-//   probability that F(n_high - n_low, N - n_high) exceeds it; significant when
-//   P < 0.05. On P-V-T data order 3 implies K'' from K0(T) at each temperature
-//   while order 4 refines one constant K'', so order 4 is not nested with the
-//   lower orders and its tests are not made (kNotNested); AICc compares them.
-// - The order of a family, by closed testing at 5 % family-wise: walking up the
-//   converged orders, an order is rejected when the least P of its tests to
-//   the higher orders is below 0.05 over their number (Bonferroni); the first
-//   not rejected is chosen (OrderChoice), so a significant later step (2 -> 4)
-//   is never hidden behind a step that is not (2 -> 3). Its verdict names the
-//   tests of each order reached with their P and level, those from the chosen
-//   order up that could not be made, and any other test below 0.05 alone
-//   (3 -> 4 while order 2 stands). A test's own verdict is worded as a test of
-//   the lower order's constraint ("K' = 4 not rejected at 5 % (P = 0.50)").
-// - Closeness of the added parameter (2 -> 3: K' against the 4 of BM2 or the 2
-//   of NS2; 3 -> 4 on isothermal data: K'' against the value the third-order
-//   truncation implies at the fourth-order K0 and K'): the difference in ESDs
-//   from the higher fit's matrix scaled by s^2 = S / (N - n), the scale of the
-//   F test, whether or not VELKOR rescales its ESDs, and with the uncertainty
-//   of an implied K'' (through K0 and K' and their correlations with K''); its
-//   square is the Wald form of the same test as F. Beside it, the same
-//   difference in the ESDs the table shows (tableDistance). 2 -> 4 adds two
-//   parameters and has no such flag.
-// - Scatter: with sigmas in the weights, S against chi-squared with N - n
-//   degrees of freedom; far below 1 when P(chi2 <= S) < 0.025 (the sigmas are
-//   larger than the scatter, and VELKOR's ESDs are then not rescaled), far
-//   above when P(chi2 >= S) < 0.025 (scatter or misfit beyond the sigmas). The
-//   sigmas of the data set are judged once, on the fit of lowest chi2w
-//   (Comparison::sigmas); a fit far above while that one is not is a misfit.
-// - Runs test (Wald and Wolfowitz): the signs of the residuals in order of
-//   pressure (zero residuals left out), on P-V-T data within each isotherm
-//   and summed; P the exact probability of at most as many runs in a random
-//   order of the same signs (of each isotherm); significant (a sign of
-//   systematic misfit) when P < 0.05.
-// - AICc (Hurvich and Tsai), in the form AiccForm names: with sigmas in the
-//   weights S + 2n + 2n(n + 1) / (N - n - 1), which assumes the sigmas are the
-//   standard deviations of independent normal errors; when the scatter of the
-//   fit the sigmas are judged on is far above them, and with unit weights, N
-//   ln(S / N) + 2k + 2k(k + 1) / (N - k - 1) with k = n + 1, which assumes
-//   independent normal errors of one unknown scale. Differences matter, not
-//   values: the lowest AICc among the converged fits is best, and within 2 of
-//   it a fit is as well supported.
-// - A datum that carries more than half of the weight of a fit is named in a
-//   note (dominantWeight).
-//
-// The table
-// ---------
-// compareTable writes a comparison as velkor-compare prints it: five sections,
-// each a header and rows of text cells, in this order.
-// - heading: one row (file, data, kind, weights): the data file's name as
-//   given, N, "P-V data", "cell edges" or "P-V-T data, T(ref) = 298, 2
-//   isotherms" (Tref in %g), and "weights from sigma(P), sigma(V)" (sigma(a)
-//   for cell edges) or "unit weights"; as one line "pv.dat: 16 data, P-V data;
-//   weights from sigma(P), sigma(V)".
-// - fits: a row per fit. family; order (empty for Murnaghan and Vinet); n,
-//   the refined parameters; then value and ESD of V0 (headed a0 for cell
-//   edges), K0, K', K'' and for P-V-T data alpha0*1e5, alpha1*1e8, dK/dT, as
-//   the console's final table shows them (shownRow in the console's display
-//   units) to 5 decimals: "fixed" in place of the ESD of a K' or K'' not
-//   refined (the value the order implies), an empty ESD for any other
-//   parameter not refined; after a stop the values of the last completed
-//   cycle (the starting values when it stopped before one) with no ESD; two
-//   empty cells for a parameter the fit has no row for, and for every
-//   parameter of a row with no fit. chi2w (4 decimals) and max|dP|, the
-//   magnitude of the largest residual (3 decimals), of a completed fit; runs P
-//   (%.2g) where the runs test was made; AICc-min, deltaAicc (2 decimals);
-//   end: "converged (N cycles)" or the end words of the row; message: the
-//   stop's words (stopMessage, velkor/report.h) on one line, each run of
-//   blanks and line ends as one blank.
-// - tests: a row per test: test, added, then where it was made F (3
-//   decimals), df ("1,13") and P(>F) (%.4g); ESDs from implied and table ESDs
-//   from implied, the signed distances of the closeness (%+.2f) where it was
-//   made; verdict.
-// - verdicts: (family, verdict) of each order choice, then ("AICc", the AICc
-//   verdict).
-// - notes: (fit, note): the misfit note and then the runs note of each fit
-//   that has one, in the order of the rows; then the comparison's notes (the
-//   sigmas, a datum that carries the weight, the rules) and the AICc rule,
-//   with no fit.
-// Numbers are written by printf formats, which round the exact binary value
-// as Python's %-formatting does; a value that is not a number is an empty cell
-// where it has a fixed count of decimals, "nan" elsewhere.
-//
-// renderTable writes the table in one of three forms, every line ending in
-// '\n', byte for byte as velkor-compare prints them:
-// - text: the heading's line; the fits and the tests each as aligned columns
-//   (each as wide as its widest cell counted in characters, two blanks apart,
-//   words aligned left and numbers right, the last column not padded, no
-//   blanks at the end of a line; the columns of words are family, order, end,
-//   message, test, added and verdict); "Order the tests choose (closed testing,
-//   5 % family-wise):" with each
-//   order choice's verdict indented by two blanks, then the AICc verdict;
-//   "Notes:" with each note indented by two blanks, "BM3: " before the note of
-//   a fit; an empty line between these parts.
-// - csv: each section as a block, its header row then its rows, the blocks
-//   apart by an empty line; a field that holds a comma, a quote or a line end
-//   is quoted (a line end is '\n'; '\r' is not quoted), its quotes doubled,
-//   and a row of one empty field is written "" (Python's csv module).
-// - markdown: the heading's line; the fits and the tests as pipe tables, "|"
-//   in a cell written "\|"; the order choices' verdicts as a list ("- ")
-//   under the same heading as in the text form, the AICc verdict, the notes
-//   as a list under "Notes:"; an empty line between these parts.
-//
-// Contract
-// --------
-// - Pure: the problem is read, never written; nothing is printed; no state is
-//   kept. The work is eight fits (velkor/fit.h). compareTable and renderTable
-//   only write text, from the comparison's values and words.
-// - Units as in velkor/fit.h: raw units, volumes (cubes of edges for cell
-//   edges), temperatures settled by the caller (settleTemperatures).
-// - Never throws. A fit that stops is a row whose `result` says how (and
-//   stopMessage, velkor/report.h, gives the console's words); a start that is not
-//   valid (V0 or K0 below 1e-5, or a value that is not a number) is a row with
-//   `startValid` false and no fit made. Tests and checks that need a completed or converged
-//   fit are not made, with the reason in their words. No data, or fewer data
-//   than a fit's parameters, gives rows that stop with kTooFewData and no tests.
+// Contract: pure (the problem is read, nothing is printed, no state is kept;
+// the work is eight fits) and never throws: a fit that stops is a row that
+// says how, a start that is not valid a row with no fit, a test that cannot be
+// made says why. Units as in velkor/fit.h, temperatures settled by the caller
+// (settleTemperatures). The result is a plain value: numbers, flags, strings.
 #pragma once
 
 #include <array>
@@ -371,13 +235,15 @@ struct CompareTable {
   TableSection heading, fits, tests, verdicts, notes;
 };
 
-// The table of a comparison (see "The table" above); `dataName` is the data
-// file's name as the heading shows it.
+// The table of a comparison: the sections heading, fits, tests, verdicts and
+// notes (doc/comparison.md); `dataName` is the data file's name as the
+// heading shows it.
 CompareTable compareTable(const Comparison& comparison, std::string_view dataName);
 
 enum class TableForm { kText, kCsv, kMarkdown };
 
-// The table written in one of its forms (see "The table" above).
+// The table written in one of its forms, text, CSV or Markdown, every line
+// ending in '\n', byte for byte as velkor-compare prints it (doc/comparison.md).
 std::string renderTable(const CompareTable& table, TableForm form);
 
 }  // namespace velkor

@@ -1,30 +1,13 @@
-// Observations of pressure, volume (or cell edge) and temperature, and the
-// data-file format the console program's READ reads.
-//
-// What this is for
-// ----------------
-// A fit (velkor/fit.h) takes its data as a span of `DataPoint`s. A caller that
-// has its numbers in memory fills the points itself; `readDataFile` reads a
-// VELKOR data file by READ's rules and gives the points READ would load, or the
+// Observations of pressure, volume (or cell edge) and temperature, as a fit
+// takes them (a span of DataPoint), and the data-file format the console
+// program's READ reads: readDataFile gives the points READ would load, or the
 // reason READ refuses the file, in READ's own words.
 //
-// The file format
-// ---------------
-// Comment lines (holding TITLE or COM), then one column line (holding FORMAT)
-// that names the quantities by keywords, PRESS, TEMP, VOLUME or LINEAR (a cell
-// edge), SIGP, SIGT, SIGV or SIGL; a quantity's field in the data lines is the
-// rank of its keyword from the left. Data lines are fields of 10 characters; a
-// number written without a decimal point has three implied decimals. Lines
-// whose values add up to less than 1e-6 in magnitude are skipped; at most 500
-// points are read. Only the first 60 characters of a line count.
-//
-// Contract
-// --------
-// - readDataFile never throws and never stops: an unreadable file is a
-//   `DataFile` whose `error` says why.
-// - Working values: pressures and sigmas as read; for a cell-edge file the
-//   volume is the cube of the edge and sigma V = (a 3) a sigma(a). Temperatures
-//   are as read (0 without a TEMP column) until `settleTemperatures` decides.
+// Contract: readDataFile never throws and never stops (an unreadable file is a
+// DataFile whose `error` says why). Working values: pressures and sigmas as
+// read; for a cell-edge file the volume is the cube of the edge and sigma V =
+// (a 3) a sigma(a); temperatures as read (0 without a TEMP column) until
+// settleTemperatures decides.
 #pragma once
 
 #include <array>
@@ -72,7 +55,14 @@ struct DataFile {
 };
 
 // Reads the file at `path` (a regular file only: a folder, device or pipe is
-// kCannotOpen) or the text `contents` by READ's rules.
+// kCannotOpen) or the text `contents` by READ's rules. The format: comment
+// lines (holding TITLE or COM), then one column line (holding FORMAT) that
+// names the quantities by keywords, PRESS, TEMP, VOLUME or LINEAR (a cell
+// edge), SIGP, SIGT, SIGV or SIGL; a quantity's field in the data lines is the
+// rank of its keyword from the left. Data lines are fields of 10 characters; a
+// number written without a decimal point has three implied decimals. Lines
+// whose values add up to less than 1e-6 in magnitude are skipped; at most 500
+// points are read. Only the first 60 characters of a line count.
 DataFile readDataFile(const std::string& path);
 DataFile readDataText(std::string_view contents);
 

@@ -1,31 +1,13 @@
 // The probability distributions the comparison of fits tests with
-// (velkor/compare.h): the F distribution of the extra-sum-of-squares test, the
-// chi-squared distribution of a weighted sum of squares, and the exact
+// (velkor/compare.h) and the figures' ellipses take their levels from
+// (velkor/confidence.h): the F distribution of the extra-sum-of-squares test,
+// the chi-squared distribution of a weighted sum of squares, and the exact
 // distribution of the number of runs of signs in a sequence, or summed over
 // several sequences (the isotherms of P-V-T data).
 //
-// What this is for
-// ----------------
-// A door that draws a confidence region or states a probability takes it from
-// here, so that the numbers are those the comparison used: the quantile of F(2,
-// N - n) for the joint ellipse of two parameters of a rescaled matrix, that of
-// chi-squared with 2 degrees of freedom for one that is not rescaled.
-//
-// The method
-// ----------
-// The tails of F and chi-squared are the regularized incomplete beta and gamma
-// functions, evaluated from their continued fractions (modified Lentz) and, for
-// the gamma function below its mean, from its power series, to about 1e-14
-// relative. Quantiles are found by bisection on the tail. The runs
-// distribution is the exact count of arrangements (Swed and Eisenhart), summed
-// in logarithms of binomial coefficients; that of a sum of runs over
-// independent sequences the convolution of their distributions.
-//
-// Contract
-// --------
-// Pure, never throws. Degrees of freedom are real numbers above 0; arguments
-// outside a function's domain (degrees of freedom not above 0, a probability
-// outside [0, 1], a value that is not a number) give not-a-number.
+// Contract: pure, never throws. Degrees of freedom are real numbers above 0;
+// arguments outside a function's domain (degrees of freedom not above 0, a
+// probability outside [0, 1], a value that is not a number) give not-a-number.
 #pragma once
 
 #include <span>
@@ -33,7 +15,11 @@
 namespace velkor {
 
 // I_x(a, b), the regularized incomplete beta function, for a, b > 0 and
-// 0 <= x <= 1.
+// 0 <= x <= 1. The tails of F and chi-squared are the regularized incomplete
+// beta and gamma functions, evaluated from their continued fractions
+// (modified Lentz) and, for the gamma function below its mean, from its power
+// series, to about 1e-14 relative; quantiles are found by bisection on the
+// tail.
 double regularizedBeta(double a, double b, double x);
 
 // P(a, x) and Q(a, x) = 1 - P(a, x), the regularized lower and upper incomplete
@@ -56,8 +42,9 @@ double chiSquaredQuantile(double p, double nu);
 
 // Runs of signs: in a random order of `positive` plus and `negative` minus
 // signs (each at least 1), the probability that there are at most `runs` runs
-// (maximal blocks of one sign), and the expected number of runs,
-// 1 + 2 n+ n- / (n+ + n-).
+// (maximal blocks of one sign), the exact count of arrangements (Swed and
+// Eisenhart) summed in logarithms of binomial coefficients, and the expected
+// number of runs, 1 + 2 n+ n- / (n+ + n-).
 double runsLowerTail(int runs, int positive, int negative);
 double runsExpected(int positive, int negative);
 

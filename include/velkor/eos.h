@@ -1,84 +1,80 @@
 // VELKOR's equations of state of solids, as plain values and pure functions.
 //
-// What this is for
-// ----------------
-// An `Eos` is one equation of state: its family (Murnaghan, Birch-Murnaghan,
-// Vinet, Natural Strain), the order at which a series family is truncated, the
-// seven parameters and the switches of the thermal model. The functions below
-// evaluate it: pressure at a volume, volume at a pressure, the bulk modulus K
-// and its pressure derivatives K' and K'', finite strain f and normalized
-// pressure F, the integral of V dP, the analytic derivatives of the pressure
-// with respect to the parameters, and the uncertainties that a fit's
-// variance-covariance matrix propagates to P, V, K and K'. They are the
-// functions the console program evaluates with, so their results are its
+// An `Eos` is one equation of state (family, order, seven parameters, the
+// switches of the thermal model); the functions below evaluate it: P at V, V
+// at P, K, K', K'', f and F, the integral of V dP, the derivatives of P with
+// respect to the parameters and the uncertainties a fit's matrix propagates.
+// They are the console program's own functions, so their results are its
 // results to the last bit.
 //
-// Contract
-// --------
-// - Every function is pure: it reads its arguments only, prints nothing, keeps
-//   no state, and may be called from any number of threads at once.
-// - Parameters are in raw units, in the fixed order of `ParamIndex`: V0, K0,
-//   K' (Kp), K'' (Kpp), alpha0, alpha1, dK/dT. Pressures and K0 are in the
-//   units of the pressure data (GPa, kbar, ...), volumes and V0 in the units of
-//   the volume data, K'' in inverse pressure units, alpha0 in 1/K, alpha1 in
-//   1/K^2, dK/dT in pressure units per K, temperatures in kelvin.
-// - A volume argument or result is always a volume. For a cell-edge EoS
-//   (`linear`), V0 holds the cube of the zero-pressure edge a0 and volumes are
-//   cubes of edges; `linearVolumeConvert` turns edges into volumes and back.
-// - A temperature argument is read only when `thermal` is set; otherwise pass
-//   `tref` (any value gives the same result).
-// - Nothing is checked and nothing throws: a volume at or below 0, a parameter
-//   that makes a formula undefined, or a pressure the EoS never reaches gives
-//   not-a-number (or an infinity) in the result, which the caller tests with
-//   std::isnan / std::isfinite. `parametersValid` says whether an EoS is one the
-//   console program accepts.
-//
-// The thermal model
-// -----------------
-// V0(T) = V0 exp(alpha0 (T - Tref) + alpha1 (T^2 - Tref^2) / 2), the integral of
-// the expansion coefficient alpha0 + alpha1 T, and K0(T) = K0 + dK/dT (T - Tref);
-// every formula at T uses V0(T) and K0(T) in place of V0 and K0.
+// Contract: every function is pure (it reads its arguments only, keeps no
+// state, may run on any number of threads at once), checks nothing and never
+// throws: where the EoS gives no answer the result is not-a-number (or an
+// infinity). Raw units, parameters in the order of `ParamIndex`; a volume is
+// always a volume (a cell-edge EoS holds a0 cubed). `parametersValid` says
+// whether an EoS is one the console accepts.
 #pragma once
 
 #include <array>
+#include <optional>
 
 namespace velkor {
 
-// The seven EoS parameters, indexed 0 to 6 in this order everywhere.
+// The seven EoS parameters, indexed 0 to 6 in this order everywhere. Raw
+// units: pressures and K0 in the units of the pressure data (GPa, kbar, ...),
+// volumes and V0 in those of the volume data, K'' in inverse pressure units,
+// alpha0 in 1/K, alpha1 in 1/K^2, dK/dT in pressure units per K, temperatures
+// in kelvin. (Their names, labels and display scales: velkor/families.h.)
 enum ParamIndex : int { kV0 = 0, kK0, kKp, kKpp, kAlpha0, kAlpha1, kDKdT, kParamCount };
 using EosParams = std::array<double, kParamCount>;
-// The factor each parameter is shown with in the console's units: alpha0 x1e5
-// and alpha1 x1e8, the others as they are.
+// The factor each parameter is shown and typed with in the console's units:
+// alpha0 x1e5 and alpha1 x1e8, the others as they are.
 inline constexpr EosParams kDisplayScale{1.0, 1.0, 1.0, 1.0, 100000.0, 100000000.0, 1.0};
 // A 7 x 7 matrix over the parameters (a variance-covariance matrix in raw units).
 using Matrix7 = std::array<std::array<double, kParamCount>, kParamCount>;
 
-// Family codes, as the console program numbers them.
-enum EosType : int { kMurnaghan = 1, kBirchMurnaghan = 2, kVinet = 3, kNaturalStrain = 4 };
+// The families, by the codes the console program numbers them with. A door
+// turns its code or name into one with a check (familyOfCode, velkor/families.h).
+// For a value outside these four every evaluation that depends on the family
+// gives not-a-number.
+enum class EosFamily : int { kMurnaghan = 1, kBirchMurnaghan = 2, kVinet = 3, kNaturalStrain = 4 };
 
 struct Eos {
-  int family = kBirchMurnaghan;  // an EosType
+  EosFamily family = EosFamily::kBirchMurnaghan;
   // 2, 3 or 4 for Birch-Murnaghan and Natural Strain (the series is truncated
   // after K, K' or K''); Murnaghan and Vinet have one form, stored as order 3.
+  // The evaluations do not check it (parametersValid does).
   int order = 3;
-  EosParams params{};   // raw units; applyImpliedKpp fills what a truncation fixes
+  EosParams params{};   // raw units; withImpliedValues fills what a truncation fixes
   double tref = 298.0;  // reference temperature of V0 and K0, K
-  bool thermal = false;  // V0 and K0 follow the thermal model
-  bool linear = false;   // a cell-edge EoS: params[kV0] is the cube of the edge a0
+  // V0 and K0 follow the thermal model: V0(T) = V0 exp(alpha0 (T - Tref) +
+  // alpha1 (T^2 - Tref^2) / 2), the integral of the expansion coefficient
+  // alpha0 + alpha1 T, and K0(T) = K0 + dK/dT (T - Tref); every formula at T
+  // uses V0(T) and K0(T) in place of V0 and K0. Without it a temperature
+  // argument is not read (pass tref).
+  bool thermal = false;
+  // A cell-edge EoS: params[kV0] is the cube of the edge a0 and volumes are
+  // cubes of edges (linearVolumeConvert turns edges into volumes and back).
+  bool linear = false;
   // K'' was refined by the fit that made this EoS: the derivatives of the
   // pressure (and so pressureSigma) carry the fourth-order terms.
   bool kppRefined = false;
 };
 
-// Whether the console program accepts the EoS: V0 and K0 at least 1e-5 (raw
-// units) and a number, and for Murnaghan, whose formulas divide by K', K' not 0.
+// V0 and K0 must both reach this limit (raw units) for the console program to
+// accept an EoS; a value equal to it is valid.
+inline constexpr double kValidityLimit = 0.00001;
+
+// Whether the console program accepts the EoS: a family of the table with an
+// order it has, V0 and K0 numbers of at least kValidityLimit, and for
+// Murnaghan, whose formulas divide by K', K' not 0.
 bool parametersValid(const Eos& eos);
 
-// A truncated series fixes the parameters beyond its order: at order 2 K' is 4
+// The EoS with the parameters its truncation fixes: at order 2 K' is 4
 // (Birch-Murnaghan) or 2 (Natural Strain), and at orders 2 and 3 K'' takes the
 // value the truncation implies from K' and K0. Other families and order 4 are
-// left as they are.
-void applyImpliedKpp(Eos& eos);
+// returned as they are.
+Eos withImpliedValues(const Eos& eos);
 
 // Which parameters an order takes part in (0-based indices): V0, K0 and, up to
 // the order, K' and K'' are its values (typed, refined, listed); a truncated
@@ -90,10 +86,13 @@ struct OrderParameters {
   // truncated series, the first parameter it implies (K'' at order 3).
   int listed;
 };
-OrderParameters parametersOfOrder(int family, int order);
+// std::nullopt (no parameters at all) for a family outside the table or an
+// order the family does not have (2..4 for a series, 3 for the others).
+std::optional<OrderParameters> parametersOfOrder(EosFamily family, int order);
 
 // The parameters a fit of this EoS may refine: those of its order and, for a
-// thermal EoS, alpha0, alpha1 and dK/dT.
+// thermal EoS, alpha0, alpha1 and dK/dT; none for a family or order outside
+// the table.
 std::array<bool, kParamCount> refinableParameters(const Eos& eos);
 
 // --- Pressure, volume, bulk modulus --------------------------------------
@@ -139,10 +138,10 @@ PressureState stateAtPressure(const Eos& eos, double p, double t, SearchWork* wo
 // f from the compression x = V/V0: Birch-Murnaghan ((x^(-2/3) - 1)/2, the
 // Eulerian strain), Natural Strain (-ln(x)/3, positive under compression), Vinet
 // (x^(1/3), the ratio of lengths). Murnaghan has none: not-a-number.
-double strainFromCompression(int family, double x);
+double strainFromCompression(EosFamily family, double x);
 // F of a point (f, P) on the family's strain measure (for Vinet the logarithm
 // of the reduced pressure); not-a-number for Murnaghan.
-double normalizedPressure(int family, double f, double p);
+double normalizedPressure(EosFamily family, double f, double p);
 // F on the EoS at strain f, with the reference-temperature parameters.
 double normalizedPressureModel(const Eos& eos, double f);
 

@@ -1,66 +1,19 @@
 // Weighted non-linear least squares of an equation of state against P-V(-T)
-// data: the refinement engine of the console program's FIT.
+// data: the refinement engine of the console program's FIT, from a problem to
+// a result that holds everything FIT reports and the later commands use.
 //
-// What this is for
-// ----------------
-// `fit` refines the chosen parameters of an EoS (velkor/eos.h) so that the
-// model pressures P(V_i, T_i) match the observed pressures P_i in the weighted
-// least-squares sense, and returns everything the console's fit report shows
-// and the later commands use: every cycle's parameter table, each datum's
-// calculated pressure, weight and residual, the fit statistics, the
-// variance-covariance and correlation matrices, and how the refinement ended.
-// It computes only: it asks nothing and prints nothing (velkor/report.h turns a
-// result into the console's text).
-//
-// The method
-// ----------
-// Gauss-Newton cycles, at most 15. Each cycle evaluates the model pressure and
-// the analytic derivatives of every datum, accumulates the normal equations
-// A q = b (A = sum w d d', b = sum w (P_obs - P_calc) d), inverts A by Choleski
-// decomposition and applies the shifts q to the refined parameters. Weights:
-// 1 / sigma_P^2 from sigma P alone (fixed in cycle 1), or the effective variance
-// sigma_P^2 + (P(V + sigma_V) - P(V))^2 + (P(V, T + sigma_T) - P(V, T))^2 of the
-// sigmas chosen (recomputed every cycle, so such weights follow the
-// parameters), or unit weights. ESDs are sqrt(s A^-1_ii) with s the weighted
-// chi-squared of the cycle when that exceeds 1 or with unit weights, else 1. The
-// refinement has converged when the sum of |shift / ESD| falls below 1e-5.
-//
-// Contract
-// --------
-// - Pure: the problem is read, never written; no state is kept between calls.
-//   The work is bounded (15 cycles of N evaluations each, no volume searches).
-//   A caller may spread the evaluations of each cycle over threads of its own
-//   (ParallelFor); the result does not change.
-// - Units as in velkor/eos.h (raw units; volumes, also for cell-edge data).
-// - fit() never throws. A refinement that cannot go on stops, and the result
-//   says where (`end`) and what the console's message needs:
-//     kTooFewData      N not greater than the number of refined parameters;
-//                      stopped before cycle 1.
-//     kSigmaError      a weight would rest on a sigma (or effective variance)
-//                      too small: `sigmaDatum` names the datum (from 1).
-//     kCholeskiError   the normal matrix is not positive definite (`choleski`).
-//     kDiverged        after a cycle's shifts V0 or K0 is not positive or a
-//                      parameter is not finite; the cycle's table is kept.
-//     kInvalidProblem  the problem is outside what the engine defines: a family
-//                      code outside 1..4, an order the family does not have
-//                      (2..4 for Birch-Murnaghan and Natural Strain, 3 for the
-//                      others), or a refined parameter the EoS does not have
-//                      (refinableParameters); nothing was computed.
-//   Values that are not finite (or volumes at or below 0) are not refused: they
-//   make pressures that are not numbers, and the refinement stops as above
-//   (usually kCholeskiError or kDiverged). Check data before the call where
-//   that matters.
-//   After any stop, `eos` holds the parameters of the last completed cycle (the
-//   starting values when the stop came in cycle 1 or before), and there are no
-//   statistics and no matrices (covariance zero).
-// - kNotConverged (15 cycles without convergence) is reported like a converged
-//   fit: every field is filled.
+// Contract: fit() is pure (the problem is read, never written, no state is
+// kept), computes only (velkor/report.h writes a result as the console does),
+// does bounded work (15 cycles of N evaluations, no volume searches) and never
+// throws: a refinement that cannot go on stops, and the result says how
+// (`end`). Units as in velkor/eos.h.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <functional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "velkor/data.h"
@@ -75,22 +28,40 @@ inline constexpr double kConvergenceLimit = 0.00001;
 struct FitProblem {
   std::span<const DataPoint> data;  // not copied: must outlive the call
   // Family, order, starting parameters (raw units, implied values of a truncated
-  // series applied, see applyImpliedKpp), thermal model and cell-edge flag.
+  // series applied, see withImpliedValues), thermal model and cell-edge flag.
   // kppRefined is taken from refine[kKpp].
   Eos start;
   std::array<bool, kParamCount> refine{};      // the parameters refined
   std::array<bool, 3> sigmaInWeights{};        // sigma P, T, V used in the weights (SigmaIndex)
 };
 
+// How a refinement ended. After any stop (every end but the first two), the
+// result's `eos` holds the parameters of the last completed cycle (the
+// starting values when the stop came in cycle 1 or before), and there are no
+// statistics and no matrices (covariance zero). Values that are not finite (or
+// volumes at or below 0) are not refused: they make pressures that are not
+// numbers, and the refinement stops (usually kCholeskiError or kDiverged).
 enum class FitEnd {
   kConverged,
   kNotConverged,  // fifteen cycles without convergence; reported like a converged fit
+  // A weight would rest on a sigma (or effective variance) too small:
+  // `sigmaDatum` names the datum (from 1).
   kSigmaError,
-  kCholeskiError,
-  kTooFewData,
+  kCholeskiError,  // the normal matrix is not positive definite (`choleski`)
+  kTooFewData,     // N not greater than the number of refined parameters; before cycle 1
+  // After a cycle's shifts V0 or K0 is not positive or a parameter is not
+  // finite; the cycle's table is kept.
   kDiverged,
+  // The problem is outside what the engine defines (problemFault): a family
+  // outside the table, an order the family does not have, or a refined
+  // parameter the EoS does not have (refinableParameters); nothing was computed.
   kInvalidProblem,
 };
+
+// The one name of each end, as every door shows it: "converged", "not
+// converged", "sigma error", "CHOLESKI error", "too few data", "diverged",
+// "invalid problem".
+std::string_view fitEndName(FitEnd end);
 
 // How the Choleski inversion of the normal matrix ended.
 enum class CholeskiStatus {
@@ -173,6 +144,17 @@ struct FitResult {
 // the result is the same to the last bit with any ParallelFor, or without one.
 using ParallelFor = std::function<void(std::size_t count, const std::function<void(std::size_t)>& task)>;
 
+// Gauss-Newton cycles, at most 15. Each cycle evaluates the model pressure and
+// the analytic derivatives of every datum, accumulates the normal equations
+// A q = b (A = sum w d d', b = sum w (P_obs - P_calc) d), inverts A by Choleski
+// decomposition and applies the shifts q to the refined parameters. Weights:
+// 1 / sigma_P^2 from sigma P alone (fixed in cycle 1), or the effective variance
+// sigma_P^2 + (P(V + sigma_V) - P(V))^2 + (P(V, T + sigma_T) - P(V, T))^2 of the
+// sigmas chosen (recomputed every cycle, so such weights follow the
+// parameters), or unit weights. ESDs are sqrt(s A^-1_ii) with s the weighted
+// chi-squared of the cycle when that exceeds 1 or with unit weights, else 1
+// (the cycle's `rescaled`). The refinement has converged when the sum of
+// |shift / ESD| falls below kConvergenceLimit.
 FitResult fit(const FitProblem& problem, const ParallelFor& parallel = nullptr);
 
 // Why fit() would end the problem as kInvalidProblem, in a few words, or

@@ -2,19 +2,10 @@
 // FFCAL's f-F curve, for an EoS value (velkor/eos.h), row for row and byte for
 // byte as the commands write them.
 //
-// Ranges
-// ------
-// A table runs over 0, s, 2s, ... (repeated addition) up to the largest value
-// not above limit + 0.999 s. A range is accepted only when the limit is at
-// least the table's minimum (1e-4 for pressures, 1e-5 for strains), the step is
-// positive and not above the limit, and there are at most 1000 steps; a range
-// that is not accepted gives no table (std::nullopt), as the commands then
-// write nothing.
-//
-// Contract
-// --------
-// Pure; the volume searches of one table share the bound kAnswerEvaluations.
-// Values the EoS does not define print as the console prints them ("NaN").
+// Contract: pure; a range that is not accepted gives no table (std::nullopt),
+// as the commands then write nothing; the volume searches of one table share
+// the bound kAnswerEvaluations; values the EoS does not define print as the
+// console prints them ("NaN").
 #pragma once
 
 #include <optional>
@@ -24,6 +15,11 @@
 
 namespace velkor {
 
+// A table runs over 0, s, 2s, ... (repeated addition) up to the largest value
+// not above limit + 0.999 s. A range is accepted only when the limit and the
+// step are finite numbers, the limit is at least the table's minimum (1e-4 for
+// pressures, 1e-5 for strains), the step is positive and not above the limit,
+// and there are at most 1000 steps.
 struct TableRange {
   double limit = 0.0;
   double step = 0.0;

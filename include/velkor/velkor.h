@@ -2,26 +2,30 @@
 // P-V(-T) data, and the console program's texts of the results. One include
 // for all of it; each header states its own contract.
 //
-//   velkor/eos.h     the EoS as a value; P, V, K, K', K'', f, F, the integral of
-//                    V dP, derivatives and propagated uncertainties
-//   velkor/data.h    data points and the data-file format READ reads
-//   velkor/fit.h     the weighted least-squares refinement and its result
-//   velkor/report.h  the fit report, log and stop messages as the console writes them
-//   velkor/tables.h  the P-V-K and f-F tables as the console writes them
-//   velkor/start.h   starting values of a fit chosen from the data
-//   velkor/compare.h every EoS fitted to one data set, with the tests that
-//                    choose the order and set the families side by side
+//   velkor/eos.h       the EoS as a value; P, V, K, K', K'', f, F, the integral
+//                      of V dP, derivatives and propagated uncertainties
+//   velkor/families.h  the families and parameters as the doors name and show them
+//   velkor/data.h      data points and the data-file format READ reads
+//   velkor/fit.h       the weighted least-squares refinement and its result
+//   velkor/report.h    the fit report, log and stop messages as the console writes them
+//   velkor/tables.h    the P-V-K and f-F tables as the console writes them
+//   velkor/start.h     starting values of a fit chosen from the data
+//   velkor/compare.h   every EoS fitted to one data set, with the tests that
+//                      choose the order and set the families side by side
 //   velkor/distributions.h  the F, chi-squared and runs distributions they use
-//   velkor/energy.h  the E(V) of every EoS and its derivatives, starting values
-//                    from E-V data, energy units, the Delta, epsilon and nu of
-//                    two E(V) curves
+//   velkor/confidence.h     the levels of a fit's joint confidence ellipses
+//   velkor/energy.h         the E(V) of every EoS and its derivatives, starting
+//                           values from E-V data, energy units, the Delta,
+//                           epsilon and nu of two E(V) curves
 #pragma once
 
 #include "velkor/compare.h"
+#include "velkor/confidence.h"
 #include "velkor/data.h"
 #include "velkor/distributions.h"
 #include "velkor/energy.h"
 #include "velkor/eos.h"
+#include "velkor/families.h"
 #include "velkor/fit.h"
 #include "velkor/report.h"
 #include "velkor/start.h"

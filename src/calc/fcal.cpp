@@ -30,15 +30,15 @@ struct StrainPoint {
   double x, f, F;  // compression V/V0, strain, normalized pressure
 };
 
-StrainPoint strainPoint(int family, double p, double v, double v0) {
+StrainPoint strainPoint(EosFamily family, double p, double v, double v0) {
   const double x = v / v0;
   const double f = strainFromCompression(family, x);
   return {x, f, normalizedPressure(family, f, p)};
 }
 
 void pvMode(Console& c) {
-  const int family = askFamily(c, kTag);
-  if (family == 0) return;
+  const std::optional<EosFamily> family = askFamily(c, kTag);
+  if (!family) return;
   for (;;) {  // the V0 prompt; an unreadable pair comes back here
     const double v0 = askReal(c, kAskV0, kTag);
     if (v0 < kSmallestV0) return;
@@ -47,7 +47,7 @@ void pvMode(Console& c) {
       if (!pair) break;
       const auto [p, v] = *pair;
       if (v < kSmallestVolume) return;
-      const StrainPoint q = strainPoint(family, p, v, v0);
+      const StrainPoint q = strainPoint(*family, p, v, v0);
       c.write(kAtPressure, p, v, q.x, q.f, q.F);
     }
   }

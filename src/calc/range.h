@@ -2,9 +2,11 @@
 // a step; the table runs over 0, s, 2s, ... formed by repeated addition, up to
 // the largest value not above limit + 0.999 s, so a limit within 0.001 s of a
 // multiple of the step is reached despite rounding, and otherwise the table ends
-// one step beyond the limit. A range is accepted only if it ends: the limit at
-// least the command's minimum, a positive step not above the limit, and at most
-// 1000 steps up to the limit (so at most 1001 rows).
+// one step beyond the limit. A range is accepted only if it ends: a limit and a
+// step that are numbers and finite, the limit at least the command's minimum, a
+// positive step not above the limit, and at most 1000 steps up to the limit (so
+// at most 1001 rows). (The console reads only finite numbers; a caller of the
+// table functions may pass any.)
 #pragma once
 
 #include <cmath>
@@ -18,7 +20,8 @@ struct Range {
 
 inline constexpr int kMaxStepsInRange = 1000;
 
-constexpr bool rangeAccepted(const Range& r, double minimumLimit) {
+inline bool rangeAccepted(const Range& r, double minimumLimit) {
+  if (!std::isfinite(r.limit) || !std::isfinite(r.step)) return false;
   if (r.limit < minimumLimit) return false;
   if (r.step > r.limit) return false;
   // A step of 0 or below never reaches the limit; 0 also makes the quotient infinite.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <string_view>
 
 #include "compare/checks.h"
 #include "compare/order_tests.h"
@@ -13,6 +12,7 @@
 #include "engine/isotherms.h"
 #include "eos/family.h"
 #include "velkor/compare.h"
+#include "velkor/families.h"
 #include "velkor/start.h"
 
 namespace velkor {
@@ -20,29 +20,22 @@ namespace velkor {
 namespace {
 
 struct FitKind {
-  const char* name;
-  int family;
+  EosFamily family;
   int order;
 };
 
-constexpr std::array<FitKind, kCompareFitCount> kFits{{{"M", kMurnaghan, 3},
-                                                       {"BM2", kBirchMurnaghan, 2},
-                                                       {"BM3", kBirchMurnaghan, 3},
-                                                       {"BM4", kBirchMurnaghan, 4},
-                                                       {"V", kVinet, 3},
-                                                       {"NS2", kNaturalStrain, 2},
-                                                       {"NS3", kNaturalStrain, 3},
-                                                       {"NS4", kNaturalStrain, 4}}};
+// M, BM2, BM3, BM4, V, NS2, NS3, NS4 (their names: shortName, velkor/families.h).
+constexpr std::array<FitKind, kCompareFitCount> kFits{{{EosFamily::kMurnaghan, 3},
+                                                       {EosFamily::kBirchMurnaghan, 2},
+                                                       {EosFamily::kBirchMurnaghan, 3},
+                                                       {EosFamily::kBirchMurnaghan, 4},
+                                                       {EosFamily::kVinet, 3},
+                                                       {EosFamily::kNaturalStrain, 2},
+                                                       {EosFamily::kNaturalStrain, 3},
+                                                       {EosFamily::kNaturalStrain, 4}}};
 
 // The rows of each series family, orders 2, 3, 4.
 const std::vector<std::vector<int>> kSeriesRows{{1, 2, 3}, {5, 6, 7}};
-
-// The family name without the blanks that pad it to 20 characters.
-std::string plainName(int family) {
-  std::string_view name = familyName(family);
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  return std::string(name);
-}
 
 // The parameters the EoS can refine (V0, K0 and, up to the order, K' and K''),
 // of the thermal ones for P-V-T data alpha0 and dK/dT from two isotherms on,
@@ -91,7 +84,7 @@ void chooseStart(const CompareProblem& problem, const std::vector<CompareRow>& r
     }
     row.startFrom = "data";
   }
-  applyImpliedKpp(row.start);
+  row.start = withImpliedValues(row.start);
   row.startValid = parametersValid(row.start) && finiteParameters(row.start.params);
 }
 
@@ -183,8 +176,8 @@ Comparison compareEos(const CompareProblem& problem) {
 
   for (int i = 0; i < kCompareFitCount; ++i) {
     CompareRow row;
-    row.name = kFits[i].name;
-    row.family = plainName(kFits[i].family);
+    row.name = shortName(kFits[i].family, kFits[i].order);
+    row.family = familyInfo(kFits[i].family)->name;
     row.order = familyOf(kFits[i].family).hasOrder ? kFits[i].order : 0;
     chooseStart(problem, c.rows, i, row);
     row.refine = refinedOf(row.start, c.isotherms);

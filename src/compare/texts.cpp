@@ -94,23 +94,8 @@ std::string probabilityWords(double p, double level, int digits) {
 }
 
 std::string endWords(const FitResult& result, bool startValid) {
-  switch (result.end) {
-    case FitEnd::kConverged:
-      return "converged";
-    case FitEnd::kNotConverged:
-      return "not converged";
-    case FitEnd::kSigmaError:
-      return "sigma error";
-    case FitEnd::kCholeskiError:
-      return "CHOLESKI error";
-    case FitEnd::kTooFewData:
-      return "too few data";
-    case FitEnd::kDiverged:
-      return "diverged";
-    case FitEnd::kInvalidProblem:
-      break;
-  }
-  return startValid ? "invalid problem" : "start not valid";
+  if (result.end == FitEnd::kInvalidProblem && !startValid) return "start not valid";
+  return std::string(fitEndName(result.end));
 }
 
 std::string testVerdict(const OrderTest& t, const std::vector<CompareRow>& rows) {

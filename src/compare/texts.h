@@ -17,8 +17,8 @@ namespace velkor {
 // underflows a double is "< 1e-300".
 std::string probabilityWords(double p, double level, int digits);
 
-// "converged", "not converged", "sigma error", "CHOLESKI error", "too few data",
-// "diverged", "start not valid", "invalid problem".
+// The end's name (fitEndName, velkor/fit.h), or "start not valid" for a row
+// whose start was not valid and no fit was made.
 std::string endWords(const FitResult& result, bool startValid);
 
 // The verdict of one test, worded as a test of the lower order's constraint

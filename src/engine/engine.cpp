@@ -180,15 +180,28 @@ std::array<bool, kParamCount> shownParameters(const Eos& eos) {
   std::array<bool, kParamCount> shown = refinableParameters(eos);
   // A truncated Birch-Murnaghan or Natural Strain EoS implies K' (order 2) or
   // K'' (orders 3, 4): the tables show it, held fixed.
-  if (familyOf(eos.family).hasOrder) shown[parametersOfOrder(eos.family, eos.order).listed - 1] = true;
+  const std::optional<OrderParameters> used = parametersOfOrder(eos.family, eos.order);
+  if (used && familyOf(eos.family).hasOrder) shown[used->listed - 1] = true;
   return shown;
+}
+
+std::string_view fitEndName(FitEnd end) {
+  switch (end) {
+    case FitEnd::kConverged: return "converged";
+    case FitEnd::kNotConverged: return "not converged";
+    case FitEnd::kSigmaError: return "sigma error";
+    case FitEnd::kCholeskiError: return "CHOLESKI error";
+    case FitEnd::kTooFewData: return "too few data";
+    case FitEnd::kDiverged: return "diverged";
+    case FitEnd::kInvalidProblem: break;
+  }
+  return "invalid problem";
 }
 
 const char* problemFault(const FitProblem& problem) {
   const Eos& e = problem.start;
-  if (e.family < kMurnaghan || e.family > kNaturalStrain) return "the family code is not 1 to 4";
-  if (familyOf(e.family).hasOrder ? (e.order < 2 || e.order > 4) : e.order != 3)
-    return "the order is not one the family has";
+  if (!familyOfCode(static_cast<long>(e.family))) return "the family code is not 1 to 4";
+  if (!knownFamilyOrder(e.family, e.order)) return "the order is not one the family has";
   const std::array<bool, kParamCount> refinable = refinableParameters(e);
   for (int i = 0; i < kParamCount; ++i) {
     if (problem.refine[i] && !refinable[i]) return "a refined parameter is not one the EoS has";
@@ -269,7 +282,7 @@ FitResult fit(const FitProblem& problem, const ParallelFor& parallel) {
       row.ratio = x[m] / e[m];
       sumRatios += std::fabs(row.ratio);
     }
-    applyImpliedKpp(eos);
+    eos = withImpliedValues(eos);
     for (int i = 0; i < kParamCount; ++i) table.rows[i].value = eos.params[i];
     o.cycles = cycle;
     o.inverse = eq.a;

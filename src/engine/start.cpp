@@ -122,7 +122,7 @@ Eos startingEos(std::span<const DataPoint> data, const Eos& shape) {
   // K'' of order 4 starts where a third-order truncation puts it.
   Eos third = eos;
   if (third.order == 4) third.order = 3;
-  applyImpliedKpp(third);
+  third = withImpliedValues(third);
   eos.params[kKp] = third.params[kKp];
   eos.params[kKpp] = third.params[kKpp];
   return eos;

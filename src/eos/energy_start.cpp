@@ -62,7 +62,11 @@ std::string formName(const Eos& shape) {
 }
 
 // E0 and the values of the order (V0, K0, and K', K'' up to the order).
-int parameterCount(const Eos& shape) { return parametersOfOrder(shape.family, shape.order).values + 1; }
+// 0 for a form outside the family table.
+int parameterCount(const Eos& shape) {
+  const std::optional<OrderParameters> order = parametersOfOrder(shape.family, shape.order);
+  return order ? order->values + 1 : 0;
+}
 
 std::string parameterList(int count) {
   constexpr std::array<const char*, kEnergyParamCount> kNames{"E0", "V0", "K0", "K'", "K''"};
@@ -155,7 +159,7 @@ void completeParameters(Eos& eos) {
   eos.params[kKpp] = 0.0;
   const int order = eos.order;
   if (order == 4) eos.order = 3;
-  applyImpliedKpp(eos);
+  eos = withImpliedValues(eos);
   eos.order = order;
 }
 
@@ -169,6 +173,7 @@ EnergyStart energyStart(std::span<const EnergyPoint> points, const Eos& shape) {
     if (!std::isfinite(points[i].e)) return refused(shape, which + " has an energy that is not a number");
   }
   const int count = parameterCount(shape);
+  if (count == 0) return refused(shape, "there is no such EoS (its family or order is outside the table)");
   const std::string form = formName(shape);
   if (points.size() < static_cast<std::size_t>(count))
     return refused(shape, "too few points for the E(V) of " + form + ": " + std::to_string(points.size()) +

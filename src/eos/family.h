@@ -1,22 +1,28 @@
-// The four EoS families in one table: what each one is called, whether it has
-// an order, and its formulas. Every operation that depends on the family looks
-// it up here once; nowhere else is the family code tested. A formula that a
+// The four EoS families in one table: what each one is called, which orders it
+// has and their short names, and its formulas. Every operation that depends on
+// the family looks it up here once; nowhere else is the family tested. The
+// doors read the same table through velkor/families.h. A formula that a
 // family does not have in closed form is left empty (nullptr), and the
 // operation then uses its general method: central differences for the bulk
 // modulus and its derivatives, the stepping search for the volume.
 #pragma once
 
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "eos/energy_forms.h"
 #include "eos/reference.h"
+#include "velkor/families.h"
 
 namespace velkor {
 
 struct Family {
+  EosFamily code = EosFamily::kMurnaghan;
   std::string_view name;   // 20 characters, blank-padded, as the console shows it
   bool hasOrder = false;   // the family is a series truncated at order 2, 3 or 4
+  std::span<const int> orders;                   // the orders it has, lowest first
+  std::span<const std::string_view> shortNames;  // one per order
   bool hasStrain = false;  // the family defines a finite strain (Murnaghan does not)
   // The pressure at a volume and, where asked, its partials, sharing the powers
   // the two need.
@@ -40,10 +46,14 @@ struct Family {
   EnergyAndPartials (*energy)(double v, const Reference& r, int order, bool partials) = nullptr;
 };
 
-// The family of a code 1..4 (Murnaghan for any other code).
-const Family& familyOf(int family);
+// The entry of a family. A value outside the four has an entry of its own
+// whose formulas give not-a-number, with no order, no strain and a blank name.
+const Family& familyOf(EosFamily family);
 
-// The name of a family code, 20 characters; blanks for a code outside 1..4.
-std::string_view familyName(int family);
+// Whether the family is one of the four and has this order.
+bool knownFamilyOrder(EosFamily family, int order);
+
+// The name of a family, 20 characters; blanks for a value outside the four.
+std::string_view familyName(EosFamily family);
 
 }  // namespace velkor

@@ -7,12 +7,8 @@
 
 namespace velkor {
 
-namespace {
-// V0 and K0 must both reach this limit (in raw units); a value equal to it is valid.
-constexpr double kValidityLimit = 0.00001;
-}  // namespace
-
 bool parametersValid(const Eos& eos) {
+  if (!knownFamilyOrder(eos.family, eos.order)) return false;
   // A family whose formulas divide by K' needs K' other than 0. A not-a-number
   // fails the comparison and so the check.
   if (familyOf(eos.family).dividesByKp && eos.params[kKp] == 0.0) return false;
@@ -42,13 +38,15 @@ double pressureOn(const Isotherm& e, double v) {
 
 double pressureAt(const Eos& eos, double v, double t) { return pressureOn(isothermAt(eos, t), v); }
 
-void applyImpliedKpp(Eos& eos) {
-  EosParams& p = eos.params;
+Eos withImpliedValues(const Eos& eos) {
+  Eos out = eos;
+  EosParams& p = out.params;
   const bool truncated = eos.order == 2 || eos.order == 3;
   const Family& family = familyOf(eos.family);
-  if (!truncated || family.impliedKpp == nullptr) return;
+  if (!truncated || family.impliedKpp == nullptr) return out;
   if (eos.order == 2) p[kKp] = family.orderTwoKp;
   p[kKpp] = family.impliedKpp(p[kKp], p[kK0]);
+  return out;
 }
 
 }  // namespace velkor

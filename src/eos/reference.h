@@ -24,7 +24,7 @@ struct Reference {
 // The EoS at one temperature, with the bound on the volume searches of the
 // answer it serves (none when work is null).
 struct Isotherm {
-  int family;
+  EosFamily family;
   int order;
   Reference r;
   SearchWork* work = nullptr;

@@ -5,9 +5,9 @@
 namespace velkor {
 
 // Murnaghan has no finite strain: its entries give not-a-number.
-double strainFromCompression(int family, double x) { return familyOf(family).strain(x); }
+double strainFromCompression(EosFamily family, double x) { return familyOf(family).strain(x); }
 
-double normalizedPressure(int family, double f, double p) { return familyOf(family).normalizedPressure(f, p); }
+double normalizedPressure(EosFamily family, double f, double p) { return familyOf(family).normalizedPressure(f, p); }
 
 double normalizedPressureModel(const Eos& eos, double f) {
   // Always the reference-temperature parameters.

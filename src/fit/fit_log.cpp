@@ -1,5 +1,7 @@
 #include "fit/fit_log.h"
 
+#include <optional>
+
 #include "eos/family.h"
 #include "fit/item_list.h"
 #include "params/display.h"
@@ -46,12 +48,13 @@ void logWeighting(Console& c, const FitProblem& problem) {
 void logInitialValues(Console& c, const FitProblem& problem, const std::array<std::string, kParamCount>& labels,
                       const EosParams& scale) {
   const Eos& eos = problem.start;
-  const int listed = parametersOfOrder(eos.family, eos.order).listed;
+  const std::optional<OrderParameters> used = parametersOfOrder(eos.family, eos.order);
+  const int listed = used ? used->listed : 0;
   ItemList items;
   auto add = [&](int i) {
     items.add(labels[i]);
     items.add(displayValue(eos, scale, i));
-    items.add(RunState::paramDescription[i]);
+    items.add(kParameters[i].description);
   };
   for (int i = 0; i < listed; ++i) add(i);
   c.writeItems(To::kLog, kLogInitialValues, items.view());

@@ -15,26 +15,16 @@ namespace velkor {
 
 namespace {
 
-// The labels a session shows after the parameter entry chose the kind of EoS:
-// "ao" for the edge of a cell-edge EoS.
-std::array<std::string, kParamCount> labelsOf(const Eos& eos) {
-  std::array<std::string, kParamCount> labels = RunState{}.paramLabel;
-  if (eos.linear) labels[kV0] = kEdgeLabel;
-  return labels;
-}
-
-// Empty answers for every pause of the report: one after the final table, one
-// after every 20 residual rows and one after the last.
-std::string pauseAnswers(const FitResult& result) {
-  return std::string(result.data.size() / kResidualPage + 3, '\n');
-}
+// Empty answers for every pause of the report, and one to spare.
+std::string pauseAnswers(const FitResult& result) { return std::string(reportPauses(result.data.size()) + 1, '\n'); }
 
 }  // namespace
 
 FitTexts fitTexts(const FitProblem& problem, const FitResult& result, std::string_view dataFileName) {
   std::istringstream in(pauseAnswers(result));
   std::ostringstream out;
-  const std::array<std::string, kParamCount> labels = labelsOf(problem.start);
+  // The labels a session shows after the parameter entry chose the kind of EoS.
+  const std::array<std::string, kParamCount> labels = consoleLabels(problem.start.linear);
   std::string name(dataFileName.substr(0, kFileNameWidth));
   name.resize(kFileNameWidth, ' ');
   FitTexts texts;
@@ -54,6 +44,8 @@ FitTexts fitTexts(const FitProblem& problem, const FitResult& result, std::strin
   }
   return texts;
 }
+
+int reportPauses(std::size_t count) { return 1 + static_cast<int>(count / kResidualPage) + 1; }
 
 std::string stopMessage(const FitResult& result) {
   if (result.completed()) return {};

@@ -45,7 +45,8 @@ enum class Step { ShowAndAsk, Validate, Kind, Family, Order, Values, Ended };
 // stored before it stay stored.
 bool typeValues(RunState& s, Console& c, const EosParams& shown) {
   c.write(kValuesHeading, kEntryTag);
-  const int values = parametersOfOrder(s.eosType, s.eosOrder).values;
+  // The entry sets only orders the family has.
+  const int values = parametersOfOrder(s.eosType, s.eosOrder).value().values;
   for (int i = 0; i < values; ++i) {
     const auto typed = askRealOnce(c, kAskValue, kEntryTag, s.paramLabel[i], shown[i]);
     if (!typed) {
@@ -69,12 +70,12 @@ bool typeValues(RunState& s, Console& c, const EosParams& shown) {
 
 }  // namespace
 
-int askFamily(Console& c, std::string_view tag) {
+std::optional<EosFamily> askFamily(Console& c, std::string_view tag) {
   constexpr Layout kAskFamily{"/A11,' INPUT EOS TYPE: 1=MURN 2=BIRCH-MURN, 3=VINET, ','4=NATURAL STRAIN :',$"};
   for (;;) {
-    const long family = askInteger(c, kAskFamily, tag);
-    if (family <= 0) return 0;
-    if (family <= 4) return static_cast<int>(family);
+    const long code = askInteger(c, kAskFamily, tag);
+    if (code <= 0) return std::nullopt;
+    if (const std::optional<EosFamily> family = familyOfCode(code)) return family;
   }
 }
 
@@ -109,22 +110,17 @@ void enterParameters(RunState& s, Console& c) {
         }
         break;
       case Step::Kind:
-        if (askInteger(c, kAskKind, kEntryTag) == 1) {
-          s.linearMode = true;
-          s.paramLabel[kV0] = kEdgeLabel;
-        } else {
-          s.linearMode = false;
-          s.paramLabel[kV0] = "Vo   ";
-        }
+        s.linearMode = askInteger(c, kAskKind, kEntryTag) == 1;
+        s.paramLabel[kV0] = parameterLabel(kV0, s.linearMode);
         shown = displayValues(s);
         step = Step::Family;
         break;
       case Step::Family: {
-        const int family = askFamily(c, kEntryTag);
-        if (family == 0) {
+        const std::optional<EosFamily> family = askFamily(c, kEntryTag);
+        if (!family) {
           step = Step::Ended;
         } else {
-          s.eosType = family;
+          s.eosType = *family;
           s.eosOrder = 3;
           step = familyOf(s.eosType).hasOrder ? Step::Order : Step::Values;
         }

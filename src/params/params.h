@@ -2,6 +2,9 @@
 // evaluates or fits the EoS) and the parameter listing (PARAM).
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "console/console.h"
 #include "state/run_state.h"
 
@@ -17,9 +20,9 @@ void showParameters(const RunState& s, Console& c);
 bool parametersReady(RunState& s, Console& c);
 
 // The family question of the parameter entry and of FCAL's PV mode, with the
-// dialogue's tag: 1 to 4, or 0 when the user leaves (0 or less); a larger code
-// is asked again.
-int askFamily(Console& c, std::string_view tag);
+// dialogue's tag: the family of the code 1 to 4, or std::nullopt when the user
+// leaves (0 or less); a larger code is asked again.
+std::optional<EosFamily> askFamily(Console& c, std::string_view tag);
 
 void runInput(RunState& s, Console& c);
 void runParam(RunState& s, Console& c);

@@ -25,7 +25,7 @@ void showParameters(const RunState& s, Console& c) {
   if (familyOf(s.eosType).hasOrder) c.write(kOrderLine, s.eosOrder);
   if (s.linearMode) c.write(kLinearLine);
   c.write(kValuesHeading);
-  const OrderParameters used = parametersOfOrder(s.eosType, s.eosOrder);
+  const OrderParameters used = parametersOfOrder(s.eosType, s.eosOrder).value();  // the entry sets only orders the family has
   for (int i = 0; i < used.values; ++i) c.write(kValueLine, s.paramLabel[i], shown[i]);
   for (int i = used.values; i < used.implied; ++i) c.write(kImpliedLine, s.paramLabel[i], shown[i]);
   if (s.thermalMode) {

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -107,6 +108,50 @@ py::dict readFile(const std::string& path) {
     points->hasTemperatures = file.hasTemperatures;
     points->sigmaPresent = file.sigmaPresent;
     out["points"] = py::cast(std::move(points));
+  }
+  return out;
+}
+
+// ------------------------------------------------------------- the tables
+
+// The family of a code from Python, checked.
+velkor::EosFamily familyOfCode(long code) {
+  const std::optional<velkor::EosFamily> family = velkor::familyOfCode(code);
+  if (!family) throw py::value_error("no EoS family has the code " + std::to_string(code) + " (the codes are 1 to 4)");
+  return *family;
+}
+
+int codeOf(velkor::EosFamily family) { return static_cast<int>(family); }
+
+// The family table (velkor/families.h), one dictionary per family in the
+// order of the codes.
+py::list familyTable() {
+  py::list out;
+  for (const velkor::FamilyInfo& f : velkor::families()) {
+    py::dict d;
+    d["code"] = codeOf(f.family);
+    d["name"] = std::string(f.name);
+    d["has_order"] = f.hasOrder;
+    d["orders"] = std::vector<int>(f.orders.begin(), f.orders.end());
+    py::list names;
+    for (const std::string_view name : f.shortNames) names.append(std::string(name));
+    d["short_names"] = names;
+    d["has_strain"] = f.hasStrain;
+    out.append(d);
+  }
+  return out;
+}
+
+// The seven parameters: name, console label, description, display scale.
+py::list parameterTable() {
+  py::list out;
+  for (const velkor::ParameterInfo& p : velkor::kParameters) {
+    py::dict d;
+    d["name"] = std::string(p.name);
+    d["label"] = std::string(p.label);
+    d["description"] = std::string(p.description);
+    d["display_scale"] = p.displayScale;
+    out.append(d);
   }
   return out;
 }
@@ -348,26 +393,13 @@ velkor::Matrix7 toMatrix(const py::object& o) {
   return m;
 }
 
-const char* endName(velkor::FitEnd end) {
-  switch (end) {
-    case velkor::FitEnd::kConverged: return "converged";
-    case velkor::FitEnd::kNotConverged: return "not converged";
-    case velkor::FitEnd::kSigmaError: return "sigma";
-    case velkor::FitEnd::kCholeskiError: return "choleski";
-    case velkor::FitEnd::kTooFewData: return "too few data";
-    case velkor::FitEnd::kDiverged: return "diverged";
-    case velkor::FitEnd::kInvalidProblem: return "invalid problem";
-  }
-  return "invalid problem";
-}
-
 // Everything of a fit the package shows, in one dictionary: the values and
 // ESDs of the final table as shown with scale 1 (raw units, the edge a0 for
 // cell edges).
 py::dict fitSummary(const FitRun& run) {
   const velkor::FitResult& r = run.result;
   py::dict out;
-  out["end"] = endName(r.end);
+  out["end"] = std::string(velkor::fitEndName(r.end));
   out["completed"] = r.completed();
   out["cycles"] = r.cycles;
   out["message"] = velkor::stopMessage(r);
@@ -419,6 +451,20 @@ py::dict fitSummary(const FitRun& run) {
   return out;
 }
 
+// The levels of the joint confidence ellipses of the fit (ellipseLevels).
+py::list ellipseLevels(const FitRun& run) {
+  py::list out;
+  for (const velkor::EllipseLevel& level : velkor::ellipseLevels(run.result)) {
+    py::dict d;
+    d["probability"] = level.probability;
+    d["delta_chi2"] = level.deltaChiSquared;
+    d["kind"] = level.quantile == velkor::EllipseQuantile::kTwiceF ? "2F" : "chi2";
+    d["freedom"] = level.freedom;
+    out.append(d);
+  }
+  return out;
+}
+
 py::tuple fitTexts(const FitRun& run) {
   const velkor::FitTexts texts = velkor::fitTexts(run.problem, run.result, run.name);
   return py::make_tuple(py::bytes(texts.console), py::bytes(texts.log));
@@ -434,7 +480,9 @@ PYBIND11_MODULE(_core, m) {
 
   py::class_<velkor::Eos>(m, "EosValue", "An equation of state as the engine holds it (raw units).")
       .def(py::init<>())
-      .def_readwrite("family", &velkor::Eos::family)
+      .def_property(
+          "family", [](const velkor::Eos& e) { return codeOf(e.family); },
+          [](velkor::Eos& e, long code) { e.family = familyOfCode(code); }, "The family's code, 1 to 4.")
       .def_readwrite("order", &velkor::Eos::order)
       .def_readwrite("params", &velkor::Eos::params)
       .def_readwrite("tref", &velkor::Eos::tref)
@@ -443,12 +491,12 @@ PYBIND11_MODULE(_core, m) {
       .def_readwrite("kpp_refined", &velkor::Eos::kppRefined)
       .def(py::pickle(
           [](const velkor::Eos& e) {
-            return py::make_tuple(e.family, e.order, e.params, e.tref, e.thermal, e.linear,
+            return py::make_tuple(codeOf(e.family), e.order, e.params, e.tref, e.thermal, e.linear,
                                   e.kppRefined);
           },
           [](const py::tuple& s) {
             velkor::Eos e;
-            e.family = s[0].cast<int>();
+            e.family = familyOfCode(s[0].cast<long>());
             e.order = s[1].cast<int>();
             e.params = s[2].cast<velkor::EosParams>();
             e.tref = s[3].cast<double>();
@@ -477,15 +525,19 @@ PYBIND11_MODULE(_core, m) {
   });
 
   m.def("parameters_valid", &velkor::parametersValid);
-  m.def("apply_implied_kpp", [](velkor::Eos e) {
-    velkor::applyImpliedKpp(e);
-    return e;
-  });
+  m.def("apply_implied_kpp", &velkor::withImpliedValues);
   m.def("refinable", &velkor::refinableParameters);
-  m.def("parameters_of_order", [](int family, int order) {
-    const velkor::OrderParameters o = velkor::parametersOfOrder(family, order);
-    return py::make_tuple(o.values, o.implied, o.listed);
+  // (values, implied, listed), or None for an order the family does not have.
+  m.def("parameters_of_order", [](long family, int order) -> py::object {
+    const std::optional<velkor::OrderParameters> o = velkor::parametersOfOrder(familyOfCode(family), order);
+    if (!o) return py::none();
+    return py::make_tuple(o->values, o->implied, o->listed);
   });
+  m.def("families", &familyTable);
+  m.def("parameters", &parameterTable);
+  m.attr("EDGE_LABEL") = std::string(velkor::kEdgeLabel);
+  m.attr("VALIDITY_LIMIT") = velkor::kValidityLimit;
+  m.def("report_pauses", [](std::size_t count) { return velkor::reportPauses(count); });
   m.def("starting_eos", [](const Points& p, const velkor::Eos& shape) {
     return velkor::startingEos(p.points, shape);
   });
@@ -550,6 +602,7 @@ PYBIND11_MODULE(_core, m) {
 
   py::class_<FitRun>(m, "FitRun", "A fit: its points, its problem and the engine's result.")
       .def("summary", &fitSummary)
+      .def("ellipse_levels", &ellipseLevels)
       .def("texts", &fitTexts);
   m.def("fit", &runFit);
   bindCompare(m);

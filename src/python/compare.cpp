@@ -1,8 +1,6 @@
 // velkor._core, the part for velkor.compare: the comparison of every EoS
 // (velkor/compare.h) of the points velkor.Data holds, as plain Python values,
-// each row's fit as the FitRun velkor.fit is made from (fit_run.h), and the
-// quantiles of F and chi-squared (velkor/distributions.h) that velkor.plot's
-// ellipses take. The package (src/python/velkor/_compare.py) turns them into
+// each row's fit as the FitRun velkor.fit is made from (fit_run.h). The package (src/python/velkor/_compare.py) turns them into
 // its objects and each row's fit into its Fit; every number and every word
 // comes from the engine, and so does the table of the comparison
 // (compareTable, renderTable), written from the comparison kept whole
@@ -214,6 +212,4 @@ py::dict compare(const velkor::python::Points& data, bool thermal, double tref, 
 void bindCompare(py::module_& m) {
   py::class_<ComparisonValue>(m, "ComparisonValue").def("table", &tableOf).def("cells", &cellsOf);
   m.def("compare", &compare);
-  m.def("f_quantile", &velkor::fQuantile);
-  m.def("chi2_quantile", &velkor::chiSquaredQuantile);
 }

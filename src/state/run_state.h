@@ -14,6 +14,7 @@
 #include "text/format.h"
 #include "velkor/data.h"
 #include "velkor/eos.h"
+#include "velkor/families.h"
 
 namespace velkor {
 
@@ -27,15 +28,19 @@ struct DataSet {
   std::array<DataPoint, kMaxPoints> point{};
 };
 
-// The label of V0 for a cell-edge EoS, where it is shown as the edge a0.
-inline constexpr std::string_view kEdgeLabel = "ao   ";
+// The console's labels of the seven parameters, "ao   " for V0 when linear.
+inline std::array<std::string, kParamCount> consoleLabels(bool linear) {
+  std::array<std::string, kParamCount> labels;
+  for (int i = 0; i < kParamCount; ++i) labels[i] = std::string(parameterLabel(i, linear));
+  return labels;
+}
 
 struct RunState {
   EosParams params{};                 // current parameters, raw units
   double Tref = 298.0;                // reference temperature of V0 and K0, kelvin
   // Display factor of each parameter: alpha0 is shown x1e5 and alpha1 x1e8.
   EosParams paramScale = kDisplayScale;
-  int eosType = kBirchMurnaghan;      // family code 1..4
+  EosFamily eosType = EosFamily::kBirchMurnaghan;  // the family, one of the four
   int eosOrder = 3;                   // truncation order 2..4 (3 for Murnaghan and Vinet)
   bool linearMode = false;            // cell-edge EoS and data (V0 holds a0 cubed)
   bool thermalMode = false;           // temperature-dependent calculations on
@@ -47,20 +52,13 @@ struct RunState {
   std::array<bool, kParamCount> shown{};   // parameters with a row in the fit tables
   std::array<bool, 3> sigmaInWeights{};    // sigma P, T, V used in the weights
 
-  std::array<std::string, kParamCount> paramLabel{"Vo   ", "Ko   ", "Kp   ", "Kpp  ",
-                                                  "Alph0", "Alph1", "dK/dT"};
-  static constexpr std::array<std::string_view, kParamCount> paramDescription{
-      "ZERO PRESSURE VOLUME: UNITS AS VOLUME DATA   ",
-      "BULK MODULUS: SAME UNITS AS PRESSURE DATA    ",
-      "KPRIME: DIMENSIONLESS                        ",
-      "KPP: INVERSE PRESSURE UNITS                  ",
-      "ALPHA0: CONSTANT OF THERMAL EXPANSION x10^5 K",
-      "ALPHA1: LINEAR TERM THERMAL EXPANSION x10^8 K",
-      "dK/dT: TEMPERATURE DEPENDENCE OF BULK MODULUS"};
+  // The console's labels of the parameters (velkor/families.h); the entry
+  // sets that of V0 to "ao   " for a cell-edge EoS.
+  std::array<std::string, kParamCount> paramLabel = consoleLabels(false);
 
   DataSet data;                       // the loaded data set
 
-  // Family name of the current eosType (blank for a code outside 1..4).
+  // Family name of the current eosType, 20 characters.
   std::string_view currentFamilyName() const { return familyName(eosType); }
   // The loaded points.
   std::span<const DataPoint> points() const { return {data.point.data(), static_cast<std::size_t>(data.count)}; }
@@ -80,10 +78,6 @@ inline Eos eosOf(const RunState& s) {
 
 // Sets the parameters that a truncation of the current order fixes (K'', and K'
 // for order 2) to the values it implies; the others are left as they are.
-inline void applyImpliedKpp(RunState& s) {
-  Eos eos = eosOf(s);
-  applyImpliedKpp(eos);
-  s.params = eos.params;
-}
+inline void applyImpliedKpp(RunState& s) { s.params = withImpliedValues(eosOf(s)).params; }
 
 }  // namespace velkor

@@ -33,7 +33,7 @@ Matrix7 knownCovariance() {
   return c;
 }
 
-RunState fittedMurnaghan(int family = kMurnaghan) {
+RunState fittedMurnaghan(EosFamily family = EosFamily::kMurnaghan) {
   RunState s;
   s.eosType = family;
   s.eosOrder = 3;
@@ -89,13 +89,13 @@ TEST(UncertaintyTest, PcalFollowsEveryPressureWithItsPropagatedUncertainty) {
 TEST(UncertaintyTest, PcalWithOnlyK0RefinedScalesThePressureForEveryFamily) {
   // The pressure of Murnaghan, third-order Birch-Murnaghan and Natural Strain, and
   // of Vinet, is proportional to K0, so sigma(P) = |P| / K0 sigma(K0).
-  for (const int family : {kMurnaghan, kBirchMurnaghan, kVinet, kNaturalStrain}) {
+  for (const EosFamily family : {EosFamily::kMurnaghan, EosFamily::kBirchMurnaghan, EosFamily::kVinet, EosFamily::kNaturalStrain}) {
     RunState s = fittedMurnaghan(family);
     s.covariance = Matrix7{};
     s.covariance[kK0][kK0] = 9.0;
     const std::string out = runCommand(runPcal, s, "N\n85\n\n");
     const double p = pressureAt(eosOf(s), 85.0, s.Tref);
-    EXPECT_TRUE(hasLine(out, uncertaintyLine(std::fabs(p) / kK0Value * 3.0))) << family;
+    EXPECT_TRUE(hasLine(out, uncertaintyLine(std::fabs(p) / kK0Value * 3.0))) << static_cast<int>(family);
   }
 }
 

@@ -24,7 +24,7 @@ using testing::runCommand;
 std::unique_ptr<RunState> withKpFour(test::FamilyOrder fo) {
   Eos e = test::makeEos(fo);
   e.params[kKp] = 4.0;
-  applyImpliedKpp(e);
+  e = withImpliedValues(e);
   return testing::stateWith(e);
 }
 
@@ -37,10 +37,10 @@ TEST_F(ExtremeCompression, VcalPrintsTheRoot) {
     const char* volume;  // F10.5
   };
   constexpr RootCase kRoots[] = {
-      {{kBirchMurnaghan, 3}, "1e7", "   1.02586"}, {{kBirchMurnaghan, 3}, "1e8", "   0.38626"},
-      {{kNaturalStrain, 3}, "1e6", "   0.52494"},  {{kNaturalStrain, 3}, "1e7", "   0.08993"},
-      {{kVinet, 3}, "1e6", "   0.27727"},         {{kVinet, 3}, "1e7", "   0.01781"},
-      {{kVinet, 3}, "1e-9", " 100.00000"},
+      {{EosFamily::kBirchMurnaghan, 3}, "1e7", "   1.02586"}, {{EosFamily::kBirchMurnaghan, 3}, "1e8", "   0.38626"},
+      {{EosFamily::kNaturalStrain, 3}, "1e6", "   0.52494"},  {{EosFamily::kNaturalStrain, 3}, "1e7", "   0.08993"},
+      {{EosFamily::kVinet, 3}, "1e6", "   0.27727"},         {{EosFamily::kVinet, 3}, "1e7", "   0.01781"},
+      {{EosFamily::kVinet, 3}, "1e-9", " 100.00000"},
   };
   for (const RootCase& c : kRoots) {
     auto s = withKpFour(c.fo);
@@ -51,7 +51,7 @@ TEST_F(ExtremeCompression, VcalPrintsTheRoot) {
 }
 
 TEST_F(ExtremeCompression, PvcalToTenMillionHoldsNoVolumeOfZeroOrBelow) {
-  auto s = withKpFour({kBirchMurnaghan, 3});
+  auto s = withKpFour({EosFamily::kBirchMurnaghan, 3});
   runCommand(runPvcal, *s, "N\nbm.csv\n1e7,1e4\n");
   const auto rows = testing::linesOf(fileText("bm.csv"));
   ASSERT_EQ(rows.size(), 2u + 1001u);

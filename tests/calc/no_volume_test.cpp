@@ -45,12 +45,12 @@ TEST_F(NoVolume, BelowTheLowestPressureEveryCommandPrintsNaN) {
       // KCAL works at Tref.
       const std::string kcal = runCommand(runKcal, *s, std::string("N\np\n") + kBelowReachText + "\np\n0\nX\n");
       // Murnaghan's K' is the parameter K' at every volume.
-      const std::string kp = fo.family == kMurnaghan ? "   4.300" : "     NaN";
+      const std::string kp = fo.family == EosFamily::kMurnaghan ? "   4.300" : "     NaN";
       EXPECT_TRUE(hasLine(kcal, "           AT P = -99.9000 VOL =        NaN K =      NaN KP = " + kp)) << what << kcal;
       EXPECT_NE(kcal.find("\n           AT P =   0.0000 VOL =  100.00000 K = "), std::string::npos) << what << kcal;
 
       // FCAL's EoS mode (no strain for Murnaghan).
-      if (fo.family != kMurnaghan) {
+      if (fo.family != EosFamily::kMurnaghan) {
         const std::string fcal = runCommand(runFcal, *s, std::string("E\nN\np\n") + kBelowReachText + "\nX\n");
         EXPECT_TRUE(hasLine(fcal, "           AT P = -99.9000 VOL =        NaN V/Vo =      NaN")) << what << fcal;
         EXPECT_TRUE(hasLine(fcal, "              f =      NaN F =      NaN")) << what << fcal;
@@ -75,8 +75,8 @@ struct Capped {
   FamilyOrder fo;
   double kp;
 };
-constexpr Capped kCapped[] = {{{kBirchMurnaghan, 3}, 2.5}, {{kBirchMurnaghan, 4}, 2.5},
-                              {{kNaturalStrain, 3}, 1.0},  {{kNaturalStrain, 4}, 1.0}};
+constexpr Capped kCapped[] = {{{EosFamily::kBirchMurnaghan, 3}, 2.5}, {{EosFamily::kBirchMurnaghan, 4}, 2.5},
+                              {{EosFamily::kNaturalStrain, 3}, 1.0},  {{EosFamily::kNaturalStrain, 4}, 1.0}};
 
 TEST_F(NoVolume, AboveTheHighestPressureTablesAndIntegralsPrintNaN) {
   int file = 0;

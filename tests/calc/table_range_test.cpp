@@ -1,12 +1,19 @@
 // Ranges of the table commands: which are accepted, and the values they run over.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "calc/range.h"
+#include "velkor/tables.h"
 
 namespace velkor {
 namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 struct RangeCase {
   double limit, step, minimum;
@@ -26,6 +33,16 @@ constexpr RangeCase kCases[] = {
     {10.0, 0.0, 0.0001, 0},        // a zero step would never end
     {10.0, -1.0, 0.0001, 0},       // nor would a negative one
     {10.0, 1e-300, 0.0001, 0},     // far too many steps
+    // Limits and steps that are not finite numbers end no table (the console
+    // cannot type them; a caller of the table functions can).
+    {kNaN, 1.0, 0.0001, 0},        // every comparison with NaN is false
+    {kNaN, kNaN, 0.0001, 0},
+    {10.0, kNaN, 0.0001, 0},
+    {kInf, 1.0, 0.0001, 0},
+    {kInf, kInf, 0.0001, 0},       // inf / inf is NaN, which is not above 1000
+    {10.0, kInf, 0.0001, 0},
+    {-kInf, 1.0, 0.0001, 0},
+    {kInf, kNaN, 0.0001, 0},
 };
 
 TEST(RangeTest, AcceptsOnlyRangesThatEndWithinAThousandStepsAndCountsTheirRows) {
@@ -57,6 +74,32 @@ TEST(RangeTest, ValuesGrowByRepeatedAdditionFromZero) {
   forEachInRange(Range{0.3, 0.1}, [&](double x) { seen.push_back(x); });
   // 0.1 + 0.1 + 0.1 lies just above 0.3 and is still inside limit + 0.999 step.
   EXPECT_EQ(seen, (std::vector<double>{0.0, 0.1, 0.1 + 0.1, 0.1 + 0.1 + 0.1}));
+}
+
+// The table functions of the doors give no table for a range that is not one:
+// no heading without rows.
+struct TableCase {
+  double limit, step;
+};
+constexpr TableCase kNoTable[] = {
+    {kNaN, 1.0}, {kNaN, kNaN}, {1.0, kNaN}, {kInf, 1.0}, {kInf, kInf}, {1.0, kInf}, {-kInf, -kInf}, {kInf, kNaN},
+};
+
+TEST(RangeTest, TheTableFunctionsGiveNoTableForARangeThatIsNotFinite) {
+  const Eos bm3{.family = EosFamily::kBirchMurnaghan, .order = 3, .params = {100.0, 160.0, 4.0, -0.024}};
+  const Matrix7 covariance{};
+  for (const TableCase& c : kNoTable) {
+    const TableRange range{c.limit, c.step};
+    const std::string what = std::to_string(c.limit) + " by " + std::to_string(c.step);
+    EXPECT_EQ(pvTable(bm3, nullptr, range, bm3.tref), std::nullopt) << what;
+    EXPECT_EQ(pvTable(bm3, &covariance, range, bm3.tref), std::nullopt) << what;
+    EXPECT_EQ(ffTableByStrain(bm3, range), std::nullopt) << what;
+    EXPECT_EQ(ffTableByPressure(bm3, range), std::nullopt) << what;
+  }
+  // The same EoS with a finite range has its tables.
+  EXPECT_NE(pvTable(bm3, nullptr, TableRange{1.0, 0.5}, bm3.tref), std::nullopt);
+  EXPECT_NE(ffTableByStrain(bm3, TableRange{0.01, 0.005}), std::nullopt);
+  EXPECT_NE(ffTableByPressure(bm3, TableRange{1.0, 0.5}), std::nullopt);
 }
 
 }  // namespace

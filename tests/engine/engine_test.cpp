@@ -26,7 +26,7 @@ using test::syntheticData;
 
 constexpr double kTref = 298.0;
 
-Eos eosOf(int family, int order, const EosParams& params, bool thermal = false, bool linear = false) {
+Eos eosOf(EosFamily family, int order, const EosParams& params, bool thermal = false, bool linear = false) {
   return {.family = family, .order = order, .params = params, .tref = kTref, .thermal = thermal, .linear = linear};
 }
 
@@ -61,7 +61,8 @@ FitResult fitUnwritten(const FitProblem& problem) {
 
 struct RecoveryCase {
   const char* name;
-  int family, order;
+  EosFamily family;
+  int order;
   std::vector<int> refined;
   std::vector<double> temperatures;  // empty: isothermal
   bool linear = false;
@@ -72,28 +73,28 @@ TEST(Engine, RecoversTheParametersThatMadeTheData) {
   const EosParams base{100.0, 160.0, 4.5, -0.04, 3e-5, 1e-8, -0.02};
   const std::vector<double> hot{298.0, 500.0, 700.0, 900.0, 1100.0};
   const RecoveryCase cases[] = {
-      {"Murnaghan", kMurnaghan, 3, {kV0, kK0, kKp}, {}},
-      {"Birch-Murnaghan 2", kBirchMurnaghan, 2, {kV0, kK0}, {}},
-      {"Birch-Murnaghan 3", kBirchMurnaghan, 3, {kV0, kK0, kKp}, {}},
-      {"Birch-Murnaghan 4", kBirchMurnaghan, 4, {kV0, kK0, kKp, kKpp}, {}},
-      {"Vinet", kVinet, 3, {kV0, kK0, kKp}, {}},
-      {"Natural Strain 2", kNaturalStrain, 2, {kV0, kK0}, {}},
-      {"Natural Strain 3", kNaturalStrain, 3, {kV0, kK0, kKp}, {}},
-      {"Natural Strain 4", kNaturalStrain, 4, {kV0, kK0, kKp, kKpp}, {}},
-      {"thermal Birch-Murnaghan 3", kBirchMurnaghan, 3, {kV0, kK0, kKp, kAlpha0, kAlpha1, kDKdT}, hot},
-      {"thermal Vinet, dK/dT and alpha0", kVinet, 3, {kV0, kK0, kAlpha0, kDKdT}, hot},
-      {"thermal Natural Strain 4, all seven", kNaturalStrain, 4, {kV0, kK0, kKp, kKpp, kAlpha0, kAlpha1, kDKdT}, hot},
-      {"thermal Murnaghan", kMurnaghan, 3, {kV0, kK0, kKp, kAlpha0, kDKdT}, hot},
-      {"cell-edge Birch-Murnaghan 3", kBirchMurnaghan, 3, {kV0, kK0, kKp}, {}, true},
-      {"cell-edge Vinet", kVinet, 3, {kV0, kK0, kKp}, {}, true},
-      {"thermal cell-edge Natural Strain 2", kNaturalStrain, 2, {kV0, kK0, kAlpha0, kDKdT}, hot, true},
+      {"Murnaghan", EosFamily::kMurnaghan, 3, {kV0, kK0, kKp}, {}},
+      {"Birch-Murnaghan 2", EosFamily::kBirchMurnaghan, 2, {kV0, kK0}, {}},
+      {"Birch-Murnaghan 3", EosFamily::kBirchMurnaghan, 3, {kV0, kK0, kKp}, {}},
+      {"Birch-Murnaghan 4", EosFamily::kBirchMurnaghan, 4, {kV0, kK0, kKp, kKpp}, {}},
+      {"Vinet", EosFamily::kVinet, 3, {kV0, kK0, kKp}, {}},
+      {"Natural Strain 2", EosFamily::kNaturalStrain, 2, {kV0, kK0}, {}},
+      {"Natural Strain 3", EosFamily::kNaturalStrain, 3, {kV0, kK0, kKp}, {}},
+      {"Natural Strain 4", EosFamily::kNaturalStrain, 4, {kV0, kK0, kKp, kKpp}, {}},
+      {"thermal Birch-Murnaghan 3", EosFamily::kBirchMurnaghan, 3, {kV0, kK0, kKp, kAlpha0, kAlpha1, kDKdT}, hot},
+      {"thermal Vinet, dK/dT and alpha0", EosFamily::kVinet, 3, {kV0, kK0, kAlpha0, kDKdT}, hot},
+      {"thermal Natural Strain 4, all seven", EosFamily::kNaturalStrain, 4, {kV0, kK0, kKp, kKpp, kAlpha0, kAlpha1, kDKdT}, hot},
+      {"thermal Murnaghan", EosFamily::kMurnaghan, 3, {kV0, kK0, kKp, kAlpha0, kDKdT}, hot},
+      {"cell-edge Birch-Murnaghan 3", EosFamily::kBirchMurnaghan, 3, {kV0, kK0, kKp}, {}, true},
+      {"cell-edge Vinet", EosFamily::kVinet, 3, {kV0, kK0, kKp}, {}, true},
+      {"thermal cell-edge Natural Strain 2", EosFamily::kNaturalStrain, 2, {kV0, kK0, kAlpha0, kDKdT}, hot, true},
   };
   for (const RecoveryCase& c : cases) {
     SCOPED_TRACE(c.name);
     Eos truth = eosOf(c.family, c.order, base, !c.temperatures.empty(), c.linear);
     if (c.linear) truth.params[kV0] = 125.0;  // the edge 5
     const std::vector<DataPoint> data = syntheticData(truth, 60, c.temperatures);
-    applyImpliedKpp(truth);  // a truncated EoS carries its implied K'' (and K')
+    truth = withImpliedValues(truth);  // a truncated EoS carries its implied K'' (and K')
     FitProblem problem{.data = data, .start = truth, .refine = {}, .sigmaInWeights = {true, false, false}};
     for (int i : c.refined) {
       problem.refine[i] = true;
@@ -139,7 +140,7 @@ TEST(Engine, OneLinearParameterMatchesTheClosedFormWeightedLeastSquares) {
   };
   for (const ScalingCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Eos truth = eosOf(kBirchMurnaghan, 2, {100.0, 160.0, 4.0, 0.0, 0.0, 0.0, 0.0});
+    const Eos truth = eosOf(EosFamily::kBirchMurnaghan, 2, {100.0, 160.0, 4.0, 0.0, 0.0, 0.0, 0.0});
     std::vector<DataPoint> data = syntheticData(truth, 25, {}, c.noise, c.sigmaP);
     for (int k = 0; k < 25; ++k) data[k].sigmaP = c.sigmaP * (1.0 + 0.1 * (k % 3));
     FitProblem problem{.data = data, .start = truth, .refine = only({kK0}), .sigmaInWeights = {c.sigmaP != 0.0, false, false}};
@@ -188,7 +189,7 @@ TEST(Engine, OneLinearParameterMatchesTheClosedFormWeightedLeastSquares) {
 // Nothing refined: one cycle evaluates the start, which stays as it was, and the
 // statistics are those of the starting values.
 TEST(Engine, NothingRefinedEvaluatesTheStartOnce) {
-  const Eos truth = eosOf(kVinet, 3, {100.0, 160.0, 4.5, 0.0, 0.0, 0.0, 0.0});
+  const Eos truth = eosOf(EosFamily::kVinet, 3, {100.0, 160.0, 4.5, 0.0, 0.0, 0.0, 0.0});
   const std::vector<DataPoint> data = syntheticData(truth, 10);
   FitProblem problem{.data = data, .start = truth, .refine = {}, .sigmaInWeights = {true, false, false}};
   problem.start.params[kK0] = 150.0;
@@ -218,17 +219,20 @@ TEST(Engine, NothingRefinedEvaluatesTheStartOnce) {
 }
 
 TEST(Engine, TruncatedEquationsShowTheirImpliedParameter) {
-  struct Case { int family, order, implied; };
-  const Case cases[] = {{kBirchMurnaghan, 2, kKp}, {kBirchMurnaghan, 3, kKpp}, {kBirchMurnaghan, 4, kKpp},
-                        {kNaturalStrain, 2, kKp},  {kNaturalStrain, 3, kKpp},  {kVinet, 3, -1}};
+  struct Case {
+    EosFamily family;
+    int order, implied;
+  };
+  const Case cases[] = {{EosFamily::kBirchMurnaghan, 2, kKp}, {EosFamily::kBirchMurnaghan, 3, kKpp}, {EosFamily::kBirchMurnaghan, 4, kKpp},
+                        {EosFamily::kNaturalStrain, 2, kKp},  {EosFamily::kNaturalStrain, 3, kKpp},  {EosFamily::kVinet, 3, -1}};
   for (const Case& c : cases) {
     const Eos truth = eosOf(c.family, c.order, {100.0, 160.0, 4.5, 0.0, 0.0, 0.0, 0.0});
     const std::vector<DataPoint> data = syntheticData(truth, 10);
     const FitResult o = fitUnwritten({.data = data, .start = truth, .refine = only({kK0}), .sigmaInWeights = {true, false, false}});
     // Refinable are V0, K0 and the K' and K'' of the order; the tables add the implied one.
-    const int values = c.order == 2 ? 2 : (c.order == 3 || c.family == kVinet ? 3 : 4);
+    const int values = c.order == 2 ? 2 : (c.order == 3 || c.family == EosFamily::kVinet ? 3 : 4);
     for (int i = 0; i < kParamCount; ++i)
-      EXPECT_EQ(o.shown[i], i < values || i == c.implied) << c.family << c.order << " parameter " << i;
+      EXPECT_EQ(o.shown[i], i < values || i == c.implied) << static_cast<int>(c.family) << c.order << " parameter " << i;
     EXPECT_EQ(shownParameters(truth), o.shown);
   }
 }
@@ -236,7 +240,7 @@ TEST(Engine, TruncatedEquationsShowTheirImpliedParameter) {
 // With sigma V in the weights the effective variance sigma P^2 + (P(V + sigma V) - P(V))^2
 // follows the parameters; with sigma P alone the weights of cycle 1 stay.
 TEST(Engine, WeightsFromSigmaVFollowTheParameters) {
-  const Eos truth = eosOf(kBirchMurnaghan, 3, {100.0, 160.0, 4.5, 0.0, 0.0, 0.0, 0.0});
+  const Eos truth = eosOf(EosFamily::kBirchMurnaghan, 3, {100.0, 160.0, 4.5, 0.0, 0.0, 0.0, 0.0});
   std::vector<DataPoint> data = syntheticData(truth, 20, {}, 0.02);
   for (DataPoint& p : data) p.sigmaV = 0.01;
   FitProblem problem{.data = data, .start = truth, .refine = only({kV0, kK0, kKp}), .sigmaInWeights = {true, false, true}};
@@ -268,7 +272,7 @@ TEST(Engine, EvaluationsOnThreadsGiveTheSameResult) {
     }
     for (std::thread& t : threads) t.join();
   };
-  const Eos truth = eosOf(kBirchMurnaghan, 4, {100.0, 160.0, 4.5, -0.03, 3e-5, 1e-8, -0.02}, true);
+  const Eos truth = eosOf(EosFamily::kBirchMurnaghan, 4, {100.0, 160.0, 4.5, -0.03, 3e-5, 1e-8, -0.02}, true);
   std::vector<DataPoint> data = syntheticData(truth, 40, {300.0, 500.0, 700.0}, 0.02);
   for (DataPoint& p : data) {
     p.sigmaT = 2.0;
@@ -303,7 +307,7 @@ TEST(Engine, EvaluationsOnThreadsGiveTheSameResult) {
 // size of their ESDs, so the sum of |shift/ESD| never falls below the limit. Such
 // a fit is reported like a converged one: every field is filled.
 TEST(Engine, StopsAfterFifteenCyclesWithoutConvergence) {
-  const Eos truth = eosOf(kMurnaghan, 3, {100.0, 160.0, 4.5, 0.0, 0.0, 0.0, 0.0});
+  const Eos truth = eosOf(EosFamily::kMurnaghan, 3, {100.0, 160.0, 4.5, 0.0, 0.0, 0.0, 0.0});
   const std::vector<DataPoint> data = syntheticData(truth, 10);
   const FitResult o = fitUnwritten({.data = data, .start = truth, .refine = only({kV0, kK0, kKp}), .sigmaInWeights = {}});
   EXPECT_EQ(o.end, FitEnd::kNotConverged);
@@ -320,7 +324,7 @@ TEST(Engine, StopsAfterFifteenCyclesWithoutConvergence) {
 // The correlations are the covariance normalised: 100 C_ij / sqrt(C_ii C_jj) on
 // the packed positions, symmetric, 100 on the diagonal.
 TEST(Engine, CorrelationsAreTheNormalisedCovariance) {
-  const Eos truth = eosOf(kNaturalStrain, 4, {100.0, 160.0, 4.5, -0.04, 3e-5, 1e-8, -0.02}, true);
+  const Eos truth = eosOf(EosFamily::kNaturalStrain, 4, {100.0, 160.0, 4.5, -0.04, 3e-5, 1e-8, -0.02}, true);
   const std::vector<DataPoint> data = syntheticData(truth, 40, {298.0, 600.0, 900.0}, 0.02);
   const FitResult o = fitUnwritten({.data = data, .start = truth, .refine = only({kV0, kK0, kKp, kAlpha0, kDKdT}),
                                     .sigmaInWeights = {true, false, false}});
@@ -343,10 +347,10 @@ TEST(Engine, CorrelationsAreTheNormalisedCovariance) {
 // In linear mode the V0 row shows the cell edge, its ESD sV0 / (3 a0^2) and the
 // change of the edge; the stored V0 ends as the cube of the edge shown.
 TEST(Engine, LinearModeShowsTheCellEdge) {
-  const Eos truth = eosOf(kBirchMurnaghan, 3, {125.0, 160.0, 4.5, 0.0, 0.0, 0.0, 0.0}, false, true);
+  const Eos truth = eosOf(EosFamily::kBirchMurnaghan, 3, {125.0, 160.0, 4.5, 0.0, 0.0, 0.0, 0.0}, false, true);
   const std::vector<DataPoint> data = syntheticData(truth, 20, {}, 0.02);
   FitProblem problem{.data = data, .start = truth, .refine = only({kV0, kK0, kKp}), .sigmaInWeights = {true, false, false}};
-  applyImpliedKpp(problem.start);
+  problem.start = withImpliedValues(problem.start);
   problem.start.params[kV0] = 5.1 * 5.1 * 5.1;
   const FitResult o = fitUnwritten(problem);
   ASSERT_EQ(o.end, FitEnd::kConverged);
@@ -430,7 +434,7 @@ TEST(Engine, ErrorStopsLeaveTheStartingValues) {
   };
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Eos truth = eosOf(kMurnaghan, 3, {100.0, 160.0, 4.5, 0.0, 0.0, 0.0, 0.0});
+    const Eos truth = eosOf(EosFamily::kMurnaghan, 3, {100.0, 160.0, 4.5, 0.0, 0.0, 0.0, 0.0});
     std::vector<DataPoint> data = syntheticData(truth, 10, {}, 0.02);
     FitProblem problem{.data = {}, .start = truth, .refine = only({kV0, kK0, kKp}), .sigmaInWeights = {true, false, false}};
     problem.start.params[kK0] = 170.0;
@@ -459,24 +463,25 @@ TEST(Engine, ErrorStopsLeaveTheStartingValues) {
 TEST(Engine, InvalidProblemsAreRefusedBeforeAnyCycle) {
   struct Case {
     const char* name;
-    int family, order;
+    EosFamily family;
+    int order;
     bool thermal;
     std::array<bool, kParamCount> refine;
   };
   const Case cases[] = {
-      {"family 0", 0, 3, false, only({kV0, kK0})},
-      {"family 5", 5, 3, false, only({kV0, kK0})},
-      {"Birch-Murnaghan of order 1", kBirchMurnaghan, 1, false, only({kV0, kK0})},
-      {"Natural Strain of order 5", kNaturalStrain, 5, false, only({kV0, kK0})},
-      {"Vinet of order 4", kVinet, 4, false, only({kV0, kK0})},
-      {"Murnaghan of order 2", kMurnaghan, 2, false, only({kV0, kK0})},
-      {"K' of an order-2 series", kBirchMurnaghan, 2, false, only({kV0, kK0, kKp})},
-      {"K'' of an order-3 series", kNaturalStrain, 3, false, only({kV0, kKpp})},
-      {"K'' of Vinet", kVinet, 3, false, only({kKpp})},
-      {"alpha0 of an isothermal EoS", kBirchMurnaghan, 3, false, only({kV0, kAlpha0})},
-      {"dK/dT of an isothermal EoS", kMurnaghan, 3, false, only({kDKdT})},
+      {"family 0", EosFamily{0}, 3, false, only({kV0, kK0})},
+      {"family 5", EosFamily{5}, 3, false, only({kV0, kK0})},
+      {"Birch-Murnaghan of order 1", EosFamily::kBirchMurnaghan, 1, false, only({kV0, kK0})},
+      {"Natural Strain of order 5", EosFamily::kNaturalStrain, 5, false, only({kV0, kK0})},
+      {"Vinet of order 4", EosFamily::kVinet, 4, false, only({kV0, kK0})},
+      {"Murnaghan of order 2", EosFamily::kMurnaghan, 2, false, only({kV0, kK0})},
+      {"K' of an order-2 series", EosFamily::kBirchMurnaghan, 2, false, only({kV0, kK0, kKp})},
+      {"K'' of an order-3 series", EosFamily::kNaturalStrain, 3, false, only({kV0, kKpp})},
+      {"K'' of Vinet", EosFamily::kVinet, 3, false, only({kKpp})},
+      {"alpha0 of an isothermal EoS", EosFamily::kBirchMurnaghan, 3, false, only({kV0, kAlpha0})},
+      {"dK/dT of an isothermal EoS", EosFamily::kMurnaghan, 3, false, only({kDKdT})},
   };
-  const Eos truth = eosOf(kBirchMurnaghan, 3, {100.0, 160.0, 4.5, 0.0, 0.0, 0.0, 0.0});
+  const Eos truth = eosOf(EosFamily::kBirchMurnaghan, 3, {100.0, 160.0, 4.5, 0.0, 0.0, 0.0, 0.0});
   const std::vector<DataPoint> data = syntheticData(truth, 10, {}, 0.02);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -499,7 +504,7 @@ TEST(Engine, InvalidProblemsAreRefusedBeforeAnyCycle) {
   }
   // The same problems with what they may refine are defined.
   for (const Case& c : cases) {
-    if (c.family < kMurnaghan || c.family > kNaturalStrain) continue;
+    if (c.family < EosFamily::kMurnaghan || c.family > EosFamily::kNaturalStrain) continue;
     Eos start = truth;
     start.family = c.family;
     start.order = 3;
@@ -526,8 +531,8 @@ TEST(Engine, ADivergedFitSetsTheParametersBack) {
   };
   for (const Case c : {Case{60.0, 300.0, 10.0, 1}, Case{60.0, 50.0, 2.0, 3}}) {
     SCOPED_TRACE(c.cycle);
-    Eos start = eosOf(kBirchMurnaghan, 3, {c.v0, c.k0, c.kp, 0.0, 0.0, 0.0, 0.0});
-    applyImpliedKpp(start);
+    Eos start = eosOf(EosFamily::kBirchMurnaghan, 3, {c.v0, c.k0, c.kp, 0.0, 0.0, 0.0, 0.0});
+    start = withImpliedValues(start);
     const FitProblem problem{.data = file.points, .start = start, .refine = only({kV0, kK0, kKp}),
                              .sigmaInWeights = {true, false, true}};
     const FitResult o = fitUnwritten(problem);
@@ -586,7 +591,7 @@ TEST(Engine, FitStatistics) {
       data[k].temperature = c.temperature.empty() ? kTref : c.temperature[k];
       data[k].sigmaP = c.sigmaP.empty() ? 0.0 : c.sigmaP[k];
     }
-    const Eos start = eosOf(kMurnaghan, 3, {17.0, 16.0, 1.0, 0.0, 0.0, 0.0, 0.0}, !c.temperature.empty());
+    const Eos start = eosOf(EosFamily::kMurnaghan, 3, {17.0, 16.0, 1.0, 0.0, 0.0, 0.0, 0.0}, !c.temperature.empty());
     const FitResult o = fitUnwritten(
         {.data = data, .start = start, .refine = c.refine, .sigmaInWeights = {!c.sigmaP.empty(), false, false}});
     ASSERT_EQ(o.end, FitEnd::kConverged);

@@ -40,7 +40,8 @@ void expectFinite(const Eos& e, const std::string& what) {
 
 struct NearCase {
   const char* name;
-  int family, order;
+  EosFamily family;
+  int order;
   bool thermal;
   std::vector<double> temperatures;
   int points;  // on each isotherm, from 0 to pMax
@@ -51,21 +52,21 @@ struct NearCase {
 
 TEST(StartingEos, LiesNearTheParametersThatMadeTheData) {
   const NearCase cases[] = {
-      {"Birch-Murnaghan 3, 0-10 GPa", kBirchMurnaghan, 3, false, {kTref}, 12, 10.0, 1e-3, 0.05, 0, 0},
-      {"Murnaghan, 0-5 GPa", kMurnaghan, 3, false, {kTref}, 12, 5.0, 1e-3, 0.05, 0, 0},
-      {"Vinet, 0-10 GPa", kVinet, 3, false, {kTref}, 12, 10.0, 1e-3, 0.05, 0, 0},
-      {"Natural Strain 2, 0-10 GPa", kNaturalStrain, 2, false, {kTref}, 12, 10.0, 1e-3, 0.05, 0, 0},
-      {"Birch-Murnaghan 4, 0-10 GPa", kBirchMurnaghan, 4, false, {kTref}, 12, 10.0, 1e-3, 0.05, 0, 0},
-      {"three points (a straight line)", kBirchMurnaghan, 3, false, {kTref}, 3, 1.0, 1e-3, 0.05, 0, 0},
-      {"P-V-T, four isotherms", kBirchMurnaghan, 3, true, {298.0, 500.0, 700.0, 900.0}, 12, 10.0, 1e-3, 0.05, 0.05,
+      {"Birch-Murnaghan 3, 0-10 GPa", EosFamily::kBirchMurnaghan, 3, false, {kTref}, 12, 10.0, 1e-3, 0.05, 0, 0},
+      {"Murnaghan, 0-5 GPa", EosFamily::kMurnaghan, 3, false, {kTref}, 12, 5.0, 1e-3, 0.05, 0, 0},
+      {"Vinet, 0-10 GPa", EosFamily::kVinet, 3, false, {kTref}, 12, 10.0, 1e-3, 0.05, 0, 0},
+      {"Natural Strain 2, 0-10 GPa", EosFamily::kNaturalStrain, 2, false, {kTref}, 12, 10.0, 1e-3, 0.05, 0, 0},
+      {"Birch-Murnaghan 4, 0-10 GPa", EosFamily::kBirchMurnaghan, 4, false, {kTref}, 12, 10.0, 1e-3, 0.05, 0, 0},
+      {"three points (a straight line)", EosFamily::kBirchMurnaghan, 3, false, {kTref}, 3, 1.0, 1e-3, 0.05, 0, 0},
+      {"P-V-T, four isotherms", EosFamily::kBirchMurnaghan, 3, true, {298.0, 500.0, 700.0, 900.0}, 12, 10.0, 1e-3, 0.05, 0.05,
        0.25},
-      {"P-V-T, isotherms given hot first", kVinet, 3, true, {900.0, 600.0, 298.0}, 12, 10.0, 1e-3, 0.05, 0.05, 0.25},
+      {"P-V-T, isotherms given hot first", EosFamily::kVinet, 3, true, {900.0, 600.0, 298.0}, 12, 10.0, 1e-3, 0.05, 0.05, 0.25},
   };
   for (const NearCase& c : cases) {
     SCOPED_TRACE(c.name);
     Eos truth{.family = c.family, .order = c.order, .params = {100.0, 160.0, 4.0, 0.0, 3e-5, 0.0, -0.02},
               .tref = kTref, .thermal = c.thermal};
-    applyImpliedKpp(truth);
+    truth = withImpliedValues(truth);
     const std::vector<DataPoint> data = isothermsOf(truth, c.temperatures, c.points, c.pMax);
     Eos shape = truth;
     shape.params = {};
@@ -77,12 +78,12 @@ TEST(StartingEos, LiesNearTheParametersThatMadeTheData) {
     EXPECT_NEAR(start.params[kV0], 100.0, c.v0 * 100.0);
     EXPECT_NEAR(start.params[kK0], 160.0, c.k0 * 160.0);
     // K' starts at 4, or where order 2 fixes it; K'' where order 3 implies it.
-    const double kp = c.order == 2 && c.family == kNaturalStrain ? 2.0 : 4.0;
+    const double kp = c.order == 2 && c.family == EosFamily::kNaturalStrain ? 2.0 : 4.0;
     EXPECT_EQ(start.params[kKp], kp);
     const double k0 = start.params[kK0];
-    if (c.family == kBirchMurnaghan) {
+    if (c.family == EosFamily::kBirchMurnaghan) {
       EXPECT_DOUBLE_EQ(start.params[kKpp], -((kp - 3.0) * (kp - 4.0) + 35.0 / 9.0) / k0);
-    } else if (c.family == kNaturalStrain) {
+    } else if (c.family == EosFamily::kNaturalStrain) {
       EXPECT_DOUBLE_EQ(start.params[kKpp], -(1.0 + (kp - 2.0) + (kp - 2.0) * (kp - 2.0)) / k0);
     }
     if (c.thermal) {
@@ -106,9 +107,9 @@ TEST(StartingEos, LiesNearTheParametersThatMadeTheData) {
 // One isotherm of a P-V-T file: nothing to give a trend, the thermal
 // parameters stay 0; the isotherm nearest Tref gives V0 and K0.
 TEST(StartingEos, TheIsothermNearestTrefGivesV0AndK0) {
-  Eos truth{.family = kBirchMurnaghan, .order = 3, .params = {100.0, 160.0, 4.0, 0.0, 3e-5, 0.0, -0.02},
+  Eos truth{.family = EosFamily::kBirchMurnaghan, .order = 3, .params = {100.0, 160.0, 4.0, 0.0, 3e-5, 0.0, -0.02},
             .tref = kTref, .thermal = true};
-  applyImpliedKpp(truth);
+  truth = withImpliedValues(truth);
   const std::vector<DataPoint> one = isothermsOf(truth, {302.0}, 10, 8.0);
   const Eos alone = startingEos(one, truth);
   EXPECT_EQ(alone.params[kAlpha0], 0.0);
@@ -159,7 +160,7 @@ TEST(StartingEos, DegenerateDataStillGiveFiniteValues) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const int order : {2, 3, 4}) {
-      const Eos shape{.family = kBirchMurnaghan, .order = order, .params = {}, .tref = kTref, .thermal = c.thermal};
+      const Eos shape{.family = EosFamily::kBirchMurnaghan, .order = order, .params = {}, .tref = kTref, .thermal = c.thermal};
       const Eos start = startingEos(c.data, shape);
       expectFinite(start, c.name);
       EXPECT_TRUE(parametersValid(start));

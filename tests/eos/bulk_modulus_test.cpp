@@ -12,7 +12,7 @@ namespace velkor::test {
 namespace {
 
 TEST(BulkModulus, WorkedBirchMurnaghanValues) {
-  const auto s = makeEos({kBirchMurnaghan, 3});  // V0 100, K0 160, K' 4.3
+  const auto s = makeEos({EosFamily::kBirchMurnaghan, 3});  // V0 100, K0 160, K' 4.3
   struct Case {
     double v, k, kp;
   };
@@ -57,18 +57,18 @@ TEST(BulkModulus, AtZeroPressureRecoverTheParameters) {
   for (const FamilyOrder fo : kFamilyOrders) {
     const auto s = makeEos(fo);
     const PressureState z = stateAtPressure(s, 0.0, kTref);
-    const bool closed = fo.family == kMurnaghan || fo.family == kBirchMurnaghan;
+    const bool closed = fo.family == EosFamily::kMurnaghan || fo.family == EosFamily::kBirchMurnaghan;
     EXPECT_NEAR(z.v, 100.0, 1e-12);
     EXPECT_NEAR(z.k, 160.0, closed ? 1e-12 : 1e-7 * 160.0) << describe(fo);
     EXPECT_NEAR(z.kp, s.params[kKp], closed ? 1e-12 : 1e-5) << describe(fo);
-    if (fo.family == kVinet) continue;  // its K'' is not a parameter
-    const double kpp = fo.family == kMurnaghan ? 0.0 : s.params[kKpp];
+    if (fo.family == EosFamily::kVinet) continue;  // its K'' is not a parameter
+    const double kpp = fo.family == EosFamily::kMurnaghan ? 0.0 : s.params[kKpp];
     EXPECT_NEAR(z.kpp, kpp, 1e-3 * std::fabs(kpp)) << describe(fo);
   }
 }
 
 TEST(BulkModulus, MurnaghanIsLinearInPressure) {
-  const auto s = makeEos({kMurnaghan, 3});
+  const auto s = makeEos({EosFamily::kMurnaghan, 3});
   for (const double p : {0.0, 3.0, 40.0, 200.0}) {
     const PressureState z = stateAtPressure(s, p, kTref);
     EXPECT_NEAR(z.k, 160.0 + 4.3 * p, 1e-12 * z.k);
@@ -78,7 +78,7 @@ TEST(BulkModulus, MurnaghanIsLinearInPressure) {
 }
 
 TEST(BulkModulus, FourthOrderWithImpliedKppEqualsThirdOrder) {
-  auto s = makeEos({kBirchMurnaghan, 3});
+  auto s = makeEos({EosFamily::kBirchMurnaghan, 3});
   for (const double v : {70.0, 90.0, 104.0}) {
     const double k3 = bulkModulusAt(s, v, kTref);
     const double kp3 = bulkModulusPrimeAt(s, v, kTref);

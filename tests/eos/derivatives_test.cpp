@@ -21,14 +21,14 @@ struct DerivativeCase {
 };
 
 constexpr DerivativeCase kCases[] = {
-    {{kMurnaghan, 3}, 0},     {{kMurnaghan, 3}, 1},     {{kVinet, 3}, 0},         {{kVinet, 3}, 1},
-    {{kBirchMurnaghan, 2}, 0}, {{kBirchMurnaghan, 3}, 0}, {{kBirchMurnaghan, 4}, 1},
-    {{kNaturalStrain, 2}, 0}, {{kNaturalStrain, 3}, 0}, {{kNaturalStrain, 4}, 1}};
+    {{EosFamily::kMurnaghan, 3}, 0},     {{EosFamily::kMurnaghan, 3}, 1},     {{EosFamily::kVinet, 3}, 0},         {{EosFamily::kVinet, 3}, 1},
+    {{EosFamily::kBirchMurnaghan, 2}, 0}, {{EosFamily::kBirchMurnaghan, 3}, 0}, {{EosFamily::kBirchMurnaghan, 4}, 1},
+    {{EosFamily::kNaturalStrain, 2}, 0}, {{EosFamily::kNaturalStrain, 3}, 0}, {{EosFamily::kNaturalStrain, 4}, 1}};
 
 bool comparable(const DerivativeCase& c, int j) {
-  const bool truncated = c.fo.family == kBirchMurnaghan || c.fo.family == kNaturalStrain;
+  const bool truncated = c.fo.family == EosFamily::kBirchMurnaghan || c.fo.family == EosFamily::kNaturalStrain;
   if (truncated && c.fo.order == 2 && j == kKp) return false;
-  if (c.fo.family == kNaturalStrain && c.kppRefined == 0 && j == kKpp) return false;
+  if (c.fo.family == EosFamily::kNaturalStrain && c.kppRefined == 0 && j == kKpp) return false;
   return true;
 }
 
@@ -60,13 +60,13 @@ TEST(PressureDerivatives, AgreeWithDifferencesOfThePressure) {
 }
 
 TEST(PressureDerivatives, FollowTheRefinedFlagNotTheOrder) {
-  for (const int family : {kBirchMurnaghan, kNaturalStrain}) {
+  for (const EosFamily family : {EosFamily::kBirchMurnaghan, EosFamily::kNaturalStrain}) {
     for (const int refined : {0, 1}) {
       auto s = makeEos({family, 4}, 1, refined);
       const auto g4 = pressureDerivatives(s, 88.0, kHot);
       for (const int order : {2, 3}) {
         s.order = order;
-        EXPECT_EQ(pressureDerivatives(s, 88.0, kHot), g4) << "family " << family << " order " << order;
+        EXPECT_EQ(pressureDerivatives(s, 88.0, kHot), g4) << "family " << static_cast<int>(family) << " order " << order;
       }
     }
   }

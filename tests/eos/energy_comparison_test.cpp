@@ -10,7 +10,7 @@ namespace velkor::test {
 namespace {
 
 EnergyCurve bm3(double v0, double k0, double kp, double e0 = 0.0) {
-  return {Eos{.family = kBirchMurnaghan, .order = 3, .params = {v0, k0, kp}}, e0};
+  return {Eos{.family = EosFamily::kBirchMurnaghan, .order = 3, .params = {v0, k0, kp}}, e0};
 }
 
 const EnergyCurve kA = bm3(20.37, 0.9713, 4.37, -7.31);

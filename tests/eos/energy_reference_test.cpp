@@ -24,14 +24,14 @@ namespace ref = energy_reference;
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 
 EnergyCurve curveOf(int family, int order) {
-  Eos eos{.family = family, .order = order};
+  Eos eos{.family = static_cast<EosFamily>(family), .order = order};
   for (int j = 0; j < 4; ++j) eos.params[j] = ref::kParams[j];
-  applyImpliedKpp(eos);  // as the parameter entry holds an EoS; the forms do not read what it sets
+  eos = withImpliedValues(eos);  // as the parameter entry holds an EoS; the forms do not read what it sets
   return {eos, 0.0};
 }
 
 EnergyCurve bm3(const ref::Curve& c) {
-  return {Eos{.family = kBirchMurnaghan, .order = 3, .params = {c.v0, c.k0, c.kp}}, 0.0};
+  return {Eos{.family = EosFamily::kBirchMurnaghan, .order = 3, .params = {c.v0, c.k0, c.kp}}, 0.0};
 }
 
 std::string describe(int family, int order, double v) {
@@ -120,7 +120,7 @@ TEST(EnergyReference, StartIsTheMinimumOfTheLeastSquaresPolynomial) {
   for (const auto& p : ref::kNoisy) points.push_back({p.v, p.e});
   for (const auto& m : ref::kNoisyMinimum) {
     // The cubic is the start of the third-order form, the quadratic of the second.
-    const Eos shape{.family = kBirchMurnaghan, .order = m.degree};
+    const Eos shape{.family = EosFamily::kBirchMurnaghan, .order = m.degree};
     const EnergyStart s = energyStart(points, shape);
     ASSERT_EQ(s.refusal, "") << "degree " << m.degree;
     EXPECT_TRUE(near(s.curve.eos.params[kV0], m.v0, kStartV0Tolerance)) << "degree " << m.degree;

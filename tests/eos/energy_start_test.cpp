@@ -23,7 +23,7 @@ constexpr double kCellE0 = -1234.5678;
 
 EnergyCurve knownCurve(FamilyOrder fo, double kp) {
   Eos eos{.family = fo.family, .order = fo.order, .params = {kCellV0, kCellK0, kp, -12.0}};
-  applyImpliedKpp(eos);
+  eos = withImpliedValues(eos);
   return {eos, kCellE0};
 }
 
@@ -62,7 +62,7 @@ constexpr double kExactKp = 5e-9;  // absolute
 constexpr double kExactE0 = 1e-12;  // eV, four ulps of E0
 
 TEST(EnergyStart, RecoversTheFormsThatArePolynomials) {
-  for (const FamilyOrder fo : {FamilyOrder{kBirchMurnaghan, 3}, FamilyOrder{kBirchMurnaghan, 2}}) {
+  for (const FamilyOrder fo : {FamilyOrder{EosFamily::kBirchMurnaghan, 3}, FamilyOrder{EosFamily::kBirchMurnaghan, 2}}) {
     for (const Recovery& r : kRecoveries) {
       const EnergyCurve known = knownCurve(fo, r.kp);
       const EnergyStart s = startOf(pointsOf(known, r.points), fo);
@@ -90,7 +90,7 @@ constexpr double kCloseE0 = 2e-5;  // eV
 
 TEST(EnergyStart, ComesCloseToTheOtherForms) {
   for (const FamilyOrder fo : kFamilyOrders) {
-    if (fo.family == kBirchMurnaghan && fo.order < 4) continue;
+    if (fo.family == EosFamily::kBirchMurnaghan && fo.order < 4) continue;
     for (const Recovery& r : kRecoveries) {
       if (r.points < 5) continue;
       const EnergyCurve known = knownCurve(fo, r.kp);
@@ -118,10 +118,10 @@ TEST(EnergyStart, CompletesTheParametersAsTheTruncationFixesThem) {
     Eos third = s.curve.eos;
     third.order = fo.order == 4 ? 3 : fo.order;
     third.params[kKpp] = 0.0;
-    applyImpliedKpp(third);
+    third = withImpliedValues(third);
     EXPECT_EQ(s.curve.eos.params[kKp], third.params[kKp]) << describe(fo);
     EXPECT_EQ(s.curve.eos.params[kKpp], third.params[kKpp]) << describe(fo);
-    if (fo.family == kMurnaghan || fo.family == kVinet) {
+    if (fo.family == EosFamily::kMurnaghan || fo.family == EosFamily::kVinet) {
       EXPECT_EQ(s.curve.eos.params[kKpp], 0.0) << describe(fo);
     }
     EXPECT_EQ(s.curve.eos.family, fo.family);
@@ -137,7 +137,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 std::vector<EnergyPoint> bm3Points(std::vector<double> volumes) {
-  const EnergyCurve c = knownCurve({kBirchMurnaghan, 3}, 4.97);
+  const EnergyCurve c = knownCurve({EosFamily::kBirchMurnaghan, 3}, 4.97);
   std::vector<EnergyPoint> points;
   for (const double v : volumes) points.push_back({v, energyAt(c, v)});
   return points;
@@ -148,7 +148,7 @@ std::vector<EnergyPoint> bm3Points(std::vector<double> volumes) {
 std::vector<EnergyPoint> polynomialPoints(double c1, double c2, double c3) {
   std::vector<EnergyPoint> points;
   const double x0 = std::pow(kCellV0, -2.0 / 3.0);
-  for (const EnergyPoint& p : pointsOf(knownCurve({kBirchMurnaghan, 3}, 4.97), 9)) {
+  for (const EnergyPoint& p : pointsOf(knownCurve({EosFamily::kBirchMurnaghan, 3}, 4.97), 9)) {
     const double t = std::pow(p.v, -2.0 / 3.0) - x0;
     points.push_back({p.v, c1 * t + c2 * (t * t) + c3 * ((t * t) * t)});
   }
@@ -168,41 +168,41 @@ struct RefusalCase {
 };
 
 std::vector<RefusalCase> refusalCases() {
-  const std::vector<EnergyPoint> nine = pointsOf(knownCurve({kNaturalStrain, 3}, 4.97), 9);
+  const std::vector<EnergyPoint> nine = pointsOf(knownCurve({EosFamily::kNaturalStrain, 3}, 4.97), 9);
   return {
-      {"three points, four parameters", bm3Points({15.6, 16.4, 17.3}), {kBirchMurnaghan, 3},
+      {"three points, four parameters", bm3Points({15.6, 16.4, 17.3}), {EosFamily::kBirchMurnaghan, 3},
        "too few points for the E(V) of Birch-Murnaghan order 3: 3 given, and its 4 parameters (E0, V0, K0, K') "
        "need at least 4"},
-      {"four points, five parameters", bm3Points({15.6, 16.1, 16.9, 17.3}), {kBirchMurnaghan, 4},
+      {"four points, five parameters", bm3Points({15.6, 16.1, 16.9, 17.3}), {EosFamily::kBirchMurnaghan, 4},
        "too few points for the E(V) of Birch-Murnaghan order 4: 4 given, and its 5 parameters (E0, V0, K0, K', "
        "K'') need at least 5"},
-      {"two points, three parameters", bm3Points({15.6, 17.3}), {kNaturalStrain, 2},
+      {"two points, three parameters", bm3Points({15.6, 17.3}), {EosFamily::kNaturalStrain, 2},
        "too few points for the E(V) of Natural Strain order 2: 2 given, and its 3 parameters (E0, V0, K0) need at "
        "least 3"},
-      {"no points", {}, {kMurnaghan, 3},
+      {"no points", {}, {EosFamily::kMurnaghan, 3},
        "too few points for the E(V) of Murnaghan: 0 given, and its 4 parameters (E0, V0, K0, K') need at least 4"},
-      {"three different volumes", bm3Points({15.6, 16.4, 16.4, 17.3, 17.3}), {kVinet, 3},
+      {"three different volumes", bm3Points({15.6, 16.4, 16.4, 17.3, 17.3}), {EosFamily::kVinet, 3},
        "too few different volumes for the E(V) of Vinet: the 5 points have 3, and its 4 parameters need at least 4"},
       // p' = 1 + 3e4 t^2 > 0: energies rising through the whole range.
-      {"no point of zero slope", polynomialPoints(1.0, 0.0, 1e4), {kBirchMurnaghan, 3},
+      {"no point of zero slope", polynomialPoints(1.0, 0.0, 1e4), {EosFamily::kBirchMurnaghan, 3},
        "the energies have no minimum: the least-squares cubic in V^(-2/3) has no point of zero slope and positive "
        "curvature"},
-      {"a maximum", polynomialPoints(0.0, -1e3, 0.0), {kBirchMurnaghan, 2},
+      {"a maximum", polynomialPoints(0.0, -1e3, 0.0), {EosFamily::kBirchMurnaghan, 2},
        "the energies have no minimum: the least-squares quadratic in V^(-2/3) has no point of zero slope and "
        "positive curvature"},
       // The curve's minimum, 16.48, lies above every volume.
-      {"a minimum outside", bm3Points({13.2, 13.6, 14.0, 14.4, 14.8, 15.2, 15.6}), {kBirchMurnaghan, 3},
+      {"a minimum outside", bm3Points({13.2, 13.6, 14.0, 14.4, 14.8, 15.2, 15.6}), {EosFamily::kBirchMurnaghan, 3},
        "the minimum of the least-squares cubic in V^(-2/3) lies at V = 16.48, outside the volumes sampled (13.2 to "
        "15.6)"},
-      {"an energy not a number", withPoint(nine, 1, {nine[1].v, kNaN}), {kNaturalStrain, 3},
+      {"an energy not a number", withPoint(nine, 1, {nine[1].v, kNaN}), {EosFamily::kNaturalStrain, 3},
        "point 2 has an energy that is not a number"},
-      {"an energy infinite", withPoint(nine, 8, {nine[8].v, -kInf}), {kNaturalStrain, 3},
+      {"an energy infinite", withPoint(nine, 8, {nine[8].v, -kInf}), {EosFamily::kNaturalStrain, 3},
        "point 9 has an energy that is not a number"},
-      {"a volume of 0", withPoint(nine, 0, {0.0, nine[0].e}), {kNaturalStrain, 3},
+      {"a volume of 0", withPoint(nine, 0, {0.0, nine[0].e}), {EosFamily::kNaturalStrain, 3},
        "point 1 has a volume that is not a positive number"},
-      {"a volume negative", withPoint(nine, 4, {-16.5, nine[4].e}), {kNaturalStrain, 3},
+      {"a volume negative", withPoint(nine, 4, {-16.5, nine[4].e}), {EosFamily::kNaturalStrain, 3},
        "point 5 has a volume that is not a positive number"},
-      {"a volume not a number", withPoint(nine, 3, {kNaN, nine[3].e}), {kNaturalStrain, 3},
+      {"a volume not a number", withPoint(nine, 3, {kNaN, nine[3].e}), {EosFamily::kNaturalStrain, 3},
        "point 4 has a volume that is not a positive number"},
   };
 }
@@ -219,8 +219,8 @@ TEST(EnergyStart, RefusesInWordsThatSayWhy) {
 // Three points are enough for a form of three parameters: the quadratic
 // through them.
 TEST(EnergyStart, ThreePointsGiveTheQuadratic) {
-  for (const FamilyOrder fo : {FamilyOrder{kBirchMurnaghan, 2}, FamilyOrder{kNaturalStrain, 2}}) {
-    const EnergyCurve known = knownCurve({kBirchMurnaghan, 2}, 4.0);
+  for (const FamilyOrder fo : {FamilyOrder{EosFamily::kBirchMurnaghan, 2}, FamilyOrder{EosFamily::kNaturalStrain, 2}}) {
+    const EnergyCurve known = knownCurve({EosFamily::kBirchMurnaghan, 2}, 4.0);
     const EnergyStart s = startOf(pointsOf(known, 3), fo);
     ASSERT_EQ(s.refusal, "") << describe(fo);
     EXPECT_NEAR(s.curve.eos.params[kV0] / kCellV0, 1.0, kExactV0) << describe(fo);

@@ -61,9 +61,9 @@ struct Unread {
   int parameter;
 };
 constexpr Unread kUnread[] = {
-    {{kBirchMurnaghan, 2}, kKp}, {{kNaturalStrain, 2}, kKp},  {{kBirchMurnaghan, 2}, kKpp},
-    {{kBirchMurnaghan, 3}, kKpp}, {{kNaturalStrain, 2}, kKpp}, {{kNaturalStrain, 3}, kKpp},
-    {{kMurnaghan, 3}, kKpp},     {{kVinet, 3}, kKpp},
+    {{EosFamily::kBirchMurnaghan, 2}, kKp}, {{EosFamily::kNaturalStrain, 2}, kKp},  {{EosFamily::kBirchMurnaghan, 2}, kKpp},
+    {{EosFamily::kBirchMurnaghan, 3}, kKpp}, {{EosFamily::kNaturalStrain, 2}, kKpp}, {{EosFamily::kNaturalStrain, 3}, kKpp},
+    {{EosFamily::kMurnaghan, 3}, kKpp},     {{EosFamily::kVinet, 3}, kKpp},
 };
 
 TEST(Energy, AnOrderDoesNotReadWhatItDoesNotHave) {
@@ -96,7 +96,7 @@ TEST(Energy, AnOrderDoesNotReadWhatItDoesNotHave) {
 // dE/dV0. (dE/dK0 and dE/dK' differ: at order 3 K'' follows K0 and K', at
 // order 4 it is held.)
 TEST(Energy, FourthOrderWithTheImpliedKppIsTheThirdOrder) {
-  for (const int family : {kBirchMurnaghan, kNaturalStrain}) {
+  for (const EosFamily family : {EosFamily::kBirchMurnaghan, EosFamily::kNaturalStrain}) {
     const EnergyCurve third = curveOf({family, 3});
     EnergyCurve fourth = third;
     fourth.eos.order = 4;
@@ -120,11 +120,11 @@ TEST(Energy, FourthOrderWithTheImpliedKppIsTheThirdOrder) {
 // of a few eps K0 V0 (1.6e4 GPa A^3), which 1e-10 covers.
 TEST(Energy, KPrimeOfOneIsFinite) {
   for (const double v : kVolumes) {
-    EnergyCurve m = curveOf({kMurnaghan, 3});
+    EnergyCurve m = curveOf({EosFamily::kMurnaghan, 3});
     m.eos.params[kKp] = 1.0;
     const double murnaghan = 160.0 * ((v - 100.0) - 100.0 * std::log(v / 100.0));
     EXPECT_NEAR(energyAt(m, v) - kE0, murnaghan, 1e-13 * murnaghan + 1e-10) << "Murnaghan V " << v;
-    EnergyCurve w = curveOf({kVinet, 3});
+    EnergyCurve w = curveOf({EosFamily::kVinet, 3});
     w.eos.params[kKp] = 1.0;
     const double x = std::pow(v / 100.0, 1.0 / 3.0);
     const double vinet = 4.5 * 160.0 * 100.0 * (x * x - 2.0 * x + 1.0);

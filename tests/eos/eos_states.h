@@ -6,21 +6,31 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "velkor/eos.h"
 
+namespace velkor {
+// A family in a test's message: its code.
+inline std::ostream& operator<<(std::ostream& out, EosFamily family) { return out << static_cast<int>(family); }
+}  // namespace velkor
+
 namespace velkor::test {
 
 struct FamilyOrder {
-  int family;
+  EosFamily family;
   int order;
 };
 
+// A family and order of the reference tables (reference_values.h), which
+// number the families by their codes.
+inline FamilyOrder fromCodes(int family, int order) { return {static_cast<EosFamily>(family), order}; }
+
 // Every family with the orders it distinguishes.
 inline constexpr FamilyOrder kFamilyOrders[] = {
-    {kMurnaghan, 3},     {kBirchMurnaghan, 2}, {kBirchMurnaghan, 3}, {kBirchMurnaghan, 4},
-    {kVinet, 3},         {kNaturalStrain, 2},  {kNaturalStrain, 3},  {kNaturalStrain, 4}};
+    {EosFamily::kMurnaghan, 3},     {EosFamily::kBirchMurnaghan, 2}, {EosFamily::kBirchMurnaghan, 3}, {EosFamily::kBirchMurnaghan, 4},
+    {EosFamily::kVinet, 3},         {EosFamily::kNaturalStrain, 2},  {EosFamily::kNaturalStrain, 3},  {EosFamily::kNaturalStrain, 4}};
 
 inline constexpr double kTref = 298.0;
 inline constexpr double kHot = 800.0;  // a temperature well away from Tref
@@ -33,12 +43,12 @@ inline Eos makeEos(FamilyOrder fo, int thermal = 0, int kppRefined = 0) {
         .thermal = thermal == 1,
         .linear = false,
         .kppRefined = kppRefined == 1};
-  applyImpliedKpp(e);
+  e = withImpliedValues(e);
   return e;
 }
 
 inline std::string describe(FamilyOrder fo, int thermal = 0) {
-  return "family " + std::to_string(fo.family) + " order " + std::to_string(fo.order) +
+  return "family " + std::to_string(static_cast<int>(fo.family)) + " order " + std::to_string(fo.order) +
          (thermal == 1 ? " thermal" : "");
 }
 

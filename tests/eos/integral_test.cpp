@@ -76,7 +76,7 @@ TEST(VolumeIntegralTest, MurnaghanClosedForm) {
 }
 
 TEST(VolumeIntegralTest, TheMurnaghanEosIntegratesToItsClosedForm) {
-  Eos s{.family = kMurnaghan};
+  Eos s{.family = EosFamily::kMurnaghan};
   s.params[kV0] = 100.0;
   s.params[kK0] = 160.0;
   s.params[kKp] = 4.3;

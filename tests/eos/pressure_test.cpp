@@ -42,16 +42,16 @@ struct ImpliedCase {
 TEST(ApplyImpliedKpp, SetsTheValuesTheTruncationImplies) {
   // K0 = 160, K' = 4.3, K'' = -0.03 before the rule.
   const ImpliedCase cases[] = {
-      {{kBirchMurnaghan, 2}, 4.0, -35.0 / (9.0 * 160.0)},
-      {{kBirchMurnaghan, 3}, 4.3, -(1.3 * 0.3 + 35.0 / 9.0) / 160.0},
-      {{kBirchMurnaghan, 4}, 4.3, -0.03},
-      {{kNaturalStrain, 2}, 2.0, -1.0 / 160.0},
-      {{kNaturalStrain, 3}, 4.3, -(1.0 + 2.3 + 2.3 * 2.3) / 160.0},
-      {{kNaturalStrain, 4}, 4.3, -0.03},
-      {{kMurnaghan, 3}, 4.3, -0.03},
-      {{kMurnaghan, 4}, 4.3, -0.03},
-      {{kVinet, 3}, 4.3, -0.03},
-      {{kVinet, 4}, 4.3, -0.03},
+      {{EosFamily::kBirchMurnaghan, 2}, 4.0, -35.0 / (9.0 * 160.0)},
+      {{EosFamily::kBirchMurnaghan, 3}, 4.3, -(1.3 * 0.3 + 35.0 / 9.0) / 160.0},
+      {{EosFamily::kBirchMurnaghan, 4}, 4.3, -0.03},
+      {{EosFamily::kNaturalStrain, 2}, 2.0, -1.0 / 160.0},
+      {{EosFamily::kNaturalStrain, 3}, 4.3, -(1.0 + 2.3 + 2.3 * 2.3) / 160.0},
+      {{EosFamily::kNaturalStrain, 4}, 4.3, -0.03},
+      {{EosFamily::kMurnaghan, 3}, 4.3, -0.03},
+      {{EosFamily::kMurnaghan, 4}, 4.3, -0.03},
+      {{EosFamily::kVinet, 3}, 4.3, -0.03},
+      {{EosFamily::kVinet, 4}, 4.3, -0.03},
   };
   for (const auto& c : cases) {
     const auto s = makeEos(c.fo);
@@ -63,7 +63,7 @@ TEST(ApplyImpliedKpp, SetsTheValuesTheTruncationImplies) {
 
 TEST(ApplyImpliedKpp, MakesTheFourthOrderTermVanish) {
   // With the implied K'' the order-4 pressure is that of the truncated order.
-  for (const int family : {kBirchMurnaghan, kNaturalStrain}) {
+  for (const EosFamily family : {EosFamily::kBirchMurnaghan, EosFamily::kNaturalStrain}) {
     for (const int order : {2, 3}) {
       auto s = makeEos({family, order});
       for (double v = 70.0; v <= 110.0; v += 10.0) {
@@ -83,8 +83,8 @@ TEST(PressureAt, IgnoresWhatTheFamilyAndOrderDoNotUse) {
     FamilyOrder fo;
     int param;
   };
-  const Case cases[] = {{{kBirchMurnaghan, 2}, kKp}, {{kBirchMurnaghan, 2}, kKpp}, {{kBirchMurnaghan, 3}, kKpp},
-                        {{kNaturalStrain, 3}, kKpp}, {{kVinet, 4}, kKpp},         {{kMurnaghan, 4}, kKpp}};
+  const Case cases[] = {{{EosFamily::kBirchMurnaghan, 2}, kKp}, {{EosFamily::kBirchMurnaghan, 2}, kKpp}, {{EosFamily::kBirchMurnaghan, 3}, kKpp},
+                        {{EosFamily::kNaturalStrain, 3}, kKpp}, {{EosFamily::kVinet, 4}, kKpp},         {{EosFamily::kMurnaghan, 4}, kKpp}};
   for (const auto& c : cases) {
     auto s = makeEos(c.fo);
     const double before = pressureAt(s, 80.0, kTref);
@@ -95,7 +95,7 @@ TEST(PressureAt, IgnoresWhatTheFamilyAndOrderDoNotUse) {
 
 TEST(PressureAt, FourthOrderWithZeroCoefficientEqualsSecondOrder) {
   // K0 = 100, K' = 4, K'' = -35/900 zero both b3 and b4.
-  auto s = makeEos({kBirchMurnaghan, 4});
+  auto s = makeEos({EosFamily::kBirchMurnaghan, 4});
   s.params[kK0] = 100.0;
   s.params[kKp] = 4.0;
   s.params[kKpp] = -35.0 / 900.0;
@@ -108,7 +108,7 @@ TEST(PressureAt, FourthOrderWithZeroCoefficientEqualsSecondOrder) {
 }
 
 TEST(VolumeZeroAt, IntegratesTheThermalExpansion) {
-  const auto s = makeEos({kBirchMurnaghan, 3}, 1);
+  const auto s = makeEos({EosFamily::kBirchMurnaghan, 3}, 1);
   // d ln V0 / dT = alpha0 + alpha1 T.
   for (const double t : {100.0, 500.0, 1200.0}) {
     const double slope = fivePoint([&](double x) { return std::log(volumeZeroAt(s, x)); }, t, 1.0);

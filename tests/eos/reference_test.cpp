@@ -23,13 +23,16 @@ using reference::Case;
 
 // --- The calls into the EoS operations, in one place. ---------------------------
 
+// The reference tables number the families by their codes.
+EosFamily fromCode(int family) { return static_cast<EosFamily>(family); }
+
 // The EoS the program holds for a case: the parameters as entered, then the
 // implied-K'' rule of the order, as the parameter entry applies it.
 Eos eosOf(const Case& c, bool kppRefined = false) {
-  Eos eos{.family = c.family, .order = c.order, .tref = reference::kTref, .thermal = c.thermal != 0,
+  Eos eos{.family = fromCode(c.family), .order = c.order, .tref = reference::kTref, .thermal = c.thermal != 0,
           .kppRefined = kppRefined};
   for (int j = 0; j < kParamCount; ++j) eos.params[j] = reference::kParams[j];
-  applyImpliedKpp(eos);
+  eos = withImpliedValues(eos);
   return eos;
 }
 
@@ -43,8 +46,8 @@ double bulkModulusSecond(const Case& c, double v, double t) { return bulkModulus
 std::array<double, kParamCount> derivatives(const Case& c, bool kppRefined, double v, double t) {
   return pressureDerivatives(eosOf(c, kppRefined), v, t);
 }
-double strain(int family, double x) { return strainFromCompression(family, x); }
-double normalizedFromData(int family, double f, double p) { return normalizedPressure(family, f, p); }
+double strain(int family, double x) { return strainFromCompression(fromCode(family), x); }
+double normalizedFromData(int family, double f, double p) { return normalizedPressure(fromCode(family), f, p); }
 double normalizedFromModel(const Case& c, double f) { return normalizedPressureModel(eosOf(c), f); }
 ValueSigma edgeToVolume(double a, double sa) { return linearVolumeConvert(a, sa, LinearConversion::kEdgeToVolume); }
 ValueSigma volumeToEdge(double v, double sv) { return linearVolumeConvert(v, sv, LinearConversion::kVolumeToEdge); }
@@ -84,7 +87,7 @@ TEST(Reference, ZeroPressureVolume) {
   for (const auto& r : reference::kZeroVolume) {
     // volumeZeroAt does not look at the thermal switch.
     for (const bool thermal : {false, true}) {
-      const Case c{kBirchMurnaghan, 3, thermal};
+      const Case c{static_cast<int>(EosFamily::kBirchMurnaghan), 3, thermal};
       EXPECT_TRUE(near(zeroPressureVolume(c, r.t), r.v0, kZeroVolumeTolerance)) << "T " << r.t;
     }
   }
@@ -131,7 +134,7 @@ constexpr double kClosedFormVolumeTolerance = 8 * kEps;
 TEST(Reference, VolumeAtPressure) {
   for (const auto& r : reference::kVolume) {
     const double tolerance =
-        r.c.family == kMurnaghan ? kClosedFormVolumeTolerance : 1.01 * kSearchResidual * std::fabs(r.p) / r.k;
+        fromCode(r.c.family) == EosFamily::kMurnaghan ? kClosedFormVolumeTolerance : 1.01 * kSearchResidual * std::fabs(r.p) / r.k;
     EXPECT_TRUE(near(volume(r.c, r.p, temperatureOf(r.c)), r.v, tolerance)) << describe(r.c) << " P " << r.p;
   }
 }
@@ -161,7 +164,9 @@ constexpr double kDifferenceTolerance = 1e-7;
 // digits, as a step of 1e-4 in three nested differences allows.
 constexpr double kNestedKppTolerance = 3e-4;
 
-bool closedFormK(const Case& c) { return c.family == kMurnaghan || c.family == kBirchMurnaghan; }
+bool closedFormK(const Case& c) {
+  return fromCode(c.family) == EosFamily::kMurnaghan || fromCode(c.family) == EosFamily::kBirchMurnaghan;
+}
 
 TEST(Reference, BulkModulus) {
   for (const auto& r : reference::kModuli) {

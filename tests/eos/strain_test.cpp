@@ -43,7 +43,7 @@ TEST(LinearVolumeConvert, RoundTripsAndPassesNotANumberThrough) {
 
 TEST(NormalizedPressure, DataOnTheEosFollowTheModel) {
   for (const FamilyOrder fo : kFamilyOrders) {
-    if (fo.family == kMurnaghan) continue;
+    if (fo.family == EosFamily::kMurnaghan) continue;
     const auto s = makeEos(fo);
     for (const double x : {0.7, 0.8, 0.9, 0.97, 1.05}) {
       const double f = strainFromCompression(fo.family, x);
@@ -56,10 +56,10 @@ TEST(NormalizedPressure, DataOnTheEosFollowTheModel) {
 }
 
 TEST(Strain, IsPositiveUnderCompressionForTheSeriesFamilies) {
-  EXPECT_NEAR(strainFromCompression(kBirchMurnaghan, 0.9), 0.036383, 1e-6);
-  EXPECT_NEAR(strainFromCompression(kNaturalStrain, 0.9), std::log(1.0 / 0.9) / 3.0, 1e-16);
-  EXPECT_NEAR(strainFromCompression(kVinet, 0.9), std::cbrt(0.9), 1e-16);
-  for (const int family : {kBirchMurnaghan, kNaturalStrain}) {
+  EXPECT_NEAR(strainFromCompression(EosFamily::kBirchMurnaghan, 0.9), 0.036383, 1e-6);
+  EXPECT_NEAR(strainFromCompression(EosFamily::kNaturalStrain, 0.9), std::log(1.0 / 0.9) / 3.0, 1e-16);
+  EXPECT_NEAR(strainFromCompression(EosFamily::kVinet, 0.9), std::cbrt(0.9), 1e-16);
+  for (const EosFamily family : {EosFamily::kBirchMurnaghan, EosFamily::kNaturalStrain}) {
     EXPECT_GT(strainFromCompression(family, 0.8), 0.0);
     EXPECT_EQ(strainFromCompression(family, 1.0), 0.0);
   }
@@ -68,7 +68,7 @@ TEST(Strain, IsPositiveUnderCompressionForTheSeriesFamilies) {
 TEST(NormalizedPressureModel, InterceptAndSlopeCarryK0AndKp) {
   // Order 2 is flat at K0; order 3 a straight line of slope (3/2) K0 (K' - K'2),
   // K'2 being the K' of order 2 (4 for Birch-Murnaghan, 2 for Natural Strain).
-  for (const auto& [family, kp2] : {std::pair{kBirchMurnaghan, 4.0}, std::pair{kNaturalStrain, 2.0}}) {
+  for (const auto& [family, kp2] : {std::pair{EosFamily::kBirchMurnaghan, 4.0}, std::pair{EosFamily::kNaturalStrain, 2.0}}) {
     const auto flat = makeEos({family, 2});
     const auto line = makeEos({family, 3});
     for (const double f : {0.0, 0.02, 0.1}) {
@@ -76,15 +76,15 @@ TEST(NormalizedPressureModel, InterceptAndSlopeCarryK0AndKp) {
       EXPECT_NEAR(normalizedPressureModel(line, f), 160.0 + 1.5 * 160.0 * (4.3 - kp2) * f, 1e-12 * 160.0);
     }
   }
-  const auto vinet = makeEos({kVinet, 3});
-  EXPECT_EQ(normalizedPressureModel(vinet, strainFromCompression(kVinet, 1.0)), std::log(160.0));
-  EXPECT_FALSE(std::isfinite(normalizedPressure(kVinet, 1.0, 0.0)));
+  const auto vinet = makeEos({EosFamily::kVinet, 3});
+  EXPECT_EQ(normalizedPressureModel(vinet, strainFromCompression(EosFamily::kVinet, 1.0)), std::log(160.0));
+  EXPECT_FALSE(std::isfinite(normalizedPressure(EosFamily::kVinet, 1.0, 0.0)));
 }
 
 TEST(Strain, MurnaghanHasNone) {
-  const auto s = makeEos({kMurnaghan, 3});
-  EXPECT_TRUE(std::isnan(strainFromCompression(kMurnaghan, 0.9)));
-  EXPECT_TRUE(std::isnan(normalizedPressure(kMurnaghan, 0.1, 5.0)));
+  const auto s = makeEos({EosFamily::kMurnaghan, 3});
+  EXPECT_TRUE(std::isnan(strainFromCompression(EosFamily::kMurnaghan, 0.9)));
+  EXPECT_TRUE(std::isnan(normalizedPressure(EosFamily::kMurnaghan, 0.1, 5.0)));
   EXPECT_TRUE(std::isnan(normalizedPressureModel(s, 0.1)));
 }
 

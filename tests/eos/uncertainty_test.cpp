@@ -94,7 +94,7 @@ TEST(DerivedQuantityCovariance, VolumeVarianceFollowsTheIsotherm) {
 
 TEST(DerivedQuantityCovariance, MurnaghanMatchesItsClosedForm) {
   // V = V0 b^(-1/K'), b = 1 + K'P/K0; K = K0 + K'P; K' constant.
-  const Eos s = makeEos({kMurnaghan, 3});
+  const Eos s = makeEos({EosFamily::kMurnaghan, 3});
   const Matrix7 c = correlatedCovariance();
   const double v0 = 100.0, k0 = 160.0, kp = 4.3;
   for (const double p : {1.0, 25.0, 90.0}) {
@@ -135,9 +135,9 @@ TEST(Uncertainties, KppAndThermalParametersReachSigmaPButNotTheDerivedMatrix) {
     int param;
     double sigma;
   };
-  const Case cases[] = {{{kBirchMurnaghan, 4}, 0, kKpp, 0.005}, {{kNaturalStrain, 4}, 1, kKpp, 0.005},
-                        {{kVinet, 3}, 1, kAlpha0, 1e-6},        {{kBirchMurnaghan, 3}, 1, kAlpha1, 1e-9},
-                        {{kNaturalStrain, 3}, 1, kDKdT, 0.001}};
+  const Case cases[] = {{{EosFamily::kBirchMurnaghan, 4}, 0, kKpp, 0.005}, {{EosFamily::kNaturalStrain, 4}, 1, kKpp, 0.005},
+                        {{EosFamily::kVinet, 3}, 1, kAlpha0, 1e-6},        {{EosFamily::kBirchMurnaghan, 3}, 1, kAlpha1, 1e-9},
+                        {{EosFamily::kNaturalStrain, 3}, 1, kDKdT, 0.001}};
   for (const auto& c : cases) {
     const Eos s = makeEos(c.fo, c.thermal, c.fo.order == 4 ? 1 : 0);
     const Matrix7 covariance = onlyOne(c.param, c.sigma * c.sigma);

@@ -15,7 +15,7 @@ namespace velkor::test {
 namespace {
 
 TEST(VolumeAt, WorkedBirchMurnaghanValues) {
-  const auto s = makeEos({kBirchMurnaghan, 3});  // V0 100, K0 160, K' 4.3
+  const auto s = makeEos({EosFamily::kBirchMurnaghan, 3});  // V0 100, K0 160, K' 4.3
   EXPECT_NEAR(volumeAt(s, 10.0, kTref), 94.6046, 1e-4);
   EXPECT_NEAR(volumeAt(s, -15.0, kTref), 112.94, 5e-3);
   // Below the lowest pressure this EoS reaches: the search finds no volume.
@@ -44,7 +44,7 @@ TEST(VolumeAt, ZeroPressureGivesTheZeroPressureVolume) {
       const auto s = makeEos(fo, thermal);
       const double t = thermal == 1 ? kHot : kTref;
       const double v0 = thermal == 1 ? volumeZeroAt(s, t) : 100.0;
-      const double tolerance = fo.family == kMurnaghan ? 0.0 : 1e-14 * v0;
+      const double tolerance = fo.family == EosFamily::kMurnaghan ? 0.0 : 1e-14 * v0;
       EXPECT_NEAR(volumeAt(s, 0.0, t), v0, tolerance) << describe(fo, thermal);
     }
   }
@@ -69,14 +69,14 @@ struct SearchEndCase {
 constexpr double kKeep = std::numeric_limits<double>::quiet_NaN();
 constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
 constexpr SearchEndCase kSearchEnds[] = {
-    {{kBirchMurnaghan, 4}, kMinusInfinity, 0.0, SearchEnd::kNoVolume},
-    {{kBirchMurnaghan, 4}, kMinusInfinity, 1.0, SearchEnd::kNoVolume},
-    {{kBirchMurnaghan, 4}, kMinusInfinity, -1.0, SearchEnd::kNoVolume},
-    {{kBirchMurnaghan, 4}, -kMinusInfinity, 0.0, SearchEnd::kNoVolume},
-    {{kNaturalStrain, 4}, kMinusInfinity, 0.0, SearchEnd::kNoVolume},
-    {{kNaturalStrain, 4}, kMinusInfinity, 10.0, SearchEnd::kNoVolume},
-    {{kBirchMurnaghan, 4}, kKeep, 0.0, SearchEnd::kV0},
-    {{kNaturalStrain, 4}, kKeep, 0.0, SearchEnd::kV0},
+    {{EosFamily::kBirchMurnaghan, 4}, kMinusInfinity, 0.0, SearchEnd::kNoVolume},
+    {{EosFamily::kBirchMurnaghan, 4}, kMinusInfinity, 1.0, SearchEnd::kNoVolume},
+    {{EosFamily::kBirchMurnaghan, 4}, kMinusInfinity, -1.0, SearchEnd::kNoVolume},
+    {{EosFamily::kBirchMurnaghan, 4}, -kMinusInfinity, 0.0, SearchEnd::kNoVolume},
+    {{EosFamily::kNaturalStrain, 4}, kMinusInfinity, 0.0, SearchEnd::kNoVolume},
+    {{EosFamily::kNaturalStrain, 4}, kMinusInfinity, 10.0, SearchEnd::kNoVolume},
+    {{EosFamily::kBirchMurnaghan, 4}, kKeep, 0.0, SearchEnd::kV0},
+    {{EosFamily::kNaturalStrain, 4}, kKeep, 0.0, SearchEnd::kV0},
 };
 
 TEST(VolumeAt, EndsOfTheSearch) {
@@ -99,7 +99,7 @@ TEST(VolumeAt, EndsOfTheSearch) {
 
 TEST(VolumeAt, MurnaghanInvertsInClosedForm) {
   for (const int thermal : {0, 1}) {
-    const auto s = makeEos({kMurnaghan, 3}, thermal);
+    const auto s = makeEos({EosFamily::kMurnaghan, 3}, thermal);
     const double t = thermal == 1 ? kHot : kTref;
     for (double v = 60.0; v <= 110.0; v += 2.5)
       EXPECT_NEAR(volumeAt(s, pressureAt(s, v, t), t), v, 1e-12 * v) << "V " << v;
@@ -116,7 +116,7 @@ TEST(VolumeAt, OutsideTheRangeOfTheEosThereIsNoVolume) {
       const double t = thermal == 1 ? kHot : kTref;
       EXPECT_TRUE(std::isnan(volumeAt(s, -99.9, t))) << describe(fo, thermal);
       EXPECT_TRUE(std::isnan(volumeAt(s, -500.0, t))) << describe(fo, thermal);
-      if (fo.family != kMurnaghan) {
+      if (fo.family != EosFamily::kMurnaghan) {
         EXPECT_TRUE(std::isnan(volumeAt(s, 1e308, t))) << describe(fo, thermal);
       }
     }
@@ -159,7 +159,7 @@ TEST(VolumeAt, FindsAVolumeExactlyWhereTheBranchThroughV0ReachesThePressure) {
   std::uniform_real_distribution<double> kpOf(0.3, 3.0), pressureOf(-80.0, 300.0), temperatureOf(250.0, 900.0);
   int found = 0, none = 0;
   for (const FamilyOrder fo : kFamilyOrders) {
-    if (fo.family == kMurnaghan) continue;  // closed form
+    if (fo.family == EosFamily::kMurnaghan) continue;  // closed form
     for (const int thermal : {0, 1}) {
       auto s = makeEos(fo, thermal);
       for (int k = 0; k < 40; ++k) {
@@ -192,11 +192,11 @@ TEST(VolumeAt, FindsAVolumeExactlyWhereTheBranchThroughV0ReachesThePressure) {
 // tiny P it stops where a step no longer changes V.
 TEST(VolumeAt, ExtremePressuresGiveTheRoot) {
   for (const auto& r : reference::kExtremeVolume) {
-    auto s = makeEos({r.family, r.order});
+    auto s = makeEos(fromCodes(r.family, r.order));
     for (int j : {kV0, kK0, kKp}) s.params[j] = reference::kExtremeParams[j];
-    applyImpliedKpp(s);
+    s = withImpliedValues(s);
     const double v = volumeAt(s, r.p, kTref);
-    const std::string what = describe({r.family, r.order}) + " P " + std::to_string(r.p);
+    const std::string what = describe(fromCodes(r.family, r.order)) + " P " + std::to_string(r.p);
     if (r.p >= 1.0) {
       EXPECT_NEAR(v, r.v, 5e-6 * r.v) << what;
       EXPECT_LE(std::fabs(r.p - pressureAt(s, v, kTref)), 1e-5 * r.p) << what;
@@ -210,7 +210,7 @@ TEST(VolumeAt, ExtremePressuresGiveTheRoot) {
 // bound spent ends as not converged, one that does not gives the same bits as
 // without a bound. At P exactly 0 the unconverged result is V0(T).
 TEST(VolumeAt, ABoundOnTheEvaluationsCutsASearchOnlyWhenItIsSpent) {
-  for (const FamilyOrder fo : {FamilyOrder{kBirchMurnaghan, 3}, FamilyOrder{kVinet, 3}}) {
+  for (const FamilyOrder fo : {FamilyOrder{EosFamily::kBirchMurnaghan, 3}, FamilyOrder{EosFamily::kVinet, 3}}) {
     const auto s = makeEos(fo, 1);
     const double free = volumeAt(s, 37.5, kHot);
     long needed = 0;

@@ -40,13 +40,13 @@ const std::string kSigmaVQuestion = "     SIGMAS FOR V PRESENT, USE IN WEIGHTS <
 const std::string kUpdateQuestion = "\n\n  FITTING>  UPDATE EOS PARAMETERS (Y/N)? ";
 
 std::vector<ExampleFit> exampleFits() {
-  Eos pv{.family = kBirchMurnaghan, .order = 3, .params = {74.5, 150.0, 4.5, 0.0, 0.0, 0.0, 0.0}};
-  applyImpliedKpp(pv);
-  Eos pvt{.family = kBirchMurnaghan, .order = 3,
+  Eos pv{.family = EosFamily::kBirchMurnaghan, .order = 3, .params = {74.5, 150.0, 4.5, 0.0, 0.0, 0.0, 0.0}};
+  pv = withImpliedValues(pv);
+  Eos pvt{.family = EosFamily::kBirchMurnaghan, .order = 3,
           .params = {289.5, 120.0, 4.5, 0.0, 2.5 / 100000.0, 0.5 / 100000000.0, -0.01}, .tref = 298.0,
           .thermal = true};
-  applyImpliedKpp(pvt);
-  const Eos edges{.family = kVinet, .order = 3, .params = {8.07 * 8.07 * 8.07, 180.0, 4.0, 0.0, 0.0, 0.0, 0.0},
+  pvt = withImpliedValues(pvt);
+  const Eos edges{.family = EosFamily::kVinet, .order = 3, .params = {8.07 * 8.07 * 8.07, 180.0, 4.0, 0.0, 0.0, 0.0, 0.0},
                   .linear = true};
   return {
       {"P-V, third-order Birch-Murnaghan", "pv/pv.dat",
@@ -158,7 +158,7 @@ TEST(StopMessage, EveryStopInTheConsolesWords) {
   for (const Case& c : cases) EXPECT_EQ(stopMessage(c.result), c.message) << c.name;
 
   // A problem the engine does not define: the fault in its own words.
-  const FitProblem bad{.data = {}, .start = Eos{.family = 9}, .refine = {}, .sigmaInWeights = {}};
+  const FitProblem bad{.data = {}, .start = Eos{.family = EosFamily{9}}, .refine = {}, .sigmaInWeights = {}};
   const FitResult invalid = fit(bad);
   ASSERT_EQ(invalid.end, FitEnd::kInvalidProblem);
   EXPECT_EQ(stopMessage(invalid), std::string(problemFault(bad)));

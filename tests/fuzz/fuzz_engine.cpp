@@ -105,13 +105,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Bytes in(data, size);
   FitProblem problem;
   Eos& start = problem.start;
-  start.family = static_cast<int>(in.byte() % 6);  // 0 and 5 are outside the families
+  start.family = static_cast<EosFamily>(in.byte() % 6);  // 0 and 5 are outside the families
   start.order = static_cast<int>(in.byte() % 6);
   start.thermal = in.flag();
   start.linear = in.flag();
   start.tref = in.flag() ? in.real() : 298.0;
   for (double& x : start.params) x = in.real();
-  if (in.flag()) applyImpliedKpp(start);
+  if (in.flag()) start = withImpliedValues(start);
   for (bool& r : problem.refine) r = in.flag();
   for (bool& w : problem.sigmaInWeights) w = in.flag();
   std::vector<DataPoint> points(in.byte() % 65);

@@ -37,7 +37,7 @@ Outcome enter(const std::function<void(RunState&)>& setup, const std::string& an
 
 // A valid Vinet set, accepted earlier, with a kept fit.
 void loadedVinet(RunState& s) {
-  s.eosType = kVinet;
+  s.eosType = EosFamily::kVinet;
   s.eosOrder = 3;
   s.params = {100.0, 50.0, 4.0, 0.0, 0.0, 0.0, 0.0};
   s.paramsLoaded = 1;
@@ -83,7 +83,7 @@ TEST(EnterParameters, PathsLeaveTheStateTheirStepsSay) {
     const Outcome o = enter(e.setup, e.answers);
     EXPECT_FALSE(o.endedInput) << e.name;
     for (int i = 0; i < kParamCount; ++i) EXPECT_EQ(o.state.params[i], e.params[i]) << e.name << " param " << i;
-    EXPECT_EQ(o.state.eosType, e.eosType) << e.name;
+    EXPECT_EQ(static_cast<int>(o.state.eosType), e.eosType) << e.name;
     EXPECT_EQ(o.state.eosOrder, e.eosOrder) << e.name;
     EXPECT_EQ(o.state.paramsLoaded, e.paramsLoaded) << e.name;
     EXPECT_EQ(o.state.covarianceValid, e.covarianceValid) << e.name;
@@ -158,7 +158,7 @@ TEST(EnterParameters, MurnaghanWithKpZeroIsNotValid) {
     const Outcome o = enter(
         [k](RunState& s) {
           loadedVinet(s);
-          s.eosType = kMurnaghan;
+          s.eosType = EosFamily::kMurnaghan;
           s.params[kKp] = k.kp;
         },
         "n\n0\n");
@@ -184,7 +184,7 @@ TEST(EnterParameters, ValuesOfferedAfterAFailedCheckAreThoseOfTheStart) {
 TEST(EnterParameters, EndOfInputLeavesTheOrderAsItWas) {
   const Outcome o = enter(loadedVinet, "y\n0\n2\n7\n");
   EXPECT_TRUE(o.endedInput);
-  EXPECT_EQ(o.state.eosType, kBirchMurnaghan);
+  EXPECT_EQ(o.state.eosType, EosFamily::kBirchMurnaghan);
   EXPECT_EQ(o.state.eosOrder, 3);  // 7 was refused, never stored
 }
 

@@ -181,7 +181,7 @@ def test_values_read_but_not_fitted_are_refused_by_fit(tmp_path):
 
 def test_a_stop_is_a_fit_not_an_exception():
     f = velkor.fit(data(sigma_p=[0.01, 0.01, 0.0, 0.01, 0.01, 0.01]), "BM3", weights="p")
-    assert (f.converged, f.success, f.end) == (False, False, "sigma")
+    assert (f.converged, f.success, f.end) == (False, False, "sigma error")
     assert "SIGMA FOR DATA POINT   3 IS TOO SMALL OR ZERO" in f.message
     assert math.isnan(f.chi2w) and all(math.isnan(x) for x in f.esd.values())
     assert f.report().strip() == "\n".join(" " + l for l in f.message.splitlines()).strip()

@@ -165,13 +165,13 @@ def test_start_from_the_data_reaches_the_fit_of_typed_values(data_set):
 
 STOPS = [
     # A sigma P of 0 with weights from sigma P: the sigma error names datum 3.
-    ("sigma", ["PRESS", "SIGP", "VOLUME"], [(0.0, 0.01, 74.7), (1.0, 0.01, 74.25),
+    ("sigma error", ["PRESS", "SIGP", "VOLUME"], [(0.0, 0.01, 74.7), (1.0, 0.01, 74.25),
                                             (2.0, 0.0, 73.8), (3.0, 0.01, 73.4),
                                             (4.0, 0.01, 73.0)], "BM3",
      dict(V0=74.5, K0=150.0, Kp=4.5), None),
     # Two refined parameters the data cannot tell apart: the thermal alpha0 and
     # alpha1 with every temperature the same (far from T(ref)).
-    ("choleski", ["PRESS", "TEMP", "VOLUME"], [(0.0, 600.0, 75.5), (1.0, 600.0, 75.0),
+    ("CHOLESKI error", ["PRESS", "TEMP", "VOLUME"], [(0.0, 600.0, 75.5), (1.0, 600.0, 75.0),
                                                (2.0, 600.0, 74.6), (3.0, 600.0, 74.2),
                                                (4.0, 600.0, 73.8), (5.0, 600.0, 73.4)], "BM2",
      dict(V0=74.5, K0=150.0, alpha0=2.5e-5, alpha1=5e-9, dKdT=-0.01), None),

@@ -2,6 +2,8 @@
 the residuals, the f-F points and line), and what it computes itself (the
 ellipses, the plot range) holds against the fit's matrix and data."""
 
+import math
+
 import matplotlib
 
 matplotlib.use("Agg")
@@ -48,9 +50,10 @@ def test_the_figure_draws_the_engines_numbers(name, eos, tmp_path):
     assert (tmp_path / "fit.png").stat().st_size > 10000
 
 
-@pytest.mark.parametrize("level, chi2", plot.LEVELS)
-def test_the_ellipse_is_the_level_of_the_fits_matrix(level, chi2):
+@pytest.mark.parametrize("n", [0, 1])
+def test_the_ellipse_is_the_level_of_the_fits_matrix(n):
     fit = fit_of("pv", "BM3")
+    chi2 = plot.ellipse_levels(fit)[n][1]
     i, j = fit.names.index("K0"), fit.names.index("Kp")
     c = fit.covariance[np.ix_([i, j], [i, j])]
     x, y = plot.ellipse(c, (fit.params["K0"], fit.params["Kp"]), chi2)
@@ -60,6 +63,30 @@ def test_the_ellipse_is_the_level_of_the_fits_matrix(level, chi2):
     assert np.allclose(q, chi2, rtol=1e-9)
     # Its extent along K0 is sqrt(delta chi^2) ESDs of K0.
     assert np.max(x) - fit.params["K0"] == pytest.approx(np.sqrt(chi2) * fit.esd["K0"], rel=1e-4)
+
+
+# The levels against scipy's quantiles: chi-squared with 2 degrees of freedom
+# for a matrix that is not rescaled (the pv example with its sigmas, chi2w
+# below 1), twice F(2, N - n) for one rescaled (unit weights; sigma P with
+# chi2w above 1).
+@pytest.mark.parametrize("path, weights, rescaled", [
+    ("examples/pv/pv.dat", None, False),
+    ("examples/pv/pv.dat", "unit", True),
+    ("tests/compare/data/fourth.dat", None, True),
+])
+def test_the_levels_are_the_quantiles_of_their_matrix(path, weights, rescaled):
+    from scipy import stats
+    fit = velkor.fit(velkor.read_data(SOURCE / path), "BM3", weights=weights)
+    assert fit.rescaled == rescaled
+    freedom = fit.ndata - fit.nvarys
+    levels = plot.ellipse_levels(fit)
+    assert [level for level, _, _ in levels] == [68.3, 95.4]
+    # The probabilities of one and two standard deviations of a normal variable.
+    for (level, q, words), p in zip(levels, (math.erf(1 / math.sqrt(2)), math.erf(math.sqrt(2)))):
+        want = 2 * stats.f.ppf(p, 2, freedom) if rescaled else stats.chi2.ppf(p, 2)
+        assert q == pytest.approx(want, rel=1e-10)
+        assert words == ("%.1f %% ($2F(2, %d)$ = %.2f)" % (level, freedom, want) if rescaled
+                         else "%.1f %% ($\\Delta\\chi^2$ = %.2f)" % (level, want))
 
 
 def test_a_stopped_fit_has_no_figure():

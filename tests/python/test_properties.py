@@ -65,7 +65,7 @@ def test_a_fit_or_an_exception(arrays, options):
         assert str(e)
         return
     assert isinstance(fit, velkor.Fit)
-    assert fit.end in ("converged", "not converged", "sigma", "choleski", "diverged")
+    assert fit.end in ("converged", "not converged", "sigma error", "CHOLESKI error", "diverged")
     assert len(fit.p_calc) == len(data) and fit.covariance.shape == (fit.nvarys, fit.nvarys)
     assert fit.success or fit.message
     text = fit.report()

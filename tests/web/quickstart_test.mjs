@@ -113,15 +113,15 @@ const svgText = svg.bytes.toString('utf8');
 check(svgText.startsWith('<svg') && svgText.includes('fitted EoS') && svgText.includes('Eulerian strain'),
   'the SVG download holds the figure');
 // The ellipses drawn are those of the engine's matrix: their extremes in K0
-// and K' lie sqrt(delta chi^2 var) from the fit, for each level.
+// and K' lie sqrt(delta chi^2 var) from the fit, for each of the engine's levels.
 const ellipseCheck = await page.evaluate(() => {
-  const { fit, figure, LEVELS } = window.velkor;
+  const { fit, figure } = window.velkor;
   const r = fit.result;
   const k = r.packed.indexOf(1);
   const kp = r.packed.indexOf(2);
   const row = (i) => r.rows.find((x) => x.index === i).value;
   return figure.ellipses.map((e, n) => {
-    const chi2 = LEVELS[n][1];
+    const chi2 = r.ellipseLevels[n].deltaChiSquared;
     const c = r.covariance.values;
     return {
       k0: [Math.min(...e.xs), Math.max(...e.xs), row(1) - Math.sqrt(chi2 * c[k][k]), row(1) + Math.sqrt(chi2 * c[k][k])],

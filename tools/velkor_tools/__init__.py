@@ -2,8 +2,9 @@
 compute through the Python module velkor, velkor-data writes what velkor
 reads. The units, each with one job:
 
-  console      the console program's vocabulary: family names and codes,
-               table labels and display scales, the pauses of the fit report;
+  console      the console program's vocabulary, the engine's from the module:
+               family names and codes, table labels and display scales, the
+               pauses of the fit report;
   fitlog       a FIT log read by its layouts (the fit it records, what it printed);
   module       finding the module velkor (installed, or in the build tree);
   inputs       the data file a tool reads: a VELKOR data file, or the one
@@ -16,6 +17,9 @@ reads. The units, each with one job:
                the install, read from CMakeLists.txt in the source tree).
 
 The entry scripts find this package beside them (tools/ in the source tree)
-or in ../share/velkor/python under the prefix they are installed in. console,
-fitlog and version use the Python standard library only.
+or in ../share/velkor/python under the prefix they are installed in. fitlog
+reads with the Python standard library and takes the vocabulary from console;
+console reads it from the module, and only for velkor-data, where the module
+cannot be imported, falls back on the family codes and the pauses. version
+uses the Python standard library only.
 """

@@ -6,12 +6,13 @@ tool can make the fit again through the module and check it against the log.
 Every field is taken from the columns its edit list gives it, never by
 splitting on blanks: a field that fills its width touches its neighbour
 ("305.51936-165.25372"), and a field of asterisks is a value that did not fit
-(it reads as None). Only the Python standard library is used.
+(it reads as None). The family names, labels and display scales are the
+engine's, from the module velkor (console).
 """
 
 import re
 
-from .console import DISPLAY_SCALE, FAMILY_CODES, LABELS, SERIES
+from . import console
 
 HEADING = '     P-V DATA FROM FILE: '
 INITIAL = 'INITIAL VALUES OF PARAMETERS:'
@@ -88,13 +89,13 @@ class FitLog:
     @property
     def series(self):
         """Birch-Murnaghan or Natural Strain, which have orders."""
-        return self.family_name in SERIES
+        return self.family_name in console.SERIES
 
 
 def _family_line(line):
     """The family named by a family line (TR5,A30 with a 20-character name), or ''."""
     name = line[15:35].rstrip()
-    return name if line.startswith(' ' * 15) and name in FAMILY_CODES and not line[35:].strip() else ''
+    return name if line.startswith(' ' * 15) and name in console.FAMILY_CODES and not line[35:].strip() else ''
 
 
 def read_log(text):
@@ -151,14 +152,14 @@ def _initial_values(body, log):
         if not line.strip():
             continue
         label = field(line, 10, 5).strip()
-        if label not in LABELS or line[:10].strip():
+        if label not in console.LABELS or line[:10].strip():
             break
-        name = LABELS[label]
+        name = console.LABELS[label]
         if name in ('V0', 'K0', 'Kp', 'Kpp'):
             log.listed += 1
         value = number(field(line, 15, 10))
         if value is not None:
-            log.start[name] = value / DISPLAY_SCALE.get(name, 1.0)
+            log.start[name] = value / console.DISPLAY_SCALE[name]
 
 
 def _last_table(rows, log):
@@ -167,9 +168,9 @@ def _last_table(rows, log):
     for line in rows:
         label = field(line, 1, 5).strip()
         flag = field(line, 9, 1)
-        if label not in LABELS or flag not in ('0', '1'):
+        if label not in console.LABELS or flag not in ('0', '1'):
             break
-        name = LABELS[label]
+        name = console.LABELS[label]
         if flag == '1':
             log.refined.append(name)
         log.final[name] = (number(field(line, 16, 10)), number(field(line, 50, 10)))

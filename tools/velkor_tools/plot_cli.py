@@ -13,7 +13,7 @@ import shutil
 import sys
 import tempfile
 
-from .console import DISPLAY_SCALE
+from . import console
 from .fitlog import LogError, read_log
 from .inputs import InputError, data_file, read_data
 from .module import ModuleMissing, load
@@ -122,7 +122,7 @@ def check(log, fit):
     thousandth of the ESD, which the convergence test leaves open), and the
     weighted chi-squared."""
     for name, (value, esd) in log.final.items():
-        scale = DISPLAY_SCALE.get(name, 1.0)
+        scale = console.DISPLAY_SCALE[name]
         now = fit.params.get(name)
         now_esd = fit.esd.get(name, 0.0) * scale
         if value is None or now is None:

@@ -111,7 +111,8 @@ class Fit:
     max_delta: float
     rescaled: bool
     converged: bool
-    end: Literal["converged", "not converged", "sigma", "choleski", "diverged"]
+    end: Literal["converged", "not converged", "sigma error", "CHOLESKI error", "too few data",
+                 "diverged"]
     message: str
     cycles: int
     p_calc: FloatArray
@@ -188,7 +189,8 @@ class Row:
     start: dict[str, float]
     start_from: str
     refined: list[str]
-    end: str
+    end: Literal["converged", "not converged", "sigma error", "CHOLESKI error", "too few data",
+                 "diverged", "start not valid"]
     message: str
     fit: Fit | None
     aicc: float

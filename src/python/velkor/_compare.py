@@ -8,7 +8,7 @@ import os
 from . import _core
 from ._eos import Eos
 from ._fit import Fit, _checked, _given, _settled, _weights
-from ._names import INDEX, PARAMETERS, THERMAL, finite_number
+from ._names import INDEX, PARAMETERS, THERMAL, VALIDITY_LIMIT, finite_number, limit_text
 
 
 class _Record:
@@ -407,8 +407,8 @@ def _start_values(start, edges, pvt):
         x = finite_number(name, x)
         if name == "V0" and edges:
             x = _core.edge_to_volume(x)
-        if name in ("V0", "K0") and not x >= 1e-5:
-            raise ValueError("start: %s must be at least 1e-5, not %r" % (name, x))
+        if name in ("V0", "K0") and not x >= VALIDITY_LIMIT:
+            raise ValueError("start: %s must be at least %s, not %r" % (name, limit_text(), x))
         given[INDEX[name]] = True
         values[INDEX[name]] = x
     return given, values

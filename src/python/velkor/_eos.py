@@ -3,7 +3,7 @@
 import numpy as np
 
 from . import _core
-from ._names import (FAMILY_NAMES, INDEX, PARAMETERS, THERMAL, finite_number, parse_eos,
+from ._names import (FAMILY_NAMES, INDEX, PARAMETERS, THERMAL, finite_number, limit_text, parse_eos,
                      short_name)
 
 
@@ -411,5 +411,5 @@ def make_value(value, given, what, require=True):
                          "higher order" % (what, name, label, y, x))
     if not _core.parameters_valid(out):
         raise ValueError("%s: the parameter values are not valid: V0 and K0 must be at least "
-                         "1e-5%s" % (what, ", and a Murnaghan K' not 0" if out.family == 1 else ""))
+                         "%s%s" % (what, limit_text(), ", and a Murnaghan K' not 0" if out.family == 1 else ""))
     return out

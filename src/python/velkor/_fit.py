@@ -50,8 +50,10 @@ class Fit:
     converged : bool
         Whether the refinement converged.
     end : str
-        How it ended: "converged", "not converged" (15 cycles; reported like a
-        converged fit), "sigma", "choleski", "diverged".
+        How it ended, in the engine's one name for each end (the same as
+        `velkor.compare`'s rows and the page): "converged", "not converged"
+        (15 cycles; reported like a converged fit), "sigma error", "CHOLESKI
+        error", "diverged", and for a fit of `velkor.compare` "too few data".
     message : str
         The console's words for a stop or for no convergence; "" otherwise.
     cycles : int

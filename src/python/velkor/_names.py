@@ -1,31 +1,48 @@
-"""The names of the surface: EoS families and orders, parameters, sigmas."""
+"""The names of the surface: EoS families and orders, parameters, sigmas.
+
+The families (codes, names, orders, short names) and the parameters (names,
+display scales) are the engine's table (velkor/families.h), as the binding
+hands it over; only the words a long spelling may use are kept here."""
 
 import math
 import re
 
-# The seven parameters, in the engine's order.
-PARAMETERS = ("V0", "K0", "Kp", "Kpp", "alpha0", "alpha1", "dKdT")
-INDEX = {name: i for i, name in enumerate(PARAMETERS)}
-THERMAL = ("alpha0", "alpha1", "dKdT")
+from . import _core
 
-# Family codes as the engine numbers them.
-MURNAGHAN, BIRCH_MURNAGHAN, VINET, NATURAL_STRAIN = 1, 2, 3, 4
-FAMILY_NAMES = {MURNAGHAN: "Murnaghan", BIRCH_MURNAGHAN: "Birch-Murnaghan", VINET: "Vinet",
-                NATURAL_STRAIN: "Natural Strain"}
+# The engine's tables: one dict per family, in the order of the codes, and
+# one per parameter, in the engine's order.
+FAMILIES = tuple(_core.families())
+_PARAMETER_TABLE = tuple(_core.parameters())
+
+# The seven parameters, in the engine's order.
+PARAMETERS = tuple(p["name"] for p in _PARAMETER_TABLE)
+INDEX = {name: i for i, name in enumerate(PARAMETERS)}
+THERMAL = PARAMETERS[4:]
+# The factor each parameter is shown with in the console's units (alpha0
+# x1e5, alpha1 x1e8, the others 1).
+DISPLAY_SCALE = {p["name"]: p["display_scale"] for p in _PARAMETER_TABLE}
+# V0 and K0 must be at least this (raw units) for the console to accept an EoS.
+VALIDITY_LIMIT = _core.VALIDITY_LIMIT
+
+FAMILY_NAMES = {f["code"]: f["name"] for f in FAMILIES}
 
 # The short names, each a (family, order); Murnaghan and Vinet have one form,
 # held as order 3.
-SHORT_NAMES = {
-    "M": (MURNAGHAN, 3),
-    "BM2": (BIRCH_MURNAGHAN, 2), "BM3": (BIRCH_MURNAGHAN, 3), "BM4": (BIRCH_MURNAGHAN, 4),
-    "V": (VINET, 3),
-    "NS2": (NATURAL_STRAIN, 2), "NS3": (NATURAL_STRAIN, 3), "NS4": (NATURAL_STRAIN, 4),
-}
+SHORT_NAMES = {name: (f["code"], order) for f in FAMILIES
+               for name, order in zip(f["short_names"], f["orders"])}
 EOS_NAMES = tuple(SHORT_NAMES)
-_LONG = {"murnaghan": MURNAGHAN, "birchmurnaghan": BIRCH_MURNAGHAN, "vinet": VINET,
-         "naturalstrain": NATURAL_STRAIN}
+# A long spelling names its family by its words, blanks and hyphens left out.
+_LONG = {re.sub(r"[^a-z]", "", f["name"].lower()): f["code"] for f in FAMILIES}
+_ORDERS = {f["code"]: tuple(f["orders"]) for f in FAMILIES}
+_HAS_ORDER = {f["code"]: f["has_order"] for f in FAMILIES}
 _ORDER_WORDS = {"2": 2, "3": 3, "4": 4, "second": 2, "third": 3, "fourth": 4,
                 "2nd": 2, "3rd": 3, "4th": 4}
+
+
+def limit_text(x=VALIDITY_LIMIT):
+    """A limit as the messages write it ("1e-5")."""
+    mantissa, _, exponent = ("%g" % x).partition("e")
+    return mantissa + ("e%d" % int(exponent) if exponent else "")
 
 
 def short_name(family, order):
@@ -60,10 +77,10 @@ def parse_eos(eos):
         raise ValueError("unknown EoS %r: use one of %s, or a long spelling such as "
                          "'Birch-Murnaghan 3', 'Vinet', 'Natural Strain 4'"
                          % (eos, ", ".join(EOS_NAMES)))
-    if family in (MURNAGHAN, VINET):
-        if order not in (None, 3):
+    if not _HAS_ORDER[family]:
+        if order not in (None,) + _ORDERS[family]:
             raise ValueError("the %s EoS has no order (%r)" % (FAMILY_NAMES[family], eos))
-        return family, 3
+        return family, _ORDERS[family][0]
     return family, 3 if order is None else order
 
 

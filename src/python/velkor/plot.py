@@ -23,11 +23,8 @@ import math
 import numpy as np
 
 from . import _core
+from ._names import DISPLAY_SCALE
 
-# Confidence levels of a joint ellipse of two parameters and their delta chi^2
-# for a matrix that is not rescaled (the quantiles of chi-squared with 2
-# degrees of freedom, rounded); `ellipse_levels` gives those of a fit.
-LEVELS = ((68.3, 2.30), (95.4, 6.18))
 # Below this distance from zero strain F is nearly 0/0 and not drawn.
 MIN_STRAIN = 1e-4
 # Points whose bar of F is more than this many times the median bar are not drawn.
@@ -48,7 +45,8 @@ def ellipse(covariance, centre, delta_chi2, n=361):
     centre : (float, float)
         Their fitted values.
     delta_chi2 : float
-        The level: 2.30 for 68.3 %, 6.18 for 95.4 % (two parameters).
+        The level: the bound of the region (`ellipse_levels` gives those of
+        a fit).
     n : int, optional
         The number of points (the first and the last coincide).
 
@@ -109,7 +107,8 @@ def ellipse_levels(fit):
     the p quantile of chi-squared with 2 degrees of freedom. A matrix rescaled
     by s^2 = chi2w (chi2w above 1, or unit weights) has its scale estimated
     from N - n degrees of freedom: the region is delta chi^2 <= 2 F(2, N - n)
-    at p.
+    at p. The levels, their quantiles and kinds are the engine's
+    (ellipseLevels, velkor/confidence.h), the same the page draws.
 
     Parameters
     ----------
@@ -120,27 +119,27 @@ def ellipse_levels(fit):
     -------
     list of (float, float, str)
         Per level (68.3 % and 95.4 %, the probabilities of one and two
-        standard deviations of a normal variable): the level in per cent, the
-        quantile, and the words of the legend.
+        standard deviations of a normal variable): the level in per cent to
+        the decimal the legend shows, the quantile, and the words of the
+        legend.
     """
     out = []
-    freedom = fit.ndata - fit.nvarys
-    # The probabilities of one and two standard deviations of a normal variable.
-    for (level, _), p in zip(LEVELS, (math.erf(1.0 / math.sqrt(2.0)), math.erf(math.sqrt(2.0)))):
-        if fit.rescaled:
-            q = 2.0 * _core.f_quantile(p, 2.0, float(freedom))
-            words = "%.1f %% ($2F(2, %d)$ = %.2f)" % (level, freedom, q)
+    for level in fit._run.ellipse_levels():
+        percent = round(100.0 * level["probability"], 1)
+        q = level["delta_chi2"]
+        if level["kind"] == "2F":
+            words = "%.1f %% ($2F(2, %d)$ = %.2f)" % (percent, level["freedom"], q)
         else:
-            q = _core.chi2_quantile(p, 2.0)
-            words = "%.1f %% ($\\Delta\\chi^2$ = %.2f)" % (level, q)
-        out.append((level, q, words))
+            words = "%.1f %% ($\\Delta\\chi^2$ = %.2f)" % (percent, q)
+        out.append((percent, q, words))
     return out
 
 
-# How each parameter is named and scaled in the box of fitted values.
-_BOX = (("V0", "$V_0$", 1.0), ("K0", "$K_0$", 1.0), ("Kp", "$K'$", 1.0), ("Kpp", "$K''$", 1.0),
-        ("alpha0", "$\\alpha_0 \\times 10^5$", 1e5), ("alpha1", "$\\alpha_1 \\times 10^8$", 1e8),
-        ("dKdT", "$dK/dT$", 1.0))
+# How each parameter is named and scaled in the box of fitted values: the
+# console's display scales (alpha0 x1e5, alpha1 x1e8), the engine's.
+_BOX = tuple((name, label, DISPLAY_SCALE[name]) for name, label in (
+    ("V0", "$V_0$"), ("K0", "$K_0$"), ("Kp", "$K'$"), ("Kpp", "$K''$"),
+    ("alpha0", "$\\alpha_0 \\times 10^5$"), ("alpha1", "$\\alpha_1 \\times 10^8$"), ("dKdT", "$dK/dT$")))
 
 
 def value_text(value, esd):

@@ -6,7 +6,6 @@ from matplotlib.figure import Figure
 
 from . import Eos, Fit
 
-LEVELS: tuple[tuple[float, float], ...]
 MIN_STRAIN: float
 
 def ellipse(covariance: Sequence[Sequence[float]] | npt.NDArray[np.float64],

@@ -98,9 +98,19 @@ Matrix7 matrixOf(const val& v) {
   return m;
 }
 
+// A family code from the page, checked: a code outside the table is an error
+// thrown to the page. The engine is built without C++ exceptions, so the
+// frames of the request are not unwound (what they hold stays allocated); the
+// page sends only codes the engine's table gave it.
+EosFamily familyCode(const val& code) {
+  const std::optional<EosFamily> family = familyOfCode(code.as<int>());
+  if (!family) val::global("Error").new_(val("no EoS family has the code " + std::to_string(code.as<int>()))).throw_();
+  return *family;
+}
+
 val eosValue(const Eos& eos) {
   val out = val::object();
-  out.set("family", eos.family);
+  out.set("family", static_cast<int>(eos.family));
   out.set("order", eos.order);
   out.set("params", array(eos.params));
   out.set("tref", eos.tref);
@@ -112,7 +122,7 @@ val eosValue(const Eos& eos) {
 
 Eos eosOf(const val& v) {
   Eos eos;
-  eos.family = v["family"].as<int>();
+  eos.family = familyCode(v["family"]);
   eos.order = v["order"].as<int>();
   eos.params = doubles<kParamCount>(v["params"]);
   eos.tref = v["tref"].as<double>();
@@ -154,7 +164,7 @@ Loaded load(const val& request) {
 // thermal for P-V-T data, cell edges for cell-edge data.
 Eos shapeOf(const Loaded& d, const val& request) {
   Eos shape;
-  shape.family = request["family"].as<int>();
+  shape.family = familyCode(request["family"]);
   shape.order = request["order"].as<int>();
   shape.tref = d.tref;
   shape.thermal = d.pvt;
@@ -227,7 +237,7 @@ Eos startOf(const Loaded& d, const Eos& shape, const val& typed = val::undefined
       }
     }
   }
-  applyImpliedKpp(start);
+  start = withImpliedValues(start);
   return start;
 }
 
@@ -238,7 +248,8 @@ val startingValues(val request) {
   if (d.file.error != DataFileError::kNone) return refusal(d.file);
   const Eos shape = shapeOf(d, request);
   const Eos start = startOf(d, shape);
-  const OrderParameters order = parametersOfOrder(shape.family, shape.order);
+  // The page offers only the orders of the family's entry in the table.
+  const OrderParameters order = parametersOfOrder(shape.family, shape.order).value_or(OrderParameters{0, 0, 0});
   val out = val::object();
   out.set("ok", true);
   out.set("values", displayParameters(start));
@@ -249,19 +260,60 @@ val startingValues(val request) {
   return out;
 }
 
+// --- The tables the page names things by -----------------------------------
+
+template <class T>
+val strings(std::span<const T> texts) {
+  val out = val::array();
+  for (std::size_t i = 0; i < texts.size(); ++i) out.set(i, std::string(texts[i]));
+  return out;
+}
+
+// The family table and the parameters (velkor/families.h) and the validity
+// limit of V0 and K0, which the page reads once at start-up.
+val tables() {
+  val families = val::array();
+  int k = 0;
+  for (const FamilyInfo& f : velkor::families()) {
+    val family = val::object();
+    family.set("code", static_cast<int>(f.family));
+    family.set("name", std::string(f.name));
+    family.set("hasOrder", f.hasOrder);
+    family.set("orders", array(f.orders));
+    family.set("shortNames", strings(f.shortNames));
+    family.set("hasStrain", f.hasStrain);
+    families.set(k++, family);
+  }
+  val parameters = val::array();
+  for (int i = 0; i < kParamCount; ++i) {
+    val p = val::object();
+    p.set("name", std::string(kParameters[i].name));
+    p.set("label", std::string(kParameters[i].label));
+    p.set("displayScale", kParameters[i].displayScale);
+    parameters.set(i, p);
+  }
+  val out = val::object();
+  out.set("families", families);
+  out.set("parameters", parameters);
+  out.set("validityLimit", kValidityLimit);
+  return out;
+}
+
 // --- The fit ---------------------------------------------------------------
 
-const char* endName(FitEnd end) {
-  switch (end) {
-    case FitEnd::kConverged: return "converged";
-    case FitEnd::kNotConverged: return "notConverged";
-    case FitEnd::kSigmaError: return "sigmaError";
-    case FitEnd::kCholeskiError: return "choleskiError";
-    case FitEnd::kTooFewData: return "tooFewData";
-    case FitEnd::kDiverged: return "diverged";
-    case FitEnd::kInvalidProblem: return "invalidProblem";
+// The levels of the joint confidence ellipses of a completed fit (ellipseLevels).
+val ellipseLevelsOf(const FitResult& result) {
+  val out = val::array();
+  int k = 0;
+  for (const EllipseLevel& level : ellipseLevels(result)) {
+    val l = val::object();
+    l.set("probability", level.probability);
+    l.set("deltaChiSquared", level.deltaChiSquared);
+    l.set("kind", std::string(level.quantile == EllipseQuantile::kTwiceF ? "2F" : "chi2"));
+    l.set("freedom", level.freedom);
+    out.set(k++, l);
   }
-  return "invalidProblem";
+  return out;
 }
 
 val parameterRows(const FitResult& result) {
@@ -384,8 +436,9 @@ val fitData(val request) {
   const FitResult result = fit(problem);
   const FitTexts texts = fitTexts(problem, result, request["name"].as<std::string>());
   out.set("ok", true);
-  out.set("end", std::string(endName(result.end)));
+  out.set("end", std::string(fitEndName(result.end)));
   out.set("completed", result.completed());
+  out.set("converged", result.end == FitEnd::kConverged);
   out.set("cycles", result.cycles);
   out.set("n", result.n);
   out.set("count", static_cast<int>(d.file.points.size()));
@@ -400,6 +453,7 @@ val fitData(val request) {
   out.set("weights", array(problem.sigmaInWeights));
   if (result.completed()) {
     out.set("rescaled", result.last().rescaled);
+    out.set("ellipseLevels", ellipseLevelsOf(result));
     out.set("rows", parameterRows(result));
     out.set("statistics", statistics(result.statistics));
     out.set("residuals", residuals(result, d.file.points));
@@ -412,7 +466,7 @@ val fitData(val request) {
 
 // --- The comparison of every EoS -------------------------------------------
 
-val strings(const std::vector<std::string>& texts) { return array(std::span<const std::string>(texts)); }
+val strings(const std::vector<std::string>& texts) { return strings(std::span<const std::string>(texts)); }
 
 val sectionValue(const TableSection& section) {
   val rows = val::array();
@@ -589,6 +643,7 @@ val tableText(val request) {
 }  // namespace velkor
 
 EMSCRIPTEN_BINDINGS(velkor) {
+  emscripten::function("tables", &velkor::tables);
   emscripten::function("isDataFile", &velkor::isDataFile);
   emscripten::function("readData", &velkor::readData);
   emscripten::function("startingValues", &velkor::startingValues);

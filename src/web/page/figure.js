@@ -2,12 +2,10 @@
 // fitted curve (one isotherm per temperature of P-V-T data), the residuals, the
 // f-F plot and the joint confidence ellipses of K0 and K'. Every number drawn
 // comes from the engine except the ellipses, which are the covariance block of
-// K0 and K' applied to a circle (held against the engine's matrix by a test),
-// and the plot ranges.
+// K0 and K' applied to a circle at the engine's levels (held against the
+// engine's matrix and velkor-plot's ellipses by tests), and the plot ranges.
 import Plotly from 'plotly.js-dist-min';
-
-// Confidence levels of a joint region of two parameters and their delta chi^2.
-export const LEVELS = [[68.3, 2.30], [95.4, 6.18]];
+import { familyOf } from './tables.js';
 // Near zero strain F is nearly 0/0; such points are left out of the f-F plot.
 const MIN_STRAIN = 1e-4;
 const CURVE_POINTS = 201;
@@ -97,7 +95,8 @@ export function figureOf(engine, data, fit, title, narrow) {
 
   const residuals = fit.residuals;
   const zero = eos.family === 3 ? 1 : 0;
-  const ffPoints = eos.family === 1 ? [] : residuals.filter(
+  const hasStrain = familyOf(eos.family).hasStrain;
+  const ffPoints = !hasStrain ? [] : residuals.filter(
     (r) => Number.isFinite(r.f) && Number.isFinite(r.F) && Math.abs(r.f - zero) >= MIN_STRAIN,
   );
   const strains = ffPoints.map((r) => r.f);
@@ -168,13 +167,18 @@ export function figureOf(engine, data, fit, title, narrow) {
   let ellipses = null;
   if (kIndex >= 0 && kpIndex >= 0) {
     const c = fit.covariance.values;
-    ellipses = LEVELS.map(([level, chi2]) => ({
-      level, chi2, ...ellipse(c[kIndex][kIndex], c[kIndex][kpIndex], c[kpIndex][kpIndex], rows[1].value, rows[2].value, chi2),
+    // The engine's levels: the chi-squared quantile of a matrix that is not
+    // rescaled, twice that of F(2, N - n) of one that is.
+    ellipses = fit.ellipseLevels.map((l) => ({
+      level: (100 * l.probability).toFixed(1),
+      chi2: l.deltaChiSquared,
+      bound: l.kind === '2F' ? `2F(2, ${l.freedom})` : 'Δχ²',
+      ...ellipse(c[kIndex][kIndex], c[kIndex][kpIndex], c[kpIndex][kpIndex], rows[1].value, rows[2].value, l.deltaChiSquared),
     }));
     ellipses.forEach((e, i) => traces.push({
       type: 'scatter', mode: 'lines', xaxis: 'x4', yaxis: 'y4', x: e.xs, y: e.ys,
       line: { color: DATA_COLOR, width: 1.4, dash: i ? 'dash' : 'solid' },
-      name: `${e.level} % (Δχ² = ${e.chi2.toFixed(2)})`, showlegend: false,
+      name: `${e.level} % (${e.bound} = ${e.chi2.toFixed(2)})`, showlegend: false,
       hovertemplate: `K0 %{x:.3f}<br>K' %{y:.3f}<extra>${e.level} %</extra>`,
     }));
     traces.push({
@@ -195,7 +199,7 @@ export function figureOf(engine, data, fit, title, narrow) {
   const annotations = [];
   const [fLabel, FLabel] = strainAxes(eos.family);
   if (!ffPoints.length) {
-    annotations.push(message(at.ff, eos.family === 1 ? 'no f-F plot for Murnaghan' : 'no points away from zero strain'));
+    annotations.push(message(at.ff, !hasStrain ? 'no f-F plot for Murnaghan' : 'no points away from zero strain'));
   }
   if (!ellipses) annotations.push(message(at.el, "K0 and K' not both refined:<br>no joint confidence ellipse"));
   if (data.pvt) notes.push('f-F: each point at V0(T) of its temperature; the line at T(ref).');
@@ -223,7 +227,7 @@ export function figureOf(engine, data, fit, title, narrow) {
     plot_bgcolor: '#ffffff',
   };
   if (ellipses) {
-    notes.unshift("Ellipses: joint confidence regions of K0 and K', 68.3 % (solid) and 95.4 % (dashed).");
+    notes.unshift(`Ellipses: joint confidence regions of K0 and K', ${ellipses[0].level} % (solid) and ${ellipses[1].level} % (dashed).`);
   }
   return { traces, layout, ellipses, notes };
 }

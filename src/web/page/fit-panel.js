@@ -4,13 +4,12 @@
 // fitted EoS. `fitted` is {request, result, data} of the fit shown.
 import { el, fillTable, saveFile, show, trimmed, withoutExtension } from './dom.js';
 import * as figure from './figure.js';
-import { familyOf, hasOrders } from './state.js';
+import { familyOf, hasOrders, validityLimit } from './tables.js';
 import { labelOf, numberOf, ui } from './ui.js';
 
-const ENDS = {
-  converged: (r) => `Converged after ${r.cycles} cycle${r.cycles === 1 ? '' : 's'}.`,
-  notConverged: (r) => `No convergence after ${r.cycles} refinement cycles: the parameters of the last cycle are shown.`,
-};
+// How a completed fit ended: converged, or not within its cycles.
+const endWords = (r) => (r.converged ? `Converged after ${r.cycles} cycle${r.cycles === 1 ? '' : 's'}.`
+  : `No convergence after ${r.cycles} refinement cycles: the parameters of the last cycle are shown.`);
 
 // The EoS fitted: the family's name, then `after` (' EoS' in the figure's
 // title), then the order where the family has orders.
@@ -31,11 +30,11 @@ export function showFit(engine, fitted) {
   if (!r.ok) {
     ui.fitEnd.append(`${eos}: the starting values are refused: `,
       el('pre', {}, '***\tThe EOS parameter values are not valid!'),
-      'V0 and K0 must be numbers of at least 0.00001 (and K\' of a Murnaghan EoS not 0).');
+      `V0 and K0 must be numbers of at least ${validityLimit()} (and K' of a Murnaghan EoS not 0).`);
   } else if (!r.completed) {
     ui.fitEnd.append(`${eos}: the fit stopped.`, el('pre', {}, r.stopMessage));
   } else {
-    ui.fitEnd.append(`${eos}: ${ENDS[r.end](r)}`);
+    ui.fitEnd.append(`${eos}: ${endWords(r)}`);
   }
   const done = r.ok && r.completed;
   show(ui.fitReport, done);
@@ -56,7 +55,7 @@ export function showFit(engine, fitted) {
   const thermal = done && r.eos.thermal;
   show(ui.pvTGroup, thermal);
   if (thermal && !ui.pvT.value) ui.pvT.value = String(r.eos.tref);
-  ui.ffBy.querySelector('option[value="ffStrain"]').disabled = done && r.eos.family === 1;
+  ui.ffBy.querySelector('option[value="ffStrain"]').disabled = done && !familyOf(r.eos.family).hasStrain;
   document.querySelectorAll('.eval-t').forEach((n) => show(n, thermal));
   const x = done && r.eos.linear ? 'a' : 'V';
   ui.atVolumeLabel.textContent = `P at ${x} =`;

@@ -2,7 +2,7 @@
 // refined and its starting value (the value the data give shown in its place),
 // and the sigmas in the weights.
 import { el, show } from './dom.js';
-import { hasOrders } from './state.js';
+import { families, hasOrders } from './tables.js';
 import { labelOf, sigmaName, ui } from './ui.js';
 
 // Whether parameter i is refined and sigma i weighs: as chosen, else by default
@@ -24,6 +24,11 @@ function listed(starts) {
 }
 
 const shownStart = (x) => (Number.isFinite(x) ? String(Number(x.toPrecision(7))) : '');
+
+// The family choices, as the engine's table names them (once, at start-up).
+export function fillFamilies() {
+  ui.family.replaceChildren(...families().map((f) => el('option', { value: String(f.code) }, f.name)));
+}
 
 // Draws the form from the state; `chosen` is called after a choice that leaves
 // the form as it is (a parameter refined or not, a starting value, a weight).

@@ -7,18 +7,18 @@ import { decodeFile } from './columns.js';
 import { showComparison } from './compare-panel.js';
 import { clearData, readSource, showData, showRefusal } from './data-panel.js';
 import { show } from './dom.js';
-import { LEVELS } from './figure.js';
 import {
   downloadFigure, downloadLog, downloadMessage, downloadTable, evaluate, narrow, showFigure, showFit,
 } from './fit-panel.js';
-import { refineOf, renderForm, weightOf } from './form-panel.js';
+import { fillFamilies, refineOf, renderForm, weightOf } from './form-panel.js';
 import {
-  DEFAULT_TREF, defaultState, familyOf, fragmentOf, stateFromFragment,
+  DEFAULT_TREF, defaultState, fragmentOf, stateFromFragment,
 } from './state.js';
+import { familyOf, useTables } from './tables.js';
 import { isNumber, labelOf, numberOf, ui } from './ui.js';
 
 let engine = null;
-let state = defaultState();
+let state = null;     // the page's one state, made once the engine's tables are read
 let data = null;      // what the engine read from the state's source, with the text it read
 let starts = null;    // the starting values the data give for the state's EoS
 let fitted = null;    // {request, result, data} of the fit shown
@@ -235,6 +235,9 @@ async function boot() {
     ui.engineStatus.textContent = `The engine could not start: ${e.message}`;
     return;
   }
+  useTables(engine.tables());
+  fillFamilies();
+  state = defaultState();
   ui.engineStatus.textContent = 'Engine ready';
   document.body.dataset.engine = 'ready';
   if (location.hash.length > 1) openFragment();
@@ -248,7 +251,6 @@ window.velkor = {
   get fit() { return fitted; },
   get figure() { return lastFigure; },
   get engine() { return engine; },
-  LEVELS,
 };
 
 boot();

@@ -17,26 +17,20 @@
 // Parameters are named V0 (or a0), K0, Kp, Kpp, alpha0, alpha1, dKdT; values
 // are in the units shown on the page (alpha0 x1e5, alpha1 x1e8, a0 for edges).
 
-const FAMILIES = [
-  { code: 1, name: 'Murnaghan', short: 'M', orders: [3] },
-  { code: 2, name: 'Birch-Murnaghan', short: 'BM', orders: [2, 3, 4] },
-  { code: 3, name: 'Vinet', short: 'V', orders: [3] },
-  { code: 4, name: 'Natural Strain', short: 'NS', orders: [2, 3, 4] },
-];
-export const familyOf = (code) => FAMILIES.find((f) => f.code === code);
-export const hasOrders = (code) => familyOf(code).orders.length > 1;
+// The families, their short names and the parameters' names are the engine's
+// (tables.js, read at start-up); defaultState and the fragment need them.
+import { families, parameterKeys, shortName, shortNames } from './tables.js';
 
-const PARAMETER_KEYS = ['V0', 'K0', 'Kp', 'Kpp', 'alpha0', 'alpha1', 'dKdT'];
 const SIGMA_KEYS = ['P', 'T', 'V'];
 export const DEFAULT_TREF = 298;
+const DEFAULT_EOS = 'BM3';
 
 export function defaultState() {
   return {
     source: null,        // {kind: 'csv' | 'dat', name, text, bytes?} as dropped, picked or pasted
     decimalComma: false,
     columns: '',
-    family: 2,
-    order: 3,
+    ...parseEos(DEFAULT_EOS),
     tref: String(DEFAULT_TREF),
     refine: null,        // 7 booleans, or null: every parameter the EoS has
     weights: null,       // 3 booleans (P, T, V), or null: every sigma the data have
@@ -44,15 +38,14 @@ export function defaultState() {
   };
 }
 
-function eosName(family, order) {
-  const f = familyOf(family);
-  return hasOrders(family) ? `${f.short}${order}` : f.short;
-}
-
+// A short name ("BM3", "v"), or the letters of a family without its order
+// ("BM" is BM3; "M3" is M).
 function parseEos(text) {
-  const m = /^(BM|NS|M|V)([234])?$/i.exec(text.trim());
+  const m = /^([A-Z]+)(\d)?$/.exec(text.trim().toUpperCase());
   if (!m) return null;
-  const f = FAMILIES.find((x) => x.short === m[1].toUpperCase());
+  const letters = (f) => f.shortNames[0].replace(/\d+$/, '');
+  const f = families().find((x) => letters(x) === m[1]);
+  if (!f) return null;
   const order = m[2] ? Number(m[2]) : 3;
   if (!f.orders.includes(order)) return null;
   return { family: f.code, order };
@@ -60,7 +53,7 @@ function parseEos(text) {
 
 const parameterIndex = (key) => {
   const k = key.trim();
-  return k === 'a0' ? 0 : PARAMETER_KEYS.findIndex((p) => p.toLowerCase() === k.toLowerCase());
+  return k === 'a0' ? 0 : parameterKeys().findIndex((p) => p.toLowerCase() === k.toLowerCase());
 };
 
 // The pairs of a fragment, values decoded; a value that cannot be decoded is kept as it is.
@@ -86,7 +79,7 @@ export function stateFromFragment(hash) {
   if (p.has('eos')) {
     const eos = parseEos(p.get('eos'));
     if (eos) Object.assign(state, eos);
-    else notes.push(`eos=${p.get('eos')} is not one of M, BM2, BM3, BM4, V, NS2, NS3, NS4`);
+    else notes.push(`eos=${p.get('eos')} is not one of ${shortNames().join(', ')}`);
   }
   if (p.has('tref')) state.tref = p.get('tref');
   if (p.has('comma')) state.decimalComma = p.get('comma') === '1';
@@ -135,16 +128,16 @@ const MAX_FRAGMENT = 100000;
 
 // The fragment of a state, and whether the data fitted in it.
 export function fragmentOf(state) {
-  const parts = [`eos=${eosName(state.family, state.order)}`];
+  const parts = [`eos=${shortName(state.family, state.order)}`];
   if (state.tref !== String(DEFAULT_TREF)) parts.push(`tref=${encode(state.tref)}`);
   if (state.refine) {
-    parts.push(`refine=${PARAMETER_KEYS.filter((_, i) => state.refine[i]).join(',')}`);
+    parts.push(`refine=${parameterKeys().filter((_, i) => state.refine[i]).join(',')}`);
   }
   if (state.weights) {
     const list = SIGMA_KEYS.filter((_, i) => state.weights[i]);
     parts.push(`weights=${list.length ? list.join(',') : 'none'}`);
   }
-  const typed = PARAMETER_KEYS.map((k, i) => [k, state.start[i]]).filter(([, v]) => v.trim() !== '');
+  const typed = parameterKeys().map((k, i) => [k, state.start[i]]).filter(([, v]) => v.trim() !== '');
   if (typed.length) parts.push(`start=${typed.map(([k, v]) => `${k}:${encode(v.trim())}`).join(',')}`);
   if (state.decimalComma) parts.push('comma=1');
   if (state.columns.trim()) parts.push(`columns=${encode(state.columns)}`);
