@@ -150,7 +150,10 @@ std::string weightWords(const Comparison& c) {
   std::string words;
   for (int i = 0; i < 3; ++i) {
     if (!c.sigmaInWeights[i]) continue;
-    words += (words.empty() ? "weights from " : ", ") + std::string("sigma(") + letters[i] + ")";
+    // Two appends: GCC 12 at -O3 takes the insert at the front that
+    // `", " + std::string(...)` makes for an overlapping copy (a false -Wrestrict).
+    words += words.empty() ? "weights from " : ", ";
+    words += std::string("sigma(") + letters[i] + ")";
   }
   return words.empty() ? "unit weights" : words;
 }

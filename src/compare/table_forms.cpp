@@ -132,7 +132,12 @@ std::string csvRow(const std::vector<std::string>& row) {
   // A row of one empty field is written "" (an empty line is a row of none).
   if (row.size() == 1 && row[0].empty()) return "\"\"";
   std::string line;
-  for (std::size_t i = 0; i < row.size(); ++i) line += (i > 0 ? "," : "") + csvField(row[i]);
+  // Appended piece by piece: GCC 12 at -O3 takes the insert at the front that
+  // `"," + field` makes for an overlapping copy (a false -Wrestrict).
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if (i > 0) line += ',';
+    line += csvField(row[i]);
+  }
   return line;
 }
 

@@ -23,6 +23,8 @@ struct RangeCase {
 constexpr RangeCase kCases[] = {
     {10.0, 1.0, 0.0001, 11},       // 0, 1, ..., 10
     {10.0, 3.0, 0.0001, 5},        // 0, 3, 6, 9 and 12, one step beyond the limit
+    {10.0005, 1.0, 0.0001, 11},    // 0.0005 steps past 10, within 0.001 of it: ends at 10
+    {10.005, 1.0, 0.0001, 12},     // 0.005 steps past 10: ends at 11, one step beyond the limit
     {5.0, 5.0, 0.0001, 2},         // the step may equal the limit
     {10.0, 0.01, 0.0001, 1001},    // exactly 1000 steps
     {10.5, 0.01, 0.0001, 0},       // 1050 steps

@@ -122,7 +122,8 @@ TEST(Engine, RecoversTheParametersThatMadeTheData) {
 // Birch-Murnaghan of order 2 is linear in K0: P = K0 f(V) with f = 3/2 (X^7/3 - X^5/3).
 // One Gauss-Newton step reaches the weighted least-squares K0 = sum w f P / sum w f^2,
 // whose variance is s / sum w f^2, s being the ESD scale factor. The table covers the
-// scaling rules: unit weights always rescale; sigma weights only above chi^2 = 1.
+// scaling rules: unit weights always rescale; sigma weights only above chi^2 = 1;
+// and the smallest sigma P the weights accept.
 struct ScalingCase {
   const char* name;
   double sigmaP;  // 0: unit weights
@@ -137,6 +138,9 @@ TEST(Engine, OneLinearParameterMatchesTheClosedFormWeightedLeastSquares) {
       {"unit weights, chi^2 above 1", 0.0, 3.0, true, true},
       {"sigma weights, chi^2 above 1", 0.01, 0.05, true, true},
       {"sigma weights, chi^2 below 1", 0.5, 0.05, false, false},
+      // The smallest sigma P that still gives a weight (1e18): exactly 1e-9 on
+      // every third datum, 1.1e-9 and 1.2e-9 on the others.
+      {"sigma weights, sigma P down to exactly 1e-9", 1e-9, 0.05, true, true},
   };
   for (const ScalingCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -382,6 +386,9 @@ TEST(Engine, ErrorStopsLeaveTheStartingValues) {
       {"sigma P just below 1e-9",
        [](std::vector<DataPoint>& d, FitProblem&) { d[6].sigmaP = 0.99e-9; }, FitEnd::kSigmaError, 7, true,
        CholeskiStatus::kInverted},
+      {"sigma P the largest double below 1e-9",
+       [](std::vector<DataPoint>& d, FitProblem&) { d[6].sigmaP = std::nextafter(1e-9, 0.0); }, FitEnd::kSigmaError, 7,
+       true, CholeskiStatus::kInverted},
       {"sigma P and sigma V of 0 with sigma V weights",
        [](std::vector<DataPoint>& d, FitProblem& p) {
          p.sigmaInWeights = {true, false, true};

@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang++ and runs each for a bounded time.
 #   run_fuzzers.sh [seconds per target, default 60] [extra libFuzzer flags...]
 # The build and the growing corpora live in build-fuzz/ at the top of the
-# repository (VELKOR_FUZZ_BUILD overrides it). Seeds come from the console
+# repository (VELKOR_FUZZ_BUILD overrides it); warnings are errors unless
+# VELKOR_WERROR=OFF is in the environment. Seeds come from the console
 # transcripts: their input lines (fields), their data files (data file) and
 # their whole inputs (sessions). A crash, a sanitizer report, a broken check, an
 # answer that keeps the program busy for over a minute (with the sanitizers;
@@ -20,7 +21,7 @@ fi
 build=${VELKOR_FUZZ_BUILD:-$root/build-fuzz}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
-cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DVELKOR_WERROR="${VELKOR_WERROR:-ON}" >/dev/null
 cmake --build "$build" -j2
 
 transcripts=$root/tests/transcripts
