@@ -14,6 +14,8 @@
 //   velkor/distributions.h  the F, chi-squared and runs distributions they use
 #pragma once
 
+#include "velkor/answers.h"
+#include "velkor/columns.h"
 #include "velkor/compare.h"
 #include "velkor/data.h"
 #include "velkor/distributions.h"
