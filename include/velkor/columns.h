@@ -21,7 +21,7 @@
 // else runs of white space. The first line with a field that is not a number
 // is the header, naming each column (options.columns names them for a file
 // without one): P, sigP, T, sigT, V, sigV, a, siga in any case and in the
-// usual spellings ("pressure", "Volume", "sigma_V", "esd(P)", "dV", "σV",
+// usual spellings ("pressure", "Volume", "sigma_V", "esd_P", "dV", "σV",
 // "P (GPa)", "a/A": units in brackets and after a slash are dropped, then every
 // character but letters and digits). Every other line holds the values of one
 // point, a field for each column. A number is written as written_decimal.h

@@ -86,7 +86,7 @@ def read_columns(path, decimal_comma=False, columns=None, title=None, text=None)
     Notes
     -----
     A header line names the columns in any order and case: P, sigP, T, sigT,
-    V, sigV, a, siga, or spelt out ("pressure", "sigma_V", "esd(P)", "σV"),
+    V, sigV, a, siga, or spelt out ("pressure", "sigma_V", "esd_P", "σV"),
     with units in brackets ("P (GPa)") or after a slash ("V/A^3"). Lines
     starting with # are comments. A number is an optional sign, digits with
     an optional decimal point and an optional exponent (E or e); "nan",
