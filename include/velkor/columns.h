@@ -37,9 +37,11 @@
 // not a number (with a hint when it has a decimal comma), one too large for a
 // double, V or a not above 0, a negative sigma (-0 is not negative), and then
 // values that add up to 0 (READ skips a line whose values add up to less than
-// 1e-6 in magnitude). Last, point by point in the order the columns are
+// 1e-6 in magnitude; they are summed as READ sums them, in the order the data
+// file writes them). Last, point by point in the order the columns are
 // written: a value that does not fit in a field of 10 characters with all its
-// digits.
+// digits (shown in plain notation, or as written where that would take more
+// than 1000 characters).
 //
 // The data file
 // -------------
