@@ -19,6 +19,8 @@
 //                           epsilon and nu of two E(V) curves
 #pragma once
 
+#include "velkor/answers.h"
+#include "velkor/columns.h"
 #include "velkor/compare.h"
 #include "velkor/confidence.h"
 #include "velkor/data.h"
