@@ -23,10 +23,11 @@ async function unlabelled(page) {
   }).map((n) => n.id || n.outerHTML.slice(0, 80)));
 }
 
-// The controls a person can use now, each named by a key of its own.
+// The controls a person can use now from the keyboard, each named by a key of
+// its own (the figure's tool bar is for the pointer: out of the Tab order).
 async function visibleControls(page) {
   return page.$$eval('input, select, textarea, button', (nodes) => nodes.filter((n) => {
-    if (n.disabled) return false;
+    if (n.disabled || n.getAttribute('tabindex') === '-1') return false;
     const hidden = n.closest('[hidden]') || getComputedStyle(n).visibility === 'hidden';
     const inClosed = n.closest('details:not([open])') && !n.closest('summary');
     return !hidden && !inClosed;
