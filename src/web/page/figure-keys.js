@@ -32,18 +32,25 @@ export function places(...corners) {
 // The text of a label as it is drawn: tags out, entities as one character.
 const drawn = (text) => text.replace(/<[^>]*>/g, '').replace(/&[#\w]+;/g, '_');
 
-// An estimate of the size in pixels of a text of lines in a font of `size`
-// pixels, framed with `pad` pixels: a character about 0.6 of the size wide
-// (generous for the sans-serif fonts a browser has), a line 1.35 high.
+// The figure's font: Arial or a font of its widths (Liberation Sans), so
+// that the estimates below hold whatever fonts the browser has besides.
+export const FONT_FAMILY = 'Arial, "Liberation Sans", Helvetica, sans-serif';
+
+// An estimate of the size in pixels of a text of lines in FONT_FAMILY of
+// `size` pixels, framed with `pad` pixels: a character at most about 0.52 of
+// the size wide on average, a line 1.35 high.
 export function textSize(lines, size, pad = 4) {
   const longest = Math.max(...lines.map((l) => drawn(l).length));
-  return { width: longest * size * 0.6 + 2 * pad + 2, height: lines.length * size * 1.35 + 2 * pad + 2 };
+  return { width: longest * size * 0.52 + 2 * pad + 2, height: lines.length * size * 1.35 + 2 * pad + 2 };
 }
 
-// The size of a legend of these labels: a sample 40 pixels wide before each.
-export function legendSize(labels, size) {
-  const text = textSize(labels, size, 0);
-  return { width: text.width + 40 + 12, height: labels.length * Math.max(size * 1.45, 19) + 12 };
+// The size of a legend of these labels (a label may break into lines at
+// <br>): a sample 40 pixels wide before each, and a row for a title.
+export function legendSize(labels, size, titled = false) {
+  const lines = labels.map((l) => l.split('<br>'));
+  const text = textSize(lines.flat(), size, 0);
+  const rows = lines.reduce((h, l) => h + Math.max(l.length * size * 1.4 + 5, 19), 0);
+  return { width: text.width + 40 + 12, height: rows + 12 + (titled ? size * 1.6 : 0) };
 }
 
 // panel: {x: [from, to], y: [from, to]} as fractions of the plot area;

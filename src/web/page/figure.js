@@ -12,7 +12,7 @@
 // as text: plotly.js reads its strings as markup, so they are escaped.
 import Plotly from 'plotly.js-dist-min';
 import {
-  anchored, legendSize, placeKeys, places, textSize,
+  FONT_FAMILY, anchored, legendSize, placeKeys, places, textSize,
 } from './figure-keys.js';
 import { parameterRows, residualRows, statisticTexts } from './fit-result.js';
 import { familyOf, hasOrders } from './tables.js';
@@ -23,7 +23,7 @@ const CURVE_POINTS = 201;
 const DATA_COLOR = '#1f5fa0';
 const CURVE_COLOR = '#b03020';
 const ISOTHERM_COLORS = ['#1f5fa0', '#2f8f4f', '#b07a10', '#8a3fa0', '#b03020', '#1f8fa0', '#6a6a6a'];
-const KEY_FONT = 11;
+const KEY_FONT = 10.5;
 // The size of the figure's downloads, in CSS pixels.
 export const IMAGE_SIZE = { width: 1200, height: 860 };
 
@@ -112,15 +112,9 @@ function range(lo, hi, n) {
   return Array.from({ length: n }, (_, i) => lo + ((hi - lo) * i) / (n - 1));
 }
 
-// Where the four panels stand, as fractions of the plot area: two columns on a
-// wide screen, one on a narrow one.
-export function panels(narrow) {
-  if (narrow) {
-    return {
-      pv: { x: [0, 1], y: [0.79, 1] }, res: { x: [0, 1], y: [0.64, 0.74] },
-      ff: { x: [0, 1], y: [0.34, 0.57] }, el: { x: [0, 1], y: [0, 0.27] },
-    };
-  }
+// Where the four panels stand in two columns, as fractions of the plot area
+// (one column: `stacked`).
+function panels() {
   return {
     pv: { x: [0, 0.54], y: [0.36, 1] }, res: { x: [0, 0.54], y: [0, 0.27] },
     ff: { x: [0.64, 1], y: [0.58, 1] }, el: { x: [0.64, 1], y: [0, 0.42] },
@@ -156,6 +150,44 @@ function boxLines(fit, order, linear, units) {
   lines.push(`χ<sup>2</sup><sub>w</sub> = ${trimmed(s.weightedChiSquared)}, N = ${fit.count}, `
     + `${fit.rescaled ? 'ESDs rescaled' : 'ESDs not rescaled'}`);
   return lines;
+}
+
+// The panels one under another, each with its keys above it at the left, one
+// under another: the panels' places (fractions of the plot area), the keys'
+// boxes and the height of the plot area in pixels.
+const PANEL = 220;       // the height of a panel, pixels
+const RESIDUALS = 100;
+const UNDER_AXIS = 52;   // the tick labels and the title of an x axis
+const KEY_GAP = 6;
+function stacked(keys, width) {
+  const bands = [];
+  let y = 0;  // pixels from the top of the plot area
+  const place = (name, keysOf) => {
+    bands.push([name, keysOf.map((k) => {
+      const b = { top: y, bottom: y + k.height, width: k.width };
+      y += k.height + KEY_GAP;
+      return b;
+    })]);
+  };
+  const spans = {};
+  const panel = (name, h, after) => {
+    spans[name] = [y, y + h];
+    y += h + after;
+  };
+  place('pv', keys.pv);
+  panel('pv', PANEL, 10);
+  panel('res', RESIDUALS, UNDER_AXIS + 10);
+  place('ff', keys.ff);
+  panel('ff', PANEL, UNDER_AXIS + 10);
+  place('el', keys.el);
+  panel('el', PANEL, 0);
+  const total = y;
+  const paper = (px) => 1 - px / total;
+  const at = Object.fromEntries(Object.entries(spans).map(([name, [top, bottom]]) => [name, { x: [0, 1], y: [paper(bottom), paper(top)] }]));
+  const boxes = Object.fromEntries(bands.map(([name, list]) => [name, list.map((b) => ({
+    left: 0, right: Math.min(1, b.width / width), top: paper(b.top), bottom: paper(b.bottom), side: 'left', edge: 'upper',
+  }))]));
+  return { at, boxes, height: total };
 }
 
 // The figure's traces and layout for a fit. `fitted` is {request, result,
@@ -291,56 +323,80 @@ export function figureOf(engine, fitted, view) {
     });
   }
 
-  // --- The axes, and where the keys stand -----------------------------------
-  const at = panels(narrow);
+  // --- The keys of each panel, and where they stand ---------------------------
   const margin = { l: 64, r: 16, t: narrow ? 60 : 56, b: 52 };
-  const plot = { width: view.width - margin.l - margin.r, height: view.height - margin.t - margin.b };
-  const annotations = [];
-  const legends = {};
   const keyFont = { size: KEY_FONT };
-  const legendStyle = { bgcolor: 'rgba(255,255,255,0.9)', bordercolor: '#b3b3b3', borderwidth: 1, font: keyFont };
-  // A legend at its box (fractions of the plot area, as plotly.js takes them).
-  const legendAt = (box) => ({ ...legendStyle, ...anchored(box) });
-  const textAt = (box, text, extra = {}) => ({
-    text, showarrow: false, xref: 'paper', yref: 'paper', ...anchored(box), align: 'left', font: keyFont, ...extra,
+  const frame = { bgcolor: 'rgba(255,255,255,0.9)', bordercolor: '#b3b3b3', borderwidth: 1 };
+  // A legend names the traces of its id.
+  const labelsOf = (id) => traces.filter((t) => t.legend === id && t.showlegend !== false).map((t) => t.name);
+  const corners = (...order) => places(...order);
+  const legendKey = (id) => ({
+    kind: 'legend', id, ...legendSize(labelsOf(id), KEY_FONT, id === 'legend' && data.pvt),
+    places: corners('upper right', 'upper left', 'lower left', 'lower right', 'upper center', 'lower center'),
   });
-
-  // (a) V against P: the legend, and the box of fitted values where V falls away from the curve.
-  const pvX = held([...obstaclesPv.map((o) => o.x)], obstaclesPv.map((o) => o.dx));
-  const pvY = held(obstaclesPv.map((o) => o.y), obstaclesPv.map((o) => o.dy));
-  const pvLabels = traces.filter((t) => t.legend === 'legend' && t.showlegend !== false).map((t) => t.name.split('<br>').join(' '));
   const box = boxLines(fit, fitted.order, linear, units);
-  const pvKeys = placeKeys(at.pv, { x: pvX, y: pvY }, plot, obstaclesPv, [
-    { ...legendSize(pvLabels, KEY_FONT), places: places('upper right', 'upper left', 'lower left', 'lower right', 'upper center', 'lower center') },
-    { ...textSize(box, KEY_FONT, 5), places: places('lower left', 'upper right', 'lower right', 'upper left', 'upper center', 'lower center') },
-  ]);
-  legends.legend = legendAt(pvKeys.boxes[0]);
-  if (data.pvt) legends.legend.title = { text: `data${withSigmas ? ' ±1σ' : ''} and fitted EoS at`, font: keyFont };
-  annotations.push(textAt(pvKeys.boxes[1], box.join('<br>'), {
-    bgcolor: 'rgba(255,255,255,0.9)', bordercolor: '#b3b3b3', borderwidth: 1, borderpad: 4, name: 'values',
-  }));
-
-  // (c) f-F: the legend and the note on the points left out.
-  let ffRange = null;
-  if (kept.length) {
-    const obstaclesFf = [
-      ...kept.map((s) => ({ x: s.f, y: s.F, dx: carried ? s.sigmaF : 0, dy: carried ? s.sigmaNormal : 0 })),
-      ...fGrid.map((f, i) => ({ x: f, y: curves.normalizedPressures[i] })),
-    ];
-    const ffX = held(obstaclesFf.map((o) => o.x), obstaclesFf.map((o) => o.dx));
-    const ffY = held(obstaclesFf.map((o) => o.y), obstaclesFf.map((o) => o.dy));
-    const ffLabels = traces.filter((t) => t.legend === 'legend2').flatMap((t) => t.name.split('<br>'));
-    const keys = [{ ...legendSize(ffLabels, KEY_FONT), places: places('upper right', 'upper left', 'lower left', 'lower right', 'upper center', 'lower center') }];
-    if (leftOut.length) {
-      keys.push({ ...textSize(leftOut, KEY_FONT - 1, 2), places: places('lower left', 'lower right', 'upper left', 'upper right', 'lower center', 'upper center') });
+  const keys = {
+    // V against P: the legend, and the box of fitted values where V falls away from the curve.
+    pv: [legendKey('legend'), {
+      kind: 'text', name: 'values', text: box.join('<br>'), font: keyFont, ...textSize(box, KEY_FONT, 5),
+      style: { ...frame, borderpad: 4 },
+      places: corners('lower left', 'upper right', 'lower right', 'upper left', 'upper center', 'lower center'),
+    }],
+    // f-F: the legend and the note on the points left out.
+    ff: kept.length ? [legendKey('legend2'), ...(leftOut.length ? [{
+      kind: 'text', name: 'left out', text: leftOut.join('<br>'), font: { size: KEY_FONT - 1, color: '#4d4d4d' },
+      ...textSize(leftOut, KEY_FONT - 1, 2), style: {},
+      places: corners('lower left', 'lower right', 'upper left', 'upper right', 'lower center', 'upper center'),
+    }] : [])] : [],
+    // The ellipses: their legend.
+    el: ellipses ? [legendKey('legend3')] : [],
+  };
+  const obstaclesFf = [
+    ...kept.map((s) => ({ x: s.f, y: s.F, dx: carried ? s.sigmaF : 0, dy: carried ? s.sigmaNormal : 0 })),
+    ...fGrid.map((f, i) => ({ x: f, y: curves.normalizedPressures[i] })),
+  ];
+  const obstaclesEl = ellipses ? [...ellipses.flatMap((e) => e.xs.map((xv, i) => ({ x: xv, y: e.ys[i] }))),
+    { x: rows[1].value, y: rows[2].value }] : [];
+  const obstacles = { pv: obstaclesPv, ff: obstaclesFf, el: obstaclesEl };
+  const ranges = {
+    pv: { x: held(obstaclesPv.map((o) => o.x), obstaclesPv.map((o) => o.dx)), y: held(obstaclesPv.map((o) => o.y), obstaclesPv.map((o) => o.dy)) },
+    ff: kept.length ? { x: held(obstaclesFf.map((o) => o.x), obstaclesFf.map((o) => o.dx)), y: held(obstaclesFf.map((o) => o.y), obstaclesFf.map((o) => o.dy)) } : null,
+    el: ellipses ? { x: padded(ellipses[1].xs), y: padded(ellipses[1].ys) } : null,
+  };
+  // Two columns: each key inside its panel, clear of the data. One column: the
+  // keys of each panel above it, one under another.
+  let at;
+  let height = view.height;
+  const boxes = {};
+  if (narrow) {
+    const stack = stacked(keys, view.width - margin.l - margin.r);
+    at = stack.at;
+    Object.assign(boxes, stack.boxes);
+    height = stack.height + margin.t + margin.b;
+  } else {
+    at = panels();
+    const plot = { width: view.width - margin.l - margin.r, height: view.height - margin.t - margin.b };
+    for (const name of ['pv', 'ff', 'el']) {
+      if (!keys[name].length) continue;
+      const placed = placeKeys(at[name], ranges[name], plot, obstacles[name], keys[name]);
+      boxes[name] = placed.boxes;
+      ranges[name].y = placed.yRange;
     }
-    const ffKeys = placeKeys(at.ff, { x: ffX, y: ffY }, plot, obstaclesFf, keys);
-    legends.legend2 = legendAt(ffKeys.boxes[0]);
-    if (leftOut.length) {
-      annotations.push(textAt(ffKeys.boxes[1], leftOut.join('<br>'), { font: { size: KEY_FONT - 1, color: '#4d4d4d' }, name: 'left out' }));
-    }
-    ffRange = { x: ffX, y: ffKeys.yRange };
   }
+  const legends = {};
+  const annotations = [];
+  for (const name of ['pv', 'ff', 'el']) {
+    keys[name].forEach((k, i) => {
+      const where = anchored(boxes[name][i]);
+      if (k.kind === 'legend') legends[k.id] = { ...frame, font: keyFont, ...where };
+      else {
+        annotations.push({
+          text: k.text, name: k.name, showarrow: false, xref: 'paper', yref: 'paper', align: 'left', font: k.font, ...k.style, ...where,
+        });
+      }
+    });
+  }
+  if (data.pvt) legends.legend.title = { text: `data${withSigmas ? ' ±1σ' : ''} and fitted EoS at`, font: keyFont };
   const message = (panel, text) => ({
     text, showarrow: false, xref: 'paper', yref: 'paper', font: { size: 12, color: '#5a6472' },
     x: (panel.x[0] + panel.x[1]) / 2, y: (panel.y[0] + panel.y[1]) / 2,
@@ -348,22 +404,9 @@ export function figureOf(engine, fitted, view) {
   if (!kept.length) {
     annotations.push(message(at.ff, !hasStrain ? 'no f-F plot for Murnaghan' : 'no points away from zero strain'));
   }
-
-  // (d) the ellipses and their legend.
-  let elRange = null;
-  if (ellipses) {
-    const obstaclesEl = [...ellipses.flatMap((e) => e.xs.map((xv, i) => ({ x: xv, y: e.ys[i] }))), { x: rows[1].value, y: rows[2].value, dx: 0, dy: 0 }];
-    const elX = padded(ellipses[1].xs);
-    const elY = padded(ellipses[1].ys);
-    const elLabels = traces.filter((t) => t.legend === 'legend3').map((t) => t.name);
-    const elKeys = placeKeys(at.el, { x: elX, y: elY }, plot, obstaclesEl, [
-      { ...legendSize(elLabels, KEY_FONT), places: places('upper right', 'upper left', 'lower left', 'lower right', 'upper center', 'lower center') },
-    ]);
-    legends.legend3 = legendAt(elKeys.boxes[0]);
-    elRange = { x: elX, y: elKeys.yRange };
-  } else {
-    annotations.push(message(at.el, "K0 and K' not both refined:<br>no joint confidence ellipse"));
-  }
+  if (!ellipses) annotations.push(message(at.el, "K0 and K' not both refined:<br>no joint confidence ellipse"));
+  const ffRange = ranges.ff;
+  const elRange = ranges.el;
 
   const axis = (domain, title, extra = {}) => ({
     domain, title: { text: title, font: { size: 12 } }, automargin: true, zeroline: false, gridcolor: '#e3e7ec', ...extra,
@@ -372,12 +415,14 @@ export function figureOf(engine, fitted, view) {
   if (data.pvt) notes.push('f-F: each point at V0(T) of its temperature; the line at T(ref).');
   const layout = {
     title: { text: plotText(view.title), font: { size: 15 } },
+    font: { family: FONT_FAMILY },
     showlegend: true,
     ...legends,
     margin,
+    height: narrow ? height : undefined,
     hovermode: 'closest',
-    xaxis: axis(at.pv.x, '', { anchor: 'y', showticklabels: false, range: pvX }),
-    yaxis: axis(at.pv.y, linear ? `cell edge a (${vUnit})` : `volume V (${vUnit})`, { anchor: 'x', range: pvKeys.yRange }),
+    xaxis: axis(at.pv.x, '', { anchor: 'y', showticklabels: false, range: ranges.pv.x }),
+    yaxis: axis(at.pv.y, linear ? `cell edge a (${vUnit})` : `volume V (${vUnit})`, { anchor: 'x', range: ranges.pv.y }),
     xaxis2: axis(at.res.x, `pressure P (${pUnit})`, { anchor: 'y2', matches: 'x' }),
     yaxis2: axis(at.res.y, `ΔP (${pUnit})`, { anchor: 'x2', zeroline: true, zerolinecolor: CURVE_COLOR }),
     xaxis3: axis(at.ff.x, words.x, { anchor: 'y3', visible: !!ffRange, ...(ffRange ? { range: ffRange.x } : {}) }),
@@ -389,7 +434,9 @@ export function figureOf(engine, fitted, view) {
     plot_bgcolor: '#ffffff',
   };
   const summary = summaryOf({ fitted, units, kept: kept.length, leftOut: strain.points.length - kept.length, ellipses, hasStrain, residuals });
-  return { traces, layout, ellipses, notes, summary, leftOut, strain };
+  return {
+    traces, layout, ellipses, notes, summary, leftOut, strain, height,
+  };
 }
 
 // The figure in words, for those who do not see it: what each panel shows,

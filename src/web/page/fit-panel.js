@@ -154,6 +154,8 @@ export function showFigure(engine, fitted, units) {
   const shown = figure.figureOf(engine, fitted, {
     narrow: isNarrow, units, width: box.width || 1000, height: box.height || 620, title: figureTitle(fitted),
   });
+  // One column is as tall as its panels and keys need.
+  ui.figure.style.height = isNarrow ? `${shown.height}px` : '';
   const drawn = figure.draw(ui.figure, shown);
   ui.figureCaption.textContent = [caption(isNarrow), ...shown.notes].join(' ');
   ui.figureView.setAttribute('aria-label', shown.summary);
