@@ -199,6 +199,12 @@ await phone.$eval('#figure-heading', (n) => n.scrollIntoView({ block: 'start' })
 await phone.screenshot({ path: join(OUT, 'phone-390x844-figure.png') });
 await phone.locator('#figure').screenshot({ path: join(OUT, 'phone-figure-alone.png') });
 await screenshot(phone, 'phone-whole-page');
+// And back to a wide screen: two columns again, at the height of the style sheet.
+await phone.setViewportSize({ width: 1280, height: 800 });
+await phone.waitForFunction(() => document.getElementById('figure-caption').textContent.startsWith('Top left'));
+await phone.waitForTimeout(300);
+checkEqual(JSON.stringify(await keysOverData(phone)), '[]', 'from a phone to 1280 x 800: keys over the data');
+checkEqual(await phone.$eval('#figure', (n) => Math.round(n.getBoundingClientRect().height)), 620, 'the figure\'s height in two columns');
 pageKeptWorking(phone);
 await browser.close();
 finish();

@@ -150,12 +150,14 @@ function caption(isNarrow) {
 
 export function showFigure(engine, fitted, units) {
   const isNarrow = narrow();
+  // Two columns fill the height the style sheet gives; one column sets its own.
+  if (!isNarrow) ui.figure.style.height = '';
   const box = ui.figure.getBoundingClientRect();
   const shown = figure.figureOf(engine, fitted, {
     narrow: isNarrow, units, width: box.width || 1000, height: box.height || 620, title: figureTitle(fitted),
   });
   // One column is as tall as its panels and keys need.
-  ui.figure.style.height = isNarrow ? `${shown.height}px` : '';
+  if (isNarrow) ui.figure.style.height = `${shown.height}px`;
   const drawn = figure.draw(ui.figure, shown);
   ui.figureCaption.textContent = [caption(isNarrow), ...shown.notes].join(' ');
   ui.figureView.setAttribute('aria-label', shown.summary);
