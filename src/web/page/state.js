@@ -28,6 +28,8 @@
 // The families, their short names and the parameters' names are the engine's
 // (tables.js, read at start-up); defaultState and the fragment need them.
 import { families, parameterKeys, shortName, shortNames } from './tables.js';
+// A number as the console reads one.
+import { isNumber } from './ui.js';
 
 const SIGMA_KEYS = ['P', 'T', 'V'];
 export const DEFAULT_TREF = 298;
@@ -99,7 +101,6 @@ function pairs(hash, notes) {
   return out;
 }
 
-const isNumber = (text) => /^[+-]?(\d+\.?\d*|\.\d+)([eEdD][+-]?\d+)?$/.test(text.trim());
 // A flag: 1 or 0.
 function flag(p, key, notes) {
   if (!p.has(key)) return false;
