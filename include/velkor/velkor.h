@@ -17,6 +17,7 @@
 //   velkor/energy.h         the E(V) of every EoS and its derivatives, starting
 //                           values from E-V data, energy units, the Delta,
 //                           epsilon and nu of two E(V) curves
+//   velkor/energy_fit.h     the least-squares fit of an E(V) to E-V data
 #pragma once
 
 #include "velkor/compare.h"
@@ -24,6 +25,7 @@
 #include "velkor/data.h"
 #include "velkor/distributions.h"
 #include "velkor/energy.h"
+#include "velkor/energy_fit.h"
 #include "velkor/eos.h"
 #include "velkor/families.h"
 #include "velkor/fit.h"
