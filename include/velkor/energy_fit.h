@@ -44,7 +44,7 @@ struct EnergyFitProblem {
   // Weights 1 / sigma_E^2 from one sigma of E per point (in `unit`) when
   // sigmaInWeights, else unit weights: computed energies carry no sigma.
   bool sigmaInWeights = false;
-  std::span<const double> sigmaE;  // not copied; read only with sigmaInWeights
+  std::span<const double> sigmaE{};  // not copied; read only with sigmaInWeights
 };
 
 // The parameters an E-V fit of this family and order may refine: E0, V0, K0

@@ -18,6 +18,8 @@
 //                           values from E-V data, energy units, the Delta,
 //                           epsilon and nu of two E(V) curves
 //   velkor/energy_fit.h     the least-squares fit of an E(V) to E-V data
+//   velkor/energy_compare.h every E(V) fitted to one E-V data set, judged as
+//                           velkor/compare.h judges P-V fits
 #pragma once
 
 #include "velkor/compare.h"
@@ -25,6 +27,7 @@
 #include "velkor/data.h"
 #include "velkor/distributions.h"
 #include "velkor/energy.h"
+#include "velkor/energy_compare.h"
 #include "velkor/energy_fit.h"
 #include "velkor/eos.h"
 #include "velkor/families.h"
