@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -252,6 +254,48 @@ TEST(EnergyCompare, ADatumThatCarriesTheWeightIsNamedByItsVolumeAndEnergy) {
   EXPECT_TRUE(note->ends_with(": it outweighs all the other data together, so the fit is held at it and the ESDs of "
                               "what it fixes rest on its sigma alone; check that sigma"))
       << *note;
+}
+
+// examples/ev/ev.csv: comment lines, a header, then "V,E" per line.
+std::vector<EnergyPoint> exampleData() {
+  std::ifstream in(std::string(VELKOR_TEST_DIR) + "/../examples/ev/ev.csv");
+  std::vector<EnergyPoint> points;
+  std::string line;
+  bool header = false;
+  while (std::getline(in, line)) {
+    if (line.starts_with("#")) continue;
+    if (!header) {
+      header = true;
+      continue;
+    }
+    std::istringstream fields(line);
+    EnergyPoint p{};
+    char comma = 0;
+    fields >> p.v >> comma >> p.e;
+    points.push_back(p);
+  }
+  return points;
+}
+
+// The example of E-V data (a Vinet curve of silicon per atom with 0.02 meV of
+// noise, examples/make_energy_data.py): every form converges with its minimum
+// among the volumes, and the Vinet fit is within three ESDs of the curve that
+// made it.
+TEST(EnergyCompare, TheExampleDataSet) {
+  const std::vector<EnergyPoint> data = exampleData();
+  ASSERT_EQ(data.size(), 9u);
+  const EnergyComparison c = compareEnergyEos({.data = data});
+  for (const EnergyCompareRow& row : c.rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(row.result.end, FitEnd::kConverged);
+    EXPECT_TRUE(row.result.minimumSampled);
+  }
+  const EnergyFitResult& v = c.rows[kV].result;
+  const double stated[] = {-5.4236, 20.45, 88.0, 4.25};
+  for (int i = 0; i < 4; ++i) {
+    const double value = i == 0 ? v.e0 : v.eos.params[i - 1];
+    EXPECT_LE(std::fabs(value - stated[i]), 3.0 * v.last().rows[i].esd) << i;
+  }
 }
 
 // The sections of an E-V table, from the formats of the cells: the heading
