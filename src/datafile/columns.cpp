@@ -124,7 +124,14 @@ std::vector<std::u32string> fieldsOf(Text line, std::optional<char32_t> separato
   return fields;
 }
 
-std::string inQuotes(Text s) { return "\"" + encodeUtf8(s) + "\""; }
+// Appended piece by piece: at -O3 GCC 12 takes the insert at the front that
+// "literal" + string makes for an overlapping copy (a false -Wrestrict).
+std::string inQuotes(Text s) {
+  std::string quoted(1, '"');
+  quoted += encodeUtf8(s);
+  quoted += '"';
+  return quoted;
+}
 
 // The file as text lines, refusals of its lines and of its names.
 struct Header {
@@ -329,7 +336,10 @@ ColumnFile readColumnText(std::string_view bytes, const ColumnOptions& options) 
   }
   // READ's own reading of the column line gives the field of each quantity.
   std::string formatLine = "FORMAT";
-  for (Key k : order) formatLine += " " + std::string(kKeywords[k]);
+  for (Key k : order) {
+    formatLine += ' ';
+    formatLine += kKeywords[k];
+  }
   const ColumnMap columns = mapColumns(rankKeywords(headerText(formatLine)));
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     const Row& row = table.rows[r];
