@@ -22,6 +22,8 @@
 //                           velkor/compare.h judges P-V fits
 #pragma once
 
+#include "velkor/answers.h"
+#include "velkor/columns.h"
 #include "velkor/compare.h"
 #include "velkor/confidence.h"
 #include "velkor/data.h"

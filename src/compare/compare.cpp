@@ -69,27 +69,14 @@ int isothermCount(const CompareProblem& problem) {
   return problem.thermal ? static_cast<int>(isotherms(points).size()) : 1;
 }
 
-// The indices of the usable points of P-V-T data in isotherms, grouped as
-// isotherms() groups them (sorted by temperature, a new isotherm after a gap
-// of more than kIsothermGap); none for isothermal data.
+// The indices of the usable points of P-V-T data in their isotherms, as
+// isotherms() groups them; none for isothermal data.
 std::vector<std::vector<std::size_t>> isothermIndices(const CompareProblem& problem) {
   std::vector<std::vector<std::size_t>> groups;
   if (!problem.thermal) return groups;
-  const std::span<const DataPoint> data = problem.data;
-  std::vector<std::size_t> order;
-  for (std::size_t k = 0; k < data.size(); ++k) {
-    const DataPoint& d = data[k];
-    if (std::isfinite(d.pressure) && std::isfinite(d.volume) && std::isfinite(d.temperature) && d.volume > 0.0)
-      order.push_back(k);
-  }
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return data[a].temperature < data[b].temperature; });
-  for (const std::size_t k : order) {
-    if (!groups.empty() && data[k].temperature - data[groups.back().back()].temperature <= kIsothermGap) {
-      groups.back().push_back(k);
-    } else {
-      groups.push_back({k});
-    }
+  for (const std::vector<IsothermPoint>& isotherm : isotherms(usablePoints(problem.data))) {
+    std::vector<std::size_t>& group = groups.emplace_back();
+    for (const IsothermPoint& q : isotherm) group.push_back(q.index);
   }
   return groups;
 }

@@ -34,9 +34,14 @@ std::string threeDigits(double x) {
 std::string percent(double level) { return printed("%g", 100.0 * level) + " %"; }
 
 // The level of one step of the order choice: "0.05", or "0.05/2" for two tests.
+// Appended piece by piece: at -O3 GCC 12 takes the insert at the front that
+// "literal" + string makes for an overlapping copy (a false -Wrestrict).
 std::string stepLevel(const OrderStep& step) {
   std::string words = printed("%g", kSignificance);
-  if (step.tests.size() > 1) words += "/" + std::to_string(step.tests.size());
+  if (step.tests.size() > 1) {
+    words += '/';
+    words += std::to_string(step.tests.size());
+  }
   return words;
 }
 
@@ -61,8 +66,13 @@ std::string stepWords(const OrderStep& step, const std::vector<OrderTest>& tests
   const bool several = step.tests.size() > 1;
   const std::string rule = step.rejected ? (several ? "the least below " : "below ")
                                          : (several ? "none below " : "not below ");
-  return rows[step.row].name + (step.rejected ? " rejected: " : " not rejected: ") + join(ps, ", ") + ", " + rule +
-         stepLevel(step);
+  std::string words = rows[step.row].name;
+  words += step.rejected ? " rejected: " : " not rejected: ";
+  words += join(ps, ", ");
+  words += ", ";
+  words += rule;
+  words += stepLevel(step);
+  return words;
 }
 
 // The number of a value in words: the share of a weight as a percentage, "over

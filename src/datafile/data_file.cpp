@@ -1,6 +1,7 @@
 #include "datafile/data_file.h"
 
 #include <array>
+#include <cmath>
 #include <exception>
 
 #include "velkor/data.h"
@@ -14,6 +15,8 @@ constexpr std::array<std::string_view, kKeywordCount> kLetters{"PRES", "TEMP", "
 constexpr std::array<std::string_view, kKeywordCount> kEchoNames{"PRESS ", "TEMP  ", "VOLUME", "SIGP  ",
                                                                 "SIGT  ", "SIGV  ", "LINEAR", "SIGL  "};
 constexpr std::size_t kEchoWidth = 50;
+// Values adding up to less than this in magnitude make a line that is skipped.
+constexpr double kZeroSum = 0.000001;
 }  // namespace
 
 bool LineReader::next(std::string& line) {
@@ -120,6 +123,12 @@ ColumnMap mapColumns(const ColumnKeywords& k) {
 
 bool readDataValues(std::string_view line, std::span<double> values) {
   return readReals(line, values, kDataFieldWidth, kDataFieldDecimals);
+}
+
+bool isSkippedDataLine(std::span<const double> values) {
+  double sum = 0.0;
+  for (double v : values) sum += v;
+  return std::fabs(sum) < kZeroSum;
 }
 
 }  // namespace velkor

@@ -76,4 +76,8 @@ ColumnMap mapColumns(const ColumnKeywords& k);
 // The first n values of a data line; false when one of them is not a number.
 bool readDataValues(std::string_view line, std::span<double> values);
 
+// A data line whose values add up to less than 1e-6 in magnitude (summed in
+// the order of its fields) is skipped, as an empty line or a line of zeros.
+bool isSkippedDataLine(std::span<const double> values);
+
 }  // namespace velkor

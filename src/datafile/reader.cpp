@@ -16,8 +16,6 @@ namespace velkor {
 
 namespace {
 
-// Values adding up to less than this in magnitude make a line that is skipped.
-constexpr double kZeroSum = 0.000001;
 // Temperatures within this of Tref count as the reference temperature.
 constexpr double kIsothermalBand = 1.0;
 
@@ -49,9 +47,7 @@ bool readDataLines(LineReader& lines, const ColumnMap& columns, DataFile& file) 
       file.line = static_cast<int>(file.points.size()) + 1;
       return false;
     }
-    double sum = 0.0;
-    for (double v : fields) sum += v;
-    if (std::fabs(sum) < kZeroSum) continue;  // an empty line or a line of zeros
+    if (isSkippedDataLine(fields)) continue;  // an empty line or a line of zeros
     if (file.points.size() == static_cast<std::size_t>(kMaxFilePoints)) {
       file.error = DataFileError::kTooMany;
       return false;
@@ -65,26 +61,22 @@ bool readDataLines(LineReader& lines, const ColumnMap& columns, DataFile& file) 
   return true;
 }
 
-// Pressures and sigmas of P and T as read; volumes as read, or the cubes of
-// the cell edges with sigma(V) = 3 a^2 sigma(a); temperatures as read.
-void formWorkingValues(DataFile& file) {
-  for (DataPoint& p : file.points) {
-    p.pressure = p.read[kColPressure];
-    p.temperature = p.read[kColTemperature];
-    p.sigmaP = p.read[kColSigmaP];
-    p.sigmaT = p.read[kColSigmaT];
-    if (file.linear) {
-      const ValueSigma v = linearVolumeConvert(p.read[kColVolume], p.read[kColSigmaV], LinearConversion::kEdgeToVolume);
-      p.volume = v.value;
-      p.sigmaV = v.sigma;
-    } else {
-      p.volume = p.read[kColVolume];
-      p.sigmaV = p.read[kColSigmaV];
-    }
+}  // namespace
+
+void formWorkingValues(DataPoint& p, bool linear) {
+  p.pressure = p.read[kColPressure];
+  p.temperature = p.read[kColTemperature];
+  p.sigmaP = p.read[kColSigmaP];
+  p.sigmaT = p.read[kColSigmaT];
+  if (linear) {
+    const ValueSigma v = linearVolumeConvert(p.read[kColVolume], p.read[kColSigmaV], LinearConversion::kEdgeToVolume);
+    p.volume = v.value;
+    p.sigmaV = v.sigma;
+  } else {
+    p.volume = p.read[kColVolume];
+    p.sigmaV = p.read[kColSigmaV];
   }
 }
-
-}  // namespace
 
 DataFile readDataStream(std::streambuf* in) {
   DataFile file;
@@ -107,7 +99,7 @@ DataFile readDataStream(std::streambuf* in) {
     file.error = DataFileError::kEmpty;
     return file;
   }
-  formWorkingValues(file);
+  for (DataPoint& p : file.points) formWorkingValues(p, file.linear);
   return file;
 }
 

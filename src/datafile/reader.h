@@ -12,6 +12,12 @@ namespace velkor {
 
 DataFile readDataStream(std::streambuf* in);
 
+// The working values of a point from the quantities as read (p.read):
+// pressures, temperatures and the sigmas of P and T as read; volumes as read,
+// or the cubes of the cell edges with sigma(V) = 3 a^2 sigma(a) formed by
+// linearVolumeConvert.
+void formWorkingValues(DataPoint& p, bool linear);
+
 // Only an existing regular file is opened: a folder, a device or a pipe is
 // refused like a missing file (reading a pipe or a device could block forever).
 bool openDataFile(const std::string& name, std::ifstream& file);

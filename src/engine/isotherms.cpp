@@ -21,9 +21,10 @@ std::vector<std::vector<IsothermPoint>> isotherms(std::vector<IsothermPoint> poi
 
 std::vector<IsothermPoint> usablePoints(std::span<const DataPoint> data) {
   std::vector<IsothermPoint> points;
-  for (const DataPoint& d : data) {
+  for (std::size_t k = 0; k < data.size(); ++k) {
+    const DataPoint& d = data[k];
     if (std::isfinite(d.pressure) && std::isfinite(d.volume) && std::isfinite(d.temperature) && d.volume > 0.0)
-      points.push_back({d.pressure, d.temperature, d.volume});
+      points.push_back({d.pressure, d.temperature, d.volume, k});
   }
   return points;
 }

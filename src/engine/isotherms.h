@@ -3,6 +3,7 @@
 // comparison of fits (which thermal parameters the data can fix) group alike.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -15,6 +16,7 @@ inline constexpr double kIsothermGap = 5.0;
 
 struct IsothermPoint {
   double p, t, v;
+  std::size_t index = 0;  // the point's place in the data set
 };
 
 // The points in isotherms, each in order of temperature (points of equal
@@ -22,7 +24,7 @@ struct IsothermPoint {
 std::vector<std::vector<IsothermPoint>> isotherms(std::vector<IsothermPoint> points);
 
 // The usable points of a data set: pressure, temperature and volume finite,
-// volume above 0.
+// volume above 0, each with its index in the data.
 std::vector<IsothermPoint> usablePoints(std::span<const DataPoint> data);
 
 }  // namespace velkor

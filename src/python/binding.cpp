@@ -474,9 +474,14 @@ py::tuple fitTexts(const FitRun& run) {
 
 // velkor.compare's part of the module (compare.cpp).
 void bindCompare(py::module_& m);
+// velkor.read_columns's part, and the answers velkor-data's sessions give (columns.cpp).
+void bindColumns(py::module_& m);
 
 PYBIND11_MODULE(_core, m) {
   m.doc() = "The VELKOR engine, bound for the package velkor (use velkor, not this module).";
+  // The project's version, as CMakeLists.txt's project() gives it.
+  m.attr("version") = VELKOR_VERSION;
+  bindColumns(m);
 
   py::class_<velkor::Eos>(m, "EosValue", "An equation of state as the engine holds it (raw units).")
       .def(py::init<>())

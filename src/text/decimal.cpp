@@ -6,12 +6,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace velkor {
 
 namespace {
 
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
+
+// Significant digits kept of a longer decimal, before a sticky 1: no midpoint
+// between two doubles has more than 767 significant digits.
+constexpr std::size_t kSignificantKept = 768;
+// Exponents are held within this (a long may have 32 bits); beyond it every
+// decimal of fewer digits than that is infinite or zero.
+constexpr long kExponentBound = 100000000L;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -36,6 +44,16 @@ std::size_t decimalText(char (&text)[kTextRoom], std::string_view digits, long e
   char* const end = std::to_chars(text + digits.size() + 1, text + kTextRoom - 1, exponent).ptr;  // 20 characters at most
   *end = '\0';
   return static_cast<std::size_t>(end - text);
+}
+
+// The same form on the heap, for any number of digits.
+std::string longDecimalText(std::string_view digits, long exponent) {
+  std::string text(digits);
+  text.push_back('e');
+  char number[24];
+  char* const end = std::to_chars(number, number + sizeof number, exponent).ptr;
+  text.append(number, end);
+  return text;
 }
 
 }  // namespace
@@ -64,15 +82,22 @@ std::size_t fixedDigitsPrintf(double a, int d, std::span<char> buffer) {
 // strtod is correctly rounded in glibc and in musl, and gives infinity on
 // overflow and the rounded denormal or zero on underflow, as asked. It reports
 // both in errno, which no caller here reads, so errno is left as it was.
-double nearestDoubleStrtod(std::string_view digits, long exponent) {
-  if (!readableDigits(digits)) return kNotANumber;
-  char text[kTextRoom];
-  const std::size_t n = decimalText(text, digits, exponent);
+namespace {
+// strtod of a text of the form decimalText writes, n characters long.
+double strtodOfText(const char* text, std::size_t n) {
   const int savedErrno = errno;
   char* end = nullptr;
   const double value = std::strtod(text, &end);
   errno = savedErrno;
   return end == text + n ? value : kNotANumber;
+}
+}  // namespace
+
+double nearestDoubleStrtod(std::string_view digits, long exponent) {
+  if (!readableDigits(digits)) return kNotANumber;
+  char text[kTextRoom];
+  const std::size_t n = decimalText(text, digits, exponent);
+  return strtodOfText(text, n);
 }
 
 #if VELKOR_LIBRARY_DECIMAL
@@ -89,10 +114,9 @@ std::size_t fixedDigitsToChars(double a, int d, std::span<char> buffer) {
 // std::from_chars reports a value out of range either way without the value:
 // one of at least 1 (its first significant digit at a power of ten of 0 or
 // more) overflowed, a smaller one underflowed to zero.
-double nearestDoubleFromChars(std::string_view digits, long exponent) {
-  if (!readableDigits(digits)) return kNotANumber;
-  char text[kTextRoom];
-  const std::size_t n = decimalText(text, digits, exponent);
+namespace {
+// from_chars of a text of the form decimalText writes, n characters long.
+double fromCharsOfText(const char* text, std::size_t n, std::string_view digits, long exponent) {
   double value = 0.0;
   const auto [end, ec] = std::from_chars(text, text + n, value);
   if (ec == std::errc::result_out_of_range) {
@@ -101,6 +125,14 @@ double nearestDoubleFromChars(std::string_view digits, long exponent) {
     return exponent >= 0 || leading + exponent >= 0 ? kInfinity : 0.0;
   }
   return ec == std::errc{} && end == text + n ? value : kNotANumber;
+}
+}  // namespace
+
+double nearestDoubleFromChars(std::string_view digits, long exponent) {
+  if (!readableDigits(digits)) return kNotANumber;
+  char text[kTextRoom];
+  const std::size_t n = decimalText(text, digits, exponent);
+  return fromCharsOfText(text, n, digits, exponent);
 }
 
 #endif
@@ -116,6 +148,15 @@ double nearestDouble(std::string_view digits, long exponent) {
   return decimal_detail::nearestDoubleFromChars(digits, exponent);
 }
 
+namespace {
+// A decimal longer than the fixed buffer: its text on the heap, read by the
+// converter the program uses.
+double nearestDoubleOfLongText(std::string_view digits, long exponent) {
+  const std::string text = longDecimalText(digits, exponent);
+  return decimal_detail::fromCharsOfText(text.data(), text.size(), digits, exponent);
+}
+}  // namespace
+
 #else
 
 std::size_t fixedDigits(double a, int d, std::span<char> buffer) {
@@ -125,6 +166,35 @@ double nearestDouble(std::string_view digits, long exponent) {
   return decimal_detail::nearestDoubleStrtod(digits, exponent);
 }
 
+namespace {
+double nearestDoubleOfLongText(std::string_view digits, long exponent) {
+  const std::string text = longDecimalText(digits, exponent);
+  return decimal_detail::strtodOfText(text.data(), text.size());
+}
+}  // namespace
+
 #endif
+
+double nearestDoubleOfAnyLength(std::string_view digits, long exponent) {
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return kNotANumber;
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string_view::npos) return 0.0;
+  const std::size_t last = digits.find_last_not_of('0');
+  std::string_view significant = digits.substr(first, last + 1 - first);
+  // The trailing zeros go into the exponent (saturating: far beyond any double
+  // either way, the value is infinite or zero all the same).
+  const long trailing = static_cast<long>(digits.size() - 1 - last);
+  long scale = exponent > kExponentBound - trailing ? kExponentBound : exponent + trailing;
+  if (significant.size() <= kMaxDecimalDigits) return nearestDouble(significant, scale);
+  std::string kept;
+  if (significant.size() > kSignificantKept) {
+    kept.assign(significant.substr(0, kSignificantKept));
+    kept.push_back('1');
+    const long cut = static_cast<long>(significant.size() - kSignificantKept - 1);
+    scale = scale > kExponentBound - cut ? kExponentBound : scale + cut;
+    significant = kept;
+  }
+  return nearestDoubleOfLongText(significant, scale);
+}
 
 }  // namespace velkor

@@ -45,6 +45,14 @@ inline constexpr std::size_t kMaxDecimalDigits = 128;
 // empty, too long or holds anything but digits.
 double nearestDouble(std::string_view digits, long exponent);
 
+// The double nearest digits x 10^exponent for any number of digits (at least
+// one, digits only, leading zeros allowed), rounded as nearestDouble rounds;
+// not-a-number for an empty text or one with anything but digits. A decimal of
+// more than 768 significant digits is read as its first 768 followed by a 1:
+// no midpoint between two doubles has more than 767 significant digits, so the
+// two lie on the same side of every midpoint and round alike.
+double nearestDoubleOfAnyLength(std::string_view digits, long exponent);
+
 // Both implementations, for the tests that hold one against the other; the
 // program calls the two functions above.
 namespace decimal_detail {

@@ -27,7 +27,7 @@ cmake --build "$build" -j2
 transcripts=$root/tests/transcripts
 seeds=$build/seeds
 rm -rf "$seeds"
-mkdir -p "$seeds"/fuzz_fields "$seeds"/fuzz_datafile "$seeds"/fuzz_session "$seeds"/fuzz_engine
+mkdir -p "$seeds"/fuzz_fields "$seeds"/fuzz_datafile "$seeds"/fuzz_session "$seeds"/fuzz_engine "$seeds"/fuzz_columns
 n=0
 for input in "$transcripts"/*.in; do
   cp "$input" "$seeds/fuzz_session/"
@@ -55,8 +55,22 @@ for code in 1 2 3 4; do
   done
 done
 
+# The column reader's target starts from the quick start's CSV file and the
+# table of column files the tools share, each behind the setting of its options.
+{ printf '\000'; cat "$root/examples/quickstart/pv.csv"; } > "$seeds/fuzz_columns/quickstart"
+if command -v python3 > /dev/null; then
+  python3 - "$root/tests/web/column_cases.json" "$seeds/fuzz_columns" <<'PY'
+import json, os, sys
+for k, case in enumerate(json.load(open(sys.argv[1], encoding='utf-8'))):
+    options = case.get('options', {})
+    setting = (1 if options.get('decimalComma') else 0) | (2 if options.get('columns') == 'P,V' else 0)
+    with open(os.path.join(sys.argv[2], 'case%d' % k), 'wb') as f:
+        f.write(bytes([setting]) + case['text'].encode('utf-8'))
+PY
+fi
+
 status=0
-for target in fuzz_fields fuzz_datafile fuzz_session fuzz_engine; do
+for target in fuzz_fields fuzz_datafile fuzz_session fuzz_engine fuzz_columns; do
   corpus=$build/corpus/$target
   mkdir -p "$corpus" "$build/artifacts"
   case $target in
@@ -64,6 +78,7 @@ for target in fuzz_fields fuzz_datafile fuzz_session fuzz_engine; do
     fuzz_datafile) limits=(-max_len=65536) ;;
     fuzz_session) limits=(-max_len=4096 -dict="$here/session.dict") ;;
     fuzz_engine) limits=(-max_len=4096) ;;
+    fuzz_columns) limits=(-max_len=16384) ;;
   esac
   echo "== $target for ${seconds}s"
   if ! "$build/$target" -max_total_time="$seconds" -timeout=1200 -rss_limit_mb=4096 -print_final_stats=1 \

@@ -40,7 +40,8 @@ def public(obj):
 
 
 SURFACE = [velkor.read_data, velkor.fit, velkor.Data, velkor.Eos, velkor.Fit, velkor.DataFileError,
-           velkor.plot.figure, velkor.plot.ellipse]
+           velkor.plot.figure, velkor.plot.ellipse, velkor.read_columns, velkor.ColumnFileError,
+           velkor.starting_eos, velkor.fit_report_pauses, velkor.real_answer]
 
 
 @pytest.mark.parametrize("obj", SURFACE, ids=lambda o: o.__name__)
@@ -82,9 +83,11 @@ def test_the_stubs_name_the_surface_with_its_arguments():
         obj = getattr(velkor, name)
         if inspect.isfunction(obj):
             assert arguments(stub[name]) == list(inspect.signature(obj).parameters), name
-        if inspect.isclass(obj) and obj is not velkor.DataFileError:
+        if inspect.isclass(obj):
             members = stub[name]
-            for member in public(obj):
+            # An exception's own members; those of Exception are Python's.
+            inherited = set(public(Exception)) if issubclass(obj, Exception) else set()
+            for member in (m for m in public(obj) if m not in inherited):
                 assert member in members, "%s.%s" % (name, member)
                 m = getattr(obj, member)
                 if inspect.isfunction(m):
@@ -107,10 +110,12 @@ def test_the_examples_of_the_docstrings_run():
     # (The BM3 volume at 10 GPa there, 70.6397, is the root of the third-order
     # formula to 4 decimals: 70.639745 by mpmath.)
     import doctest
+    import velkor._answers
+    import velkor._columns
     import velkor._data
     import velkor._eos
     import velkor._fit
-    for module in (velkor, velkor._data, velkor._eos, velkor._fit):
+    for module in (velkor, velkor._data, velkor._eos, velkor._fit, velkor._columns, velkor._answers):
         assert doctest.testmod(module).failed == 0, module.__name__
 
 

@@ -129,20 +129,18 @@ def test_the_tools_vocabulary_is_the_modules():
         assert console.report_pauses(count) == _core.report_pauses(count)
 
 
-# velkor-data runs where the module cannot be imported: there, and only for
-# what it takes, the console's codes and pauses, which must be the engine's.
-def test_without_the_module_the_tools_keep_the_codes_and_the_pauses(monkeypatch):
+# Where the module cannot be imported, a tool that looks into the vocabulary is
+# told so, in words that say what to do.
+def test_without_the_module_the_vocabulary_says_so(monkeypatch):
     console = _tools_console()
-    codes = console.FAMILY_CODES
-    pauses = [console.report_pauses(n) for n in range(0, 101)]
     monkeypatch.setattr(console, "_binding", lambda: None)
     console._vocabulary.cache_clear()
     try:
-        assert console.FAMILY_CODES == codes
-        assert [console.report_pauses(n) for n in range(0, 101)] == pauses
-        for name in ("SERIES", "LABELS", "DISPLAY_SCALE"):
+        for name in ("FAMILY_CODES", "SERIES", "LABELS", "DISPLAY_SCALE"):
             with pytest.raises(console.module.ModuleMissing, match="needs the Python module velkor"):
                 list(getattr(console, name))
+        with pytest.raises(console.module.ModuleMissing, match="needs the Python module velkor"):
+            console.report_pauses(20)
     finally:
         monkeypatch.undo()
         console._vocabulary.cache_clear()

@@ -435,6 +435,72 @@ TEST(DecimalImplementations, AgreeOverMillionsOfCases) {
 
 #endif
 
+// ---- Decimals of any length ----------------------------------------------------
+
+// Decimals longer than nearestDouble takes, where the digits far beyond the
+// 768th decide: midpoints between neighbouring doubles (of moderate size, of
+// denormals, the overflow threshold) followed by a long run of zeros and a
+// last 1 (just above) or preceded by one unit less and a long run of nines
+// (just below), and plain midpoints with trailing zeros (exact ties, to even).
+TEST(NearestDoubleOfAnyLength, AgreesWithTheExactRoundingFarBeyondTheDigitsKept) {
+  std::mt19937_64 rng(7770);
+  auto uniform = [&](long lo, long hi) { return std::uniform_int_distribution<long>(lo, hi)(rng); };
+  const long count = scaled(2000);
+  for (long k = 0; k < count; ++k) {
+    exact::Decimal mid;
+    switch (k % 3) {
+      case 0: {
+        const exact::Binary b = exact::binaryOf(std::ldexp(1.0 + std::ldexp(static_cast<double>(rng() >> 12), -52),
+                                                           static_cast<int>(uniform(-1000, 1000))));
+        mid = exact::exactDecimal(2 * b.m + 1, b.e - 1);
+        break;
+      }
+      case 1: {
+        const exact::Binary b = exact::binaryOf(std::ldexp(static_cast<double>(rng() >> 12), -1074));
+        mid = exact::exactDecimal(2 * b.m + 1, b.e - 1);
+        break;
+      }
+      default:
+        mid = exact::exactDecimal((std::uint64_t{1} << 54) - 1, 970);  // the overflow threshold
+    }
+    const long tail = uniform(800, 1200);
+    std::string digits = mid.digits;
+    long exponent = mid.exponent;
+    switch (uniform(0, 2)) {
+      case 0:
+        digits += std::string(static_cast<std::size_t>(tail), '0') + "1";
+        exponent -= tail + 1;
+        break;
+      case 1:
+        decrementDigits(digits);
+        digits += std::string(static_cast<std::size_t>(tail), '9');
+        exponent -= tail;
+        break;
+      default:
+        digits += std::string(static_cast<std::size_t>(tail), '0');
+        exponent -= tail;
+    }
+    if (uniform(0, 1)) digits.insert(0, static_cast<std::size_t>(uniform(1, 50)), '0');
+    const double got = nearestDoubleOfAnyLength(digits, exponent);
+    ASSERT_TRUE(exact::isNearestDouble(got, digits, exponent))
+        << digits.size() << " digits e" << exponent << " read as " << std::hexfloat << got;
+  }
+}
+
+TEST(NearestDoubleOfAnyLength, AsNearestDoubleWhereBothRead) {
+  for (const auto& c : kNearestCases) {
+    EXPECT_EQ(bitsOf(nearestDoubleOfAnyLength(c.digits, c.exponent)), bitsOf(c.expected)) << c.digits;
+  }
+  EXPECT_EQ(nearestDoubleOfAnyLength(std::string(5000, '0'), 7), 0.0);
+  std::string oneAndZeros(3001, '0');  // "1000...0", built in place (GCC 12's false -Wrestrict at -O3)
+  oneAndZeros[0] = '1';
+  EXPECT_EQ(nearestDoubleOfAnyLength(oneAndZeros, -3000), 1.0);
+  EXPECT_EQ(nearestDoubleOfAnyLength("1", 100000000), kInf);
+  EXPECT_EQ(nearestDoubleOfAnyLength("1", -100000000), 0.0);
+  EXPECT_TRUE(std::isnan(nearestDoubleOfAnyLength("", 0)));
+  EXPECT_TRUE(std::isnan(nearestDoubleOfAnyLength("1.5", 0)));
+}
+
 // ---- Locale ------------------------------------------------------------------
 
 // A locale whose decimal point is not '.', made with localedef in the folder

@@ -4,17 +4,28 @@
 - A table of input files, one per format and one per fault: each format
   gives the VELKOR file written out here by hand, field by field; each fault
   ends with status 1 and a message that names the file line and its text.
+- What it says it wrote, one line per file; --version.
+- The input is never written over: an output or a session file that is the
+  input by another name, through a link or a hard link, or the file standard
+  input is read from, and a session file that is the data file, are refused
+  and leave every file as it was.
+- The session starts where the page and the engine start (velkor.starting_eos
+  of the converted file), to the digits the console's field takes.
+- Without the module velkor: one line that says so and what to install.
 - A round trip: converted files are read by velkor (READ, then LIST) and the
   listing shows the values of the input file.
 
-    data_tool_test.py VELKOR_DATA VELKOR WORKDIR
+    data_tool_test.py VELKOR_DATA VELKOR WORKDIR   (the module velkor on PYTHONPATH)
 """
 
+import math
 import os
 import re
 import shutil
 import subprocess
 import sys
+
+import velkor as velkor_module
 
 tool, velkor, work = sys.argv[1:4]
 failures = []
@@ -89,8 +100,9 @@ FAULTS = [
 ]
 
 
-def run(args, cwd):
-    return subprocess.run([sys.executable, tool] + args, cwd=cwd, capture_output=True, text=True)
+def run(args, cwd, **kwargs):
+    return subprocess.run([sys.executable, tool] + args, cwd=cwd, capture_output=True, text=True,
+                          **kwargs)
 
 
 shutil.rmtree(work, ignore_errors=True)
@@ -119,6 +131,113 @@ done = run(['blanks.txt', 'blanks.vdat'], work)
 check(done.returncode == 1 and 'exists' in done.stderr, 'existing output replaced: %r' % done.stderr)
 check(run(['--force', 'blanks.txt', 'blanks.vdat'], work).returncode == 0, '--force refused')
 check(run(['--help'], work).returncode == 0, '--help failed')
+
+# What it wrote, one line per file on standard output; nothing for standard output.
+done = run(['--force', 'csv_header.csv', 'csv_header.vdat'], work)
+check(done.stdout == 'wrote csv_header.vdat: 2 points (P, sigP, V, sigV)\n' and done.stderr == '',
+      'the line of the file written: %r %r' % (done.stdout, done.stderr))
+with open(os.path.join(work, 'one.csv'), 'w') as f:
+    f.write('a,P\n8.08,1\n')
+done = run(['one.csv', 'one.vdat'], work)
+check(done.stdout == 'wrote one.vdat: 1 point (P, a)\n', 'one point: %r' % done.stdout)
+with open(os.path.join(work, 'pv4.csv'), 'w') as f:
+    f.write('P,sigP,V\n0,0.01,74.7\n1,0.01,74.25\n2,0,73.8\n3,0.01,73.4\n')
+done = run(['--session', 'pv4.txt', 'pv4.csv', 'pv4.vdat'], work)
+check(done.returncode == 0 and done.stdout ==
+      'wrote pv4.vdat: 4 points (P, sigP, V)\nwrote pv4.txt: the answers of a session that fits a '
+      'third-order Birch-Murnaghan EoS to pv4.vdat (velkor < pv4.txt)\n'
+      and done.stderr == 'velkor-data: sigma of P has zeros: not used in the weights\n',
+      'the lines of a session: %r %r' % (done.stdout, done.stderr))
+
+# --version: VELKOR's version, as the console program prints it.
+console_version = subprocess.run([velkor, '--version'], capture_output=True, text=True).stdout.split()[1]
+done = run(['--version'], work)
+check(done.returncode == 0 and done.stdout == 'velkor-data %s\n' % console_version,
+      '--version: %d %r (the console: %s)' % (done.returncode, done.stdout, console_version))
+
+# The input is never written over, by any name; the files stay as they were.
+safe = os.path.join(work, 'safe')
+os.makedirs(safe)
+original = 'P,V\n1,70\n2,69.5\n3,69\n4,68.6\n'
+with open(os.path.join(safe, 'm.csv'), 'w') as f:
+    f.write(original)
+os.symlink('m.csv', os.path.join(safe, 'link.csv'))
+os.link(os.path.join(safe, 'm.csv'), os.path.join(safe, 'hard.csv'))
+os.makedirs(os.path.join(safe, 'sub'))
+SAME_FILES = [
+    (['--force', 'm.csv', 'm.csv'], None, 'will not write m.csv: it is the input file m.csv'),
+    (['--force', 'm.csv', './sub/../m.csv'], None, 'will not write ./sub/../m.csv: it is the input file m.csv'),
+    (['--force', 'm.csv', 'link.csv'], None, 'will not write link.csv: it is the input file m.csv'),
+    (['--force', 'link.csv', 'hard.csv'], None, 'will not write hard.csv: it is the input file link.csv'),
+    (['--force', '--session', 'hard.csv', 'm.csv', 'out.dat'], None,
+     'will not write the session to hard.csv: it is the input file m.csv'),
+    (['--force', '--session', 'out.dat', 'm.csv', 'out.dat'], None,
+     'will not write the session to out.dat: it is the output file out.dat'),
+    (['--force', '-', 'm.csv'], 'm.csv', 'will not write m.csv: it is the file standard input is read from'),
+]
+for args, stdin, words in SAME_FILES:
+    if stdin:
+        with open(os.path.join(safe, stdin)) as f:
+            done = run(args, safe, stdin=f)
+    else:
+        done = run(args, safe)
+    check(done.returncode == 1 and done.stderr == 'velkor-data: %s; name another file\n' % words
+          and done.stdout == '', '%s: status %d, %r' % (' '.join(args), done.returncode, done.stderr))
+    with open(os.path.join(safe, 'm.csv')) as f:
+        check(f.read() == original, '%s: the input was written over' % ' '.join(args))
+    check(not os.path.exists(os.path.join(safe, 'out.dat')), '%s: out.dat written' % ' '.join(args))
+check(os.path.islink(os.path.join(safe, 'link.csv')), 'the link was replaced')
+# A pipe on standard input is no file to keep.
+with open(os.path.join(safe, 'm.csv')) as f:
+    done = run(['-', 'piped.dat'], safe, input=f.read())
+check(done.returncode == 0, 'a piped input refused: %r' % done.stderr)
+
+# The session's starting values are the engine's (those the page starts from)
+# for the file written, to the digits the console reads; K' starts at 4.
+def significant_digits(text):
+    return len(text.lstrip('-').replace('.', '').lstrip('0'))
+
+for name, text in (('pv', None), ('edges', 'P,siga,a\n' + ''.join(
+        '%.2f,0.0003,%.5f\n' % (p, 8.08 * (1 + p / 190.0) ** (-1 / 13.5)) for p in range(0, 10)))):
+    folder = os.path.join(work, 'session_' + name)
+    os.makedirs(folder)
+    source = os.path.join(folder, name + '.csv')
+    if text is None:
+        shutil.copyfile(os.path.join(os.path.dirname(os.path.abspath(tool)), os.pardir, 'examples',
+                                     'quickstart', 'pv.csv'), source)
+    else:
+        with open(source, 'w') as f:
+            f.write(text)
+    done = run(['--session', 'bm3.txt', name + '.csv', name + '.dat'], folder)
+    check(done.returncode == 0, '%s session: %s' % (name, done.stderr))
+    with open(os.path.join(folder, 'bm3.txt')) as f:
+        answers = f.read().split('\n')
+    data = velkor_module.read_data(os.path.join(folder, name + '.dat'))
+    engine = velkor_module.starting_eos(data, 'BM3').params
+    check(answers[4:7] == ['1' if data.edges else '0', '2', '3'], '%s: %r' % (name, answers[4:7]))
+    for typed, key in zip(answers[7:10], ('V0', 'K0', 'Kp')):
+        digits = significant_digits(typed)
+        value = engine[key]
+        unit = 10.0 ** (math.floor(math.log10(abs(value))) - digits + 1)
+        check(len(typed) <= 10 and abs(float(typed) - value) <= 0.5 * unit * (1 + 1e-12),
+              '%s: %s typed %s, the engine starts at %r' % (name, key, typed, value))
+        check(key == 'Kp' or digits >= 7, '%s: %s typed to %d digits only' % (name, key, digits))
+    check(answers[9] == '4', '%s: K\' typed %r' % (name, answers[9]))
+
+# Without the module: one line that says so and names the packages; status 2.
+alone = os.path.join(work, 'alone')
+os.makedirs(alone)
+shutil.copy(tool, os.path.join(alone, 'velkor-data'))
+shutil.copytree(os.path.join(os.path.dirname(os.path.abspath(tool)), 'velkor_tools'),
+                os.path.join(alone, 'velkor_tools'))
+bare = {k: v for k, v in os.environ.items() if k != 'PYTHONPATH'}
+done = subprocess.run([sys.executable, '-S', os.path.join(alone, 'velkor-data'), 'm.csv', 'm.dat'],
+                      cwd=safe, capture_output=True, text=True, env=bare)
+check(done.returncode == 2 and done.stderr.count('\n') == 1
+      and done.stderr.startswith('velkor-data: the Python module velkor cannot be imported')
+      and 'apt-get install python3-dev python3-numpy pybind11-dev' in done.stderr
+      and not os.path.exists(os.path.join(safe, 'm.dat')),
+      'without the module: status %d, %r' % (done.returncode, done.stderr))
 
 
 def listing(name):

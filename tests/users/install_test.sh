@@ -2,8 +2,8 @@
 # cmake --install puts the program and its tools into bin/ and the manual
 # page into share/man/man1/ under the prefix, the package of the tools into
 # share/velkor/python/, the gnuplot scripts into share/velkor/gnuplot/ and the
-# examples into share/velkor/examples/; velkor-compare beside the program finds
-# its package and the module velkor without being told.  From the prefix alone, with only the system's PATH,
+# examples into share/velkor/examples/; velkor-compare and velkor-data beside the
+# program find their package and the module velkor without being told.  From the prefix alone, with only the system's PATH,
 # the installed programs run the worked example and the quick start, and the
 # installed checker passes their sessions.  The installed tools print the
 # version of project() (VERSION) with --version.
@@ -64,7 +64,9 @@ done
 # (where the module is built, and imports: a module built with the sanitizers
 # needs their runtimes preloaded).
 site=$(ls -d "$prefix"/lib/python3*/*-packages 2> /dev/null | head -n 1)
-if [ -n "$site" ] && PYTHONPATH=$site /usr/bin/python3 -c 'import velkor' 2> /dev/null; then
+module=0
+[ -n "$site" ] && PYTHONPATH=$site /usr/bin/python3 -c 'import velkor' 2> /dev/null && module=1
+if [ $module = 1 ]; then
   PATH=/usr/bin:/bin "$prefix/bin/velkor-compare" "$source/examples/pv/pv.dat" 2>&1 \
     | grep -q '^Order the tests choose (closed testing, 5 % family-wise):' \
     || { echo "the installed velkor-compare did not compare through the module beside it"; fail=1; }
@@ -82,10 +84,13 @@ grep -q 'DATA WRITTEN TO FILE pv_ff.csv' "$run/pv/session.out" \
 if command -v python3 > /dev/null; then
   (cd "$run/pv" && PATH=/usr/bin:/bin "$prefix/bin/velkor-check-answers" session.txt pv.dat > check.out) \
     || { echo "the installed velkor-check-answers did not pass the pv session:"; cat "$run/pv/check.out"; fail=1; }
-  (cd "$run/quickstart" && PATH="$prefix/bin:/usr/bin:/bin" \
-     && velkor-data --session bm3.txt pv.csv pv.dat && velkor < bm3.txt > bm3.out \
-     && velkor-check-answers bm3.txt pv.dat > check.out) \
-    || { echo "the quick start failed with the installed tools"; fail=1; }
+  # velkor-data reads through the module installed beside it.
+  if [ $module = 1 ]; then
+    (cd "$run/quickstart" && PATH="$prefix/bin:/usr/bin:/bin" \
+       && velkor-data --session bm3.txt pv.csv pv.dat && velkor < bm3.txt > bm3.out \
+       && velkor-check-answers bm3.txt pv.dat > check.out) \
+      || { echo "the quick start failed with the installed tools"; fail=1; }
+  fi
 fi
 if command -v gnuplot > /dev/null; then
   (cd "$run/pv" && gnuplot -c "$prefix/share/velkor/gnuplot/plot_pvk.gp" pv_pvk.csv pv_pvk.png pv.dat \

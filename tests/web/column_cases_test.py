@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""velkor-data against the table of column files that the page's reader is held
+"""velkor-data against the table of column files that the page's engine is held
 to as well (column_cases.json, read by column_cases_test.mjs): each case is a
 file's text with the tool's options and either the VELKOR data file the tool
 writes or its refusal, word for word.
 
-    column_cases_test.py VELKOR_DATA WORKDIR
+    column_cases_test.py VELKOR_DATA WORKDIR   (the module velkor on PYTHONPATH)
 """
 
 import json

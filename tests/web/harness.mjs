@@ -201,8 +201,11 @@ export function runConsole(folder, session, files) {
   return { console: done.stdout, read, dir };
 }
 
+// velkor-data, which reads through the module velkor of this build.
 export function velkorData(args, cwd) {
-  return spawnSync(python(), [join(SOURCE, 'tools', 'velkor-data'), ...args], { cwd, encoding: 'utf8' });
+  return spawnSync(python(), [join(SOURCE, 'tools', 'velkor-data'), ...args], {
+    cwd, encoding: 'utf8', env: { ...process.env, PYTHONPATH: env('VELKOR_MODULE'), PYTHONDONTWRITEBYTECODE: '1' },
+  });
 }
 
 // The parameter rows of the console's final table: label, value and ESD as

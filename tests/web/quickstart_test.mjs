@@ -50,6 +50,20 @@ check(consoleReport.includes('RESULTS AFTER FINAL REFINEMENT CYCLE'), 'the conso
 // --- The same starting values as the console session: the same log ----------
 // bm3.txt: READ pv.dat FIT pv.log 0 2 3 V0 K0 K' n ...
 const [v0, k0, kp] = answers.slice(7, 10);
+// The session starts where the page does: the engine's starting values, to
+// the digits the console's field of 10 characters takes, and shown by the page
+// to its 7 digits.
+const pageStarts = await page.evaluate(() => window.velkor.engine.startingValues({
+  data: window.velkor.data.engineData, tref: 298, family: 2, order: 3,
+}).values);
+const significant = (text) => text.replace(/^-?0*\.?0*/, '').replace(/\./, '').length;
+for (const [i, typed] of [v0, k0, kp].entries()) {
+  checkEqual(Number(pageStarts[i].toPrecision(significant(typed))), Number(typed),
+    `the session's starting value ${i} is the page's ${pageStarts[i]} to its digits`);
+  checkEqual(await page.getAttribute(`#start-${i}`, 'placeholder'), String(Number(Number(typed).toPrecision(7))),
+    `the page shows the session's starting value ${i} to 7 digits`);
+}
+check(significant(v0) >= 7 && significant(k0) >= 7, `the session types V0 ${v0} and K0 ${k0} to 7 digits at least`);
 for (const [i, value] of [v0, k0, kp].entries()) await page.fill(`#start-${i}`, value);
 await page.press('#start-2', 'Tab');
 await fit(page);

@@ -1,6 +1,6 @@
-"""The tools beside velkor, in one package: velkor-compare and velkor-plot
-compute through the Python module velkor, velkor-data writes what velkor
-reads. The units, each with one job:
+"""The tools beside velkor, in one package: velkor-compare, velkor-plot and
+velkor-data compute through the Python module velkor (velkor-data writes
+what velkor reads). The units, each with one job:
 
   console      the console program's vocabulary, the engine's from the module:
                family names and codes, table labels and display scales, the

@@ -7,12 +7,8 @@ All of it is the engine's (velkor/families.h, velkor/report.h), as the module
 velkor hands it over: FAMILY_CODES, SERIES, LABELS and DISPLAY_SCALE are read
 from the module when a tool first looks into one (so that importing them
 costs nothing), and report_pauses asks it. The module is the one the tool
-loaded (module.py), else the one found where the tools find it.
-
-velkor-data does not compute through the module yet and must run where the
-module cannot be imported: for it alone, and only then, FAMILY_CODES and
-report_pauses fall back on the console's codes and pauses written out below
-(the module's tests hold them to the module's).
+loaded (module.py), else the one found where the tools find it; where none
+can be imported, a tool that looks into them is told so (ModuleMissing).
 """
 
 import functools
@@ -24,16 +20,6 @@ from . import module
 
 # A pause takes any line; a visible one is not lost when a file of answers is copied.
 PAUSE = '-'
-
-# What velkor-data needs where the module cannot be imported: the codes of the
-# parameter entry (INPUT EOS TYPE: 1=MURN 2=BIRCH-MURN, 3=VINET, 4=NATURAL
-# STRAIN) and the pauses of the report of `count` data.
-_WITHOUT_MODULE = {'FAMILY_CODES': {'Murnaghan': 1, 'Birch-Murnaghan': 2, 'Vinet': 3, 'Natural Strain': 4}}
-
-
-def _pauses_without_module(count):
-    return 2 + count // 20
-
 
 def _tool_folders():
     """Where the tools' entry scripts stand: tools/ in the source tree (the
@@ -95,8 +81,6 @@ def _table(name):
     vocabulary = _vocabulary()
     if vocabulary is not None:
         return vocabulary[name]
-    if name in _WITHOUT_MODULE:
-        return _WITHOUT_MODULE[name]
     return _core_or_missing(name)
 
 
@@ -138,5 +122,4 @@ def report_pauses(count):
     """The pauses of FIT's report of `count` data: one after its parameter
     table, one after every 20 residual rows, and one more after the last row
     (so two follow each other when the count is a multiple of 20)."""
-    core = _binding()
-    return core.report_pauses(count) if core is not None else _pauses_without_module(count)
+    return _core_or_missing('report_pauses').report_pauses(count)

@@ -5,12 +5,17 @@ The surface
 -----------
 read_data(path)
     A VELKOR data file, read by the rules of READ: a `Data`.
+read_columns(path, decimal_comma=False, columns=None, title=None, text=None)
+    A column file (CSV, blank-separated), read by the rules of velkor-data: a
+    `Data` whose data_file() is the VELKOR data file velkor-data writes.
 Data(p, v, sigma_p=None, sigma_v=None, t=None, sigma_t=None, edges=False)
     Observations from arrays.
 fit(data, eos="BM3", start=None, refine=None, weights=None, tref=None)
     The least-squares fit of FIT: a `Fit` with params, esd, covariance,
     correlation, chi2w, converged, message, the per-datum p_calc, weight and
     residual, report() (the console's text) and eos.
+starting_eos(data, eos="BM3", tref=None)
+    The EoS a fit starts from when no starting values are given.
 Eos(eos="BM3", V0=..., K0=..., Kp=..., ...)
     An equation of state: pressure, volume, bulk_modulus, kprime, kprime2,
     strain, normalized_pressure, integral_vdp, vectorised over numpy arrays,
@@ -19,6 +24,9 @@ EOS_NAMES
     The short EoS names: M, BM2, BM3, BM4, V, NS2, NS3, NS4.
 PARAMETERS
     The parameter names: V0, K0, Kp, Kpp, alpha0, alpha1, dKdT.
+fit_report_pauses(count), real_answer(x)
+    For files of answers to the console program: the pauses of FIT's report,
+    a real as the console's prompts read it.
 
 Example
 -------
@@ -29,11 +37,16 @@ Example
 >>> f.eos.volume([0.0, 5.0, 10.0], esd=True)                     # doctest: +SKIP
 """
 
+from . import _core
+from ._answers import fit_report_pauses, real_answer
+from ._columns import ColumnFileError, read_columns
 from ._compare import Comparison, compare
 from ._data import Data, DataFileError, read_data
 from ._eos import Eos
-from ._fit import Fit, fit
+from ._fit import Fit, fit, starting_eos
 from ._names import EOS_NAMES, PARAMETERS
 
-__all__ = ["Comparison", "Data", "DataFileError", "Eos", "EOS_NAMES", "Fit", "PARAMETERS", "compare", "fit", "read_data"]
-__version__ = "1.0"
+__all__ = ["ColumnFileError", "Comparison", "Data", "DataFileError", "Eos", "EOS_NAMES", "Fit", "PARAMETERS",
+           "compare", "fit", "fit_report_pauses", "read_columns", "read_data", "real_answer", "starting_eos"]
+# The project's version, from the engine (CMakeLists.txt's project()).
+__version__ = _core.version

@@ -22,6 +22,13 @@ class DataFileError(ValueError):
     console_text: str
     def __init__(self, path: str, reason: str, line: int, console_text: str) -> None: ...
 
+class ColumnFileError(ValueError):
+    path: str
+    place: Literal["line", "columns", "file"]
+    line: int
+    reason: str
+    def __init__(self, path: str, place: str, line: int, reason: str, message: str) -> None: ...
+
 class Data:
     p: FloatArray
     v: FloatArray
@@ -33,14 +40,21 @@ class Data:
     sigma_volume: FloatArray
     edges: bool
     name: str | None
+    columns: tuple[str, ...] | None
+    comments: tuple[str, ...]
     def __init__(self, p: ArrayLike, v: ArrayLike, sigma_p: ArrayLike | None = None,
                  sigma_v: ArrayLike | None = None, t: ArrayLike | None = None,
                  sigma_t: ArrayLike | None = None, edges: bool = False) -> None: ...
     def __len__(self) -> int: ...
+    def data_file(self) -> str: ...
     @property
     def sigmas(self) -> tuple[SigmaLetter, ...]: ...
 
 def read_data(path: str | PathLike[str]) -> Data: ...
+def read_columns(path: str | PathLike[str], decimal_comma: bool = False, columns: str | None = None,
+                 title: str | None = None, text: str | bytes | None = None) -> Data: ...
+def fit_report_pauses(count: int) -> int: ...
+def real_answer(x: float) -> str: ...
 
 class Eos:
     family: int
@@ -134,6 +148,7 @@ class Fit:
 def fit(data: Data, eos: str = "BM3", start: Mapping[str, float] | Fit | Eos | None = None,
         refine: Iterable[str] | None = None, weights: Iterable[str] | str | None = None,
         tref: float | None = None) -> Fit: ...
+def starting_eos(data: Data, eos: str = "BM3", tref: float | None = None) -> Eos: ...
 
 # velkor.compare (the engine's velkor/compare.h).
 

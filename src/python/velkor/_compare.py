@@ -42,7 +42,10 @@ class Scatter(_Record):
         P(chi2 <= S) and P(chi2 >= S), chi-squared with N - n degrees of
         freedom, S the weighted sum of squares.
     note : str
-        The words for "far below" and "far above", else "".
+        The note of a fit whose scatter is far above its sigmas while that
+        of the fit the data set's sigmas are judged on is not (a misfit),
+        else "". The sigmas of the data set themselves are judged once, in
+        the comparison's notes.
     """
 
     _fields = ("verdict", "lower_tail", "upper_tail", "note")
@@ -208,7 +211,7 @@ class TableSection(_Record):
         The cells of each row, one per column, as velkor-compare prints them.
     title : str
         The line the text and Markdown forms write above the section's lines
-        ("Order the tests choose at 95 %:", "Notes:"); "" for the others.
+        ("Order the tests choose (closed testing, 5 % family-wise):", "Notes:"); "" for the others.
     lines : list of str
         The section as those forms write it in lines: the heading's one line;
         each verdict, the AICc verdict last; each note, "BM3: " before the
@@ -423,22 +426,26 @@ def compare(data, weights=None, tref=None, start=None):
     Order 2, Murnaghan and Vinet start from the data (as `fit` chooses
     starting values), each higher order from the result of the order below.
 
-    Statistics, each at 5 %:
+    Statistics, each at 5 % (doc/comparison.md gives every rule):
 
     - every higher order of Birch-Murnaghan and Natural Strain against every
       lower one by the extra-sum-of-squares F test on the full-precision
-      weighted sums of squares; the order chosen is the lowest one that no
-      higher order improves significantly, and its verdict names the tests
-      that decided (so a significant 2 -> 4 is not hidden behind a 2 -> 3 that
-      is not). On P-V-T data order 4 is not nested with the lower orders (its
+      weighted sums of squares; the order of a family by closed testing at
+      5 % family-wise (an order is rejected when the least P of its tests
+      against the higher orders is below 0.05 over their number, and tested
+      only once every lower order is rejected; the lowest not rejected is
+      chosen). On P-V-T data order 4 is not nested with the lower orders (its
       K'' is one constant, theirs follows K0(T)): those tests are not made,
       and AICc compares them;
     - the added K' (or K'') against the value the lower order implies, in
       ESDs on the scale of the F test (s^2 = S/(N - n)), with the uncertainty
-      of an implied K'';
-    - the scatter against the sigmas (chi-squared with N - n degrees of
-      freedom), the runs test of the residual signs in order of pressure, and
-      AICc of each converged fit.
+      of an implied K'', and in the ESDs the table shows;
+    - the sigmas of the data set against the scatter, judged once on the fit
+      of lowest chi2w (chi-squared with N - n degrees of freedom), the runs
+      test of the residual signs in order of pressure (within each isotherm
+      on P-V-T data), a datum that carries more than half of the weight, and
+      AICc of each converged fit (with the scale estimated when the scatter
+      is far above the sigmas).
 
     Parameters
     ----------

@@ -80,6 +80,22 @@ class Data:
         `v` holds cell edges a; the fit is then one of a^3 and its V0 is shown
         as the edge a0.
 
+    Attributes
+    ----------
+    p, v, sigma_p, sigma_v, t, sigma_t : numpy.ndarray or None
+        The values as given or read (read-only); None for a column the data
+        do not have.
+    volume, sigma_volume : numpy.ndarray
+        The volumes and their sigmas as the engine fits them (for cell edges
+        a^3 and (3 a) a sigma(a)).
+    name : str or None
+        The file the data were read from.
+    columns : tuple of str or None
+        For data read by `read_columns`: the columns as the VELKOR data file
+        writes them ("P", "sigP", "T", "sigT", "V" or "a", "sigV" or "siga").
+    comments : tuple of str
+        For data read by `read_columns`: the comment lines kept.
+
     Raises
     ------
     ValueError
@@ -128,6 +144,11 @@ class Data:
     def _set(self, points, name):
         self._points = points
         self.name = name
+        # Set by read_columns for the data of a column file.
+        self.columns = None
+        self.comments = ()
+        self._data_file = None
+        self._data_file_error = None
         self.edges = bool(points.linear)
         present = points.sigma_present
 
@@ -176,6 +197,31 @@ class Data:
 
     def __len__(self):
         return len(self._points)
+
+    def data_file(self):
+        """The VELKOR data file that velkor-data writes of the column file
+        these data were read from (`read_columns`): TITLE, COM and FORMAT
+        lines, then each value in a field of 10 characters with every digit
+        it was given.
+
+        Returns
+        -------
+        str
+            The file's text, ASCII, lines ending with a line feed.
+
+        Raises
+        ------
+        ColumnFileError
+            The data have more than 500 points, which a data file cannot hold
+            (the message names the line of the 501st).
+        ValueError
+            The data were not read from a column file.
+        """
+        if self._data_file_error is not None:
+            raise self._data_file_error
+        if self._data_file is None:
+            raise ValueError("these data were not read from a column file (velkor.read_columns)")
+        return self._data_file
 
     @property
     def sigmas(self):

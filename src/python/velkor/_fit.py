@@ -330,3 +330,43 @@ def fit(data, eos="BM3", start=None, refine=None, weights=None, tref=None):
         raise ValueError("the engine refuses the fit: %s" % summary["fault"])
     edge = finite_number("V0", given["V0"]) if data.edges and "V0" in given else None
     return Fit(run, summary, data, Eos._wrap(value, edge=edge).params)
+
+
+def starting_eos(data, eos="BM3", tref=None):
+    """The EoS a fit starts from when no starting values are given: the
+    engine's choice from the data, the one the page and velkor-compare start
+    from.
+
+    Parameters
+    ----------
+    data : Data
+        The observations.
+    eos : str, optional
+        The EoS, as `fit` takes it (default "BM3").
+    tref : float, optional
+        The reference temperature, K (default 298); data more than 1 K from
+        it are P-V-T data, and the thermal parameters are chosen as well.
+
+    Returns
+    -------
+    Eos
+        V0 and K0 from a polynomial V(P) of the isotherm nearest `tref`
+        (V0 the edge a0 for cell edges), K' = 4 (for order 2 the value it
+        implies), K'' as a third-order truncation implies it, and for P-V-T
+        data alpha0 and dK/dT from the trend over the isotherms.
+
+    Examples
+    --------
+    >>> import velkor
+    >>> d = velkor.Data(p=[0.0, 1.0, 2.0, 3.0, 4.0], v=[74.7, 74.25, 73.8, 73.4, 73.0])
+    >>> e = velkor.starting_eos(d, "BM3")
+    >>> e.name, e.params["Kp"]
+    ('BM3', 4.0)
+    """
+    _checked(data)
+    family, order = parse_eos(eos)
+    tref, pvt, points = _settled(data, tref)
+    shape = _core.EosValue()
+    shape.family, shape.order = family, order
+    shape.tref, shape.thermal, shape.linear = tref, pvt, data.edges
+    return Eos._wrap(_core.apply_implied_kpp(_core.starting_eos(points, shape)))

@@ -1,7 +1,6 @@
-// The data: a column file made into a VELKOR data file by the rules of
-// velkor-data, or a VELKOR data file as it is, read by the engine as READ
-// reads it; the summary and the points as read, or the refusal.
-import { convertColumns } from './columns.js';
+// The data: a column file made into a VELKOR data file by the engine's reader
+// of column files (velkor-data's), or a VELKOR data file as it is, read by the
+// engine as READ reads it; the summary and the points as read, or the refusal.
 import { fillTable, show, withoutExtension } from './dom.js';
 import { sigmaName, ui } from './ui.js';
 
@@ -15,13 +14,11 @@ export function readSource(engine, state, tref) {
   if (!source) return {};
   let engineData;
   if (source.kind === 'csv') {
-    try {
-      engineData = convertColumns(source.name, source.text,
-        { decimalComma: state.decimalComma, columns: state.columns.trim() || null });
-    } catch (e) {
-      if (e.name !== 'DataError') throw e;
-      return { refusal: e.message };
-    }
+    const columns = engine.readColumns({
+      name: source.name, text: source.text, decimalComma: state.decimalComma, columns: state.columns.trim() || null,
+    });
+    if (!columns.ok) return { refusal: columns.message };
+    engineData = columns.data;
   } else {
     engineData = source.bytes ?? source.text;
   }

@@ -3,7 +3,6 @@
 // returns: the data (data-panel.js), the EoS form (form-panel.js), the fit
 // (fit-panel.js) and the comparison (compare-panel.js).
 import createVelkorEngine from 'velkor-engine';
-import { decodeFile } from './columns.js';
 import { showComparison } from './compare-panel.js';
 import { clearData, readSource, showData, showRefusal } from './data-panel.js';
 import { show } from './dom.js';
@@ -139,14 +138,14 @@ function guarded(action) {
 
 async function loadFile(file) {
   const bytes = new Uint8Array(await file.arrayBuffer());
-  let text;
-  try {
-    text = decodeFile(file.name, bytes);
-  } catch (e) {
+  // The file's text as the engine reads column files (UTF-8, a byte-order mark dropped).
+  const decoded = engine.columnFileText({ name: file.name, bytes });
+  if (!decoded.ok) {
     newData(null);
-    showRefusal(e.message);
+    showRefusal(decoded.message);
     return;
   }
+  const { text } = decoded;
   // A VELKOR data file goes to READ byte for byte; a column file is text.
   const kind = engine.isDataFile(bytes) ? 'dat' : 'csv';
   newData({ kind, name: file.name, text, bytes: kind === 'dat' ? bytes : undefined });

@@ -1,0 +1,417 @@
+// The reader of column files (velkor/columns.h): the table of lines (header,
+// rows, comments), the checks of its values, the data file written of them,
+// and the points READ loads from that file.
+#include "velkor/columns.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "datafile/data_file.h"
+#include "datafile/reader.h"
+#include "datafile/unicode_text.h"
+#include "datafile/written_decimal.h"
+
+namespace velkor {
+
+namespace {
+
+using Text = std::u32string_view;
+using unicode::encodeUtf8;
+using unicode::strip;
+
+// The columns, in the order the data file writes them (READ finds them by
+// keyword, so any order would do; this one reads well).
+enum Key : int { kPress = 0, kSigP, kTemp, kSigT, kVolume, kLinear, kSigV, kSigL, kKeyCount };
+constexpr std::array<std::string_view, kKeyCount> kKeywords{"PRESS", "SIGP", "TEMP", "SIGT",
+                                                            "VOLUME", "LINEAR", "SIGV", "SIGL"};
+constexpr std::array<std::string_view, kKeyCount> kNames{"P", "sigP", "T", "sigT", "V", "a", "sigV", "siga"};
+constexpr bool isSigma(Key k) { return k == kSigP || k == kSigT || k == kSigV || k == kSigL; }
+
+// The spellings of column names, reduced to lower-case letters and digits
+// (units in brackets and after a slash dropped first), and the column each means.
+struct Alias {
+  std::string_view spelling;
+  Key key;
+};
+constexpr Alias kAliases[] = {
+    {"p", kPress}, {"press", kPress}, {"pressure", kPress},
+    {"sigp", kSigP}, {"sigmap", kSigP}, {"sp", kSigP}, {"dp", kSigP}, {"ep", kSigP}, {"esdp", kSigP},
+    {"errp", kSigP}, {"perr", kSigP}, {"perror", kSigP}, {"pesd", kSigP}, {"psig", kSigP},
+    {"psigma", kSigP}, {"up", kSigP}, {"uncp", kSigP},
+    {"t", kTemp}, {"temp", kTemp}, {"temperature", kTemp},
+    {"sigt", kSigT}, {"sigmat", kSigT}, {"st", kSigT}, {"dt", kSigT}, {"et", kSigT}, {"esdt", kSigT},
+    {"errt", kSigT}, {"terr", kSigT}, {"terror", kSigT}, {"tesd", kSigT}, {"tsig", kSigT},
+    {"tsigma", kSigT}, {"ut", kSigT}, {"unct", kSigT},
+    {"v", kVolume}, {"vol", kVolume}, {"volume", kVolume},
+    {"sigv", kSigV}, {"sigmav", kSigV}, {"sv", kSigV}, {"dv", kSigV}, {"ev", kSigV}, {"esdv", kSigV},
+    {"errv", kSigV}, {"verr", kSigV}, {"verror", kSigV}, {"vesd", kSigV}, {"vsig", kSigV},
+    {"vsigma", kSigV}, {"uv", kSigV}, {"uncv", kSigV},
+    {"a", kLinear}, {"edge", kLinear}, {"celledge", kLinear}, {"linear", kLinear}, {"length", kLinear},
+    {"siga", kSigL}, {"sigmaa", kSigL}, {"sa", kSigL}, {"da", kSigL}, {"ea", kSigL}, {"esda", kSigL},
+    {"erra", kSigL}, {"aerr", kSigL}, {"aerror", kSigL}, {"aesd", kSigL}, {"asig", kSigL},
+    {"asigma", kSigL}, {"ua", kSigL}, {"unca", kSigL}, {"sigl", kSigL}, {"sigmal", kSigL},
+};
+
+// A value shown in a message in plain notation longer than this is shown as
+// it was written instead (1e-100000 would fill a screen with zeros).
+constexpr std::size_t kLongestShown = 1000;
+// The byte-order mark that may open a UTF-8 file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+constexpr char32_t kComment = '#';
+
+// Brackets of units: from an opening one to the next closing one of any kind,
+// on one line ("P (GPa)", "V [A^3]", "a {A}").
+bool isOpening(char32_t c) { return c == '(' || c == '[' || c == '{'; }
+bool isClosing(char32_t c) { return c == ')' || c == ']' || c == '}'; }
+
+std::u32string withoutBracketedUnits(Text s) {
+  std::u32string out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (isOpening(s[i])) {
+      std::size_t j = i + 1;
+      while (j < s.size() && s[j] != '\n' && !isClosing(s[j])) ++j;
+      if (j < s.size() && isClosing(s[j])) {
+        i = j + 1;
+        continue;
+      }
+    }
+    out.push_back(s[i]);
+    ++i;
+  }
+  return out;
+}
+
+// The column a name means ("P (GPa)", "sig_V", "a/A", "\"V\""); nullopt for none.
+std::optional<Key> keyOf(Text name) {
+  Text s = strip(name);
+  while (!s.empty() && (s.front() == '"' || s.front() == '\'')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == '"' || s.back() == '\'')) s.remove_suffix(1);
+  std::u32string bare = withoutBracketedUnits(s);
+  const std::size_t slash = bare.find('/');
+  if (slash != std::u32string::npos) bare.resize(slash);
+  const std::string letters = unicode::lowerLettersAndDigits(bare);
+  for (const Alias& a : kAliases) {
+    if (a.spelling == letters) return a.key;
+  }
+  return std::nullopt;
+}
+
+// The separator of the file, from its first line with content: nullopt for
+// runs of white space.
+std::optional<char32_t> separatorOf(Text line, bool decimalComma) {
+  if (decimalComma) return line.find(';') != Text::npos ? std::optional<char32_t>(';') : std::nullopt;
+  for (const char32_t mark : {U',', U';'}) {
+    if (line.find(mark) != Text::npos) return mark;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::u32string> fieldsOf(Text line, std::optional<char32_t> separator, bool decimalComma) {
+  std::vector<Text> parts = separator ? unicode::splitOn(line, *separator) : unicode::splitOnSpace(line);
+  std::vector<std::u32string> fields;
+  for (Text p : parts) {
+    std::u32string f(separator ? strip(p) : p);
+    if (decimalComma) std::replace(f.begin(), f.end(), U',', U'.');
+    fields.push_back(std::move(f));
+  }
+  return fields;
+}
+
+// Appended piece by piece: at -O3 GCC 12 takes the insert at the front that
+// "literal" + string makes for an overlapping copy (a false -Wrestrict).
+std::string inQuotes(Text s) {
+  std::string quoted(1, '"');
+  quoted += encodeUtf8(s);
+  quoted += '"';
+  return quoted;
+}
+
+// The file as text lines, refusals of its lines and of its names.
+struct Header {
+  int line = 0;  // 0: the names given in the options
+  std::vector<std::optional<Key>> keys;
+  std::vector<std::u32string> names;
+};
+
+struct Row {
+  int line = 0;
+  std::vector<std::u32string> fields;
+  Text text;  // the line without its comment, stripped
+};
+
+struct Table {
+  std::optional<Header> header;
+  std::vector<Row> rows;
+  std::vector<std::string> comments;
+};
+
+class Reader {
+ public:
+  explicit Reader(const ColumnOptions& o) : o_(o) {}
+
+  ColumnRefusal at(int line, std::string reason) const {
+    return {ColumnPlace::kLine, line, reason, std::string(o_.name) + ", line " + std::to_string(line) + ": " + reason};
+  }
+  ColumnRefusal ofFile(std::string reason) const {
+    return {ColumnPlace::kFile, 0, reason, std::string(o_.name) + ": " + reason};
+  }
+  ColumnRefusal ofHeader(const Header& h, std::string reason) const {
+    if (h.line > 0) return at(h.line, std::move(reason));
+    return {ColumnPlace::kColumnsOption, 0, reason, "--columns: " + reason};
+  }
+
+  // Header, rows and comments, or the first line that cannot be one of them.
+  std::optional<ColumnRefusal> readTable(const std::vector<Text>& lines, const std::u32string& givenNames,
+                                         Table& table) const {
+    if (!givenNames.empty()) {
+      Header h;
+      for (Text n : unicode::splitOn(givenNames, ',')) {
+        h.keys.push_back(keyOf(n));
+        h.names.emplace_back(n);
+      }
+      table.header = std::move(h);
+    }
+    std::optional<std::optional<char32_t>> separator;  // set by the first line with content
+    std::size_t width = table.header ? table.header->keys.size() : 0;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+      const int number = static_cast<int>(index + 1);
+      Text text = lines[index];
+      const std::size_t hash = text.find(kComment);
+      if (hash != Text::npos) {
+        // The comments before the header (and before any data) are kept.
+        if (table.rows.empty() && !table.header && strip(text.substr(0, hash)).empty()) {
+          table.comments.push_back(encodeUtf8(strip(text.substr(hash + 1))));
+        }
+        text = text.substr(0, hash);
+      }
+      if (strip(text).empty()) continue;
+      if (!separator) separator = separatorOf(text, o_.decimalComma);
+      std::vector<std::u32string> fields = fieldsOf(text, *separator, o_.decimalComma);
+      if (!table.header) {
+        const bool allNumbers = std::all_of(fields.begin(), fields.end(), [](const std::u32string& f) {
+          return f.empty() || parseWrittenDecimal(f).has_value();
+        });
+        if (!allNumbers) {
+          Header h;
+          h.line = number;
+          for (const std::u32string& f : fields) h.keys.push_back(keyOf(f));
+          h.names = fields;
+          width = fields.size();
+          table.header = std::move(h);
+          continue;
+        }
+        return at(number, "no header line names the columns before " + inQuotes(strip(text)) +
+                              "; give one (such as \"P,sigP,V,sigV\") or use --columns");
+      }
+      if (fields.size() != width) {
+        return at(number, std::to_string(fields.size()) + " columns, but the header has " + std::to_string(width) +
+                              ": " + inQuotes(strip(text)));
+      }
+      table.rows.push_back({number, std::move(fields), strip(text)});
+    }
+    if (!table.header) return ofFile("no header line and no data");
+    return std::nullopt;
+  }
+
+  // The names of the header: each one a column, none twice, and a set of
+  // columns that makes points.
+  std::optional<ColumnRefusal> checkNames(const Header& h) const {
+    for (std::size_t i = 0; i < h.keys.size(); ++i) {
+      if (!h.keys[i]) {
+        return ofHeader(h, "unknown column name " + inQuotes(strip(h.names[i])) +
+                               " (names: P, sigP, V, sigV, T, sigT, a, siga)");
+      }
+    }
+    std::array<int, kKeyCount> count{};
+    for (const auto& k : h.keys) ++count[*k];
+    for (const auto& k : h.keys) {
+      if (count[*k] > 1) return ofHeader(h, "two columns mean " + std::string(kNames[*k]));
+    }
+    if (count[kPress] == 0) return ofHeader(h, "no pressure column (P)");
+    if ((count[kVolume] > 0) == (count[kLinear] > 0)) {
+      return ofHeader(h, "name either a volume column (V) or a cell-edge column (a)");
+    }
+    if (count[kSigV] > 0 && count[kLinear] > 0) return ofHeader(h, "sigV belongs to volumes; a cell edge has siga");
+    if (count[kSigL] > 0 && count[kVolume] > 0) return ofHeader(h, "siga belongs to cell edges; a volume has sigV");
+    return std::nullopt;
+  }
+
+  // The values of one row by column, after the checks READ does not make.
+  std::optional<ColumnRefusal> checkRow(const Header& h, const Row& row,
+                                        std::array<std::optional<WrittenDecimal>, kKeyCount>& values) const {
+    const std::string in = " (in " + inQuotes(row.text) + ")";
+    for (std::size_t i = 0; i < h.keys.size(); ++i) {
+      const Key key = *h.keys[i];
+      const std::u32string& field = row.fields[i];
+      const std::optional<WrittenDecimal> value = parseWrittenDecimal(field);
+      if (!value) {
+        const std::string hint = hasDecimalComma(field) ? "; for decimal commas use --decimal-comma" : "";
+        return at(row.line, inQuotes(field) + " is not a number" + in + hint);
+      }
+      if (!std::isfinite(nearestDoubleOf(*value))) return at(row.line, inQuotes(field) + " is too large" + in);
+      const std::string named = std::string(kNames[key]) + " = " + encodeUtf8(field);
+      if ((key == kVolume || key == kLinear) && (value->negative || value->isZero())) {
+        return at(row.line, named + " is not above 0" + in);
+      }
+      if (isSigma(key) && value->negative && !value->isZero()) return at(row.line, named + " is negative" + in);
+      values[key] = *value;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  const ColumnOptions& o_;
+};
+
+// The value in a message: plain, or as written when that would be very long.
+std::string shownValue(const WrittenDecimal& d, Text written) {
+  return plainLength(d) <= kLongestShown ? plainText(d) : encodeUtf8(written);
+}
+
+// Every character beyond ASCII as '?', one for each code point (and one for
+// each byte of what is not UTF-8).
+std::string asciiOnly(std::string_view utf8) {
+  const std::optional<std::u32string> points = unicode::decodeUtf8(utf8);
+  std::string out;
+  if (!points) {
+    for (char c : utf8) out.push_back(static_cast<unsigned char>(c) < 0x80 ? c : '?');
+    return out;
+  }
+  for (char32_t c : *points) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  return out;
+}
+
+std::string_view baseName(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::optional<std::string> columnFileText(std::string_view bytes) {
+  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
+  if (!unicode::decodeUtf8(bytes)) return std::nullopt;
+  return std::string(bytes);
+}
+
+ColumnRefusal notTextRefusal(std::string_view name) {
+  const std::string reason = "cannot read the file: it is not UTF-8 text";
+  return {ColumnPlace::kFile, 0, reason, std::string(name) + ": " + reason};
+}
+
+ColumnFile readColumnText(std::string_view bytes, const ColumnOptions& options) {
+  const auto refused = [](ColumnRefusal r) {
+    ColumnFile f;
+    f.refusal = std::move(r);
+    return f;
+  };
+  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
+  const std::optional<std::u32string> text = unicode::decodeUtf8(bytes);
+  if (!text) return refused(notTextRefusal(options.name));
+  const std::optional<std::u32string> given = unicode::decodeUtf8(options.columns);
+  if (!given) {
+    const std::string reason = "the names are not UTF-8 text";
+    return refused({ColumnPlace::kColumnsOption, 0, reason, "--columns: " + reason});
+  }
+  const Reader reader(options);
+  Table table;
+  if (auto r = reader.readTable(unicode::splitLines(*text), *given, table)) return refused(std::move(*r));
+  const Header& header = *table.header;
+  if (auto r = reader.checkNames(header)) return refused(std::move(*r));
+  if (table.rows.empty()) return refused(reader.ofFile("no data lines"));
+  ColumnFile out;
+  std::vector<std::array<std::optional<WrittenDecimal>, kKeyCount>> values(table.rows.size());
+  std::vector<Key> order;  // the columns as written
+  for (int k = 0; k < kKeyCount; ++k) {
+    if (std::find(header.keys.begin(), header.keys.end(), static_cast<Key>(k)) != header.keys.end()) {
+      order.push_back(static_cast<Key>(k));
+    }
+  }
+  // READ's own reading of the column line gives the field of each quantity.
+  std::string formatLine = "FORMAT";
+  for (Key k : order) {
+    formatLine += ' ';
+    formatLine += kKeywords[k];
+  }
+  const ColumnMap columns = mapColumns(rankKeywords(headerText(formatLine)));
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    const Row& row = table.rows[r];
+    if (auto refusal = reader.checkRow(header, row, values[r])) return refused(std::move(*refusal));
+    // The doubles READ reads from the fields written, in their order.
+    std::vector<double> fields;
+    for (Key k : order) fields.push_back(nearestDoubleOf(*values[r][k]));
+    if (isSkippedDataLine(fields)) {
+      return refused(reader.at(row.line, "the values add up to 0, and VELKOR would skip the line as empty (in " +
+                                             inQuotes(row.text) + ")"));
+    }
+    DataPoint& p = out.points.emplace_back();
+    for (int column = 0; column < 6; ++column) {
+      const int field = columns.field[static_cast<std::size_t>(column)];
+      if (field > 0) p.read[static_cast<std::size_t>(column)] = fields[static_cast<std::size_t>(field - 1)];
+    }
+    formWorkingValues(p, columns.linear);
+    out.lines.push_back(row.line);
+  }
+  // Each column with the decimals of its most precise value, or a value with
+  // its own where those make it too wide.
+  std::array<long, kKeyCount> places{};
+  for (Key k : order) {
+    for (const auto& v : values) places[k] = std::max(places[k], v[k]->decimals());
+  }
+  std::vector<std::string> dataLines;
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    std::string line;
+    for (Key k : order) {
+      const WrittenDecimal& v = *values[r][k];
+      long d = places[k];
+      if (fixedLength(v, d) > static_cast<std::size_t>(kDataFieldWidth)) d = v.decimals();
+      if (fixedLength(v, d) > static_cast<std::size_t>(kDataFieldWidth)) {
+        const std::size_t at = static_cast<std::size_t>(std::find(header.keys.begin(), header.keys.end(), k) -
+                                                        header.keys.begin());
+        return refused(reader.at(table.rows[r].line, std::string(kNames[k]) + " = " +
+                                                         shownValue(v, table.rows[r].fields[at]) +
+                                                         " does not fit in a field of " +
+                                                         std::to_string(kDataFieldWidth) + " characters"));
+      }
+      const std::string field = fixedText(v, d);
+      line.append(static_cast<std::size_t>(kDataFieldWidth) - field.size(), ' ');
+      line += field;
+    }
+    dataLines.push_back(std::move(line));
+  }
+  for (Key k : order) {
+    out.keywords.emplace_back(kKeywords[k]);
+    out.names.emplace_back(kNames[k]);
+  }
+  for (const std::string& c : table.comments) {
+    if (!c.empty()) out.comments.push_back(c);
+  }
+  out.linear = columns.linear;
+  out.hasTemperatures = columns.field[kColTemperature] > 0;
+  out.sigmaPresent = {columns.field[kColSigmaP] > 0, columns.field[kColSigmaT] > 0, columns.field[kColSigmaV] > 0};
+  if (table.rows.size() > static_cast<std::size_t>(kMaxFilePoints)) {
+    const std::string most = std::to_string(kMaxFilePoints);
+    out.dataFileRefusal = reader.at(table.rows[static_cast<std::size_t>(kMaxFilePoints)].line,
+                                    "more than " + most + " data points; VELKOR reads at most " + most);
+    return out;
+  }
+  const std::string base(baseName(options.name));
+  std::string file = "TITLE  " + (options.title.empty() ? "converted from " + base : std::string(options.title)) + "\n";
+  for (const std::string& c : out.comments) file += "COM    " + c + "\n";
+  std::string names;
+  for (const std::string& n : out.names) names += (names.empty() ? "" : " ") + n;
+  file += "COM    columns " + names + ", written by velkor-data from " + base + "\n";
+  file += formatLine + "\n";
+  for (const std::string& l : dataLines) file += l + "\n";
+  out.dataFile = asciiOnly(file);
+  return out;
+}
+
+}  // namespace velkor
