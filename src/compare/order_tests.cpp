@@ -19,8 +19,9 @@ double quadraticForm(const Matrix7& c, const std::array<double, kParamCount>& g)
   return sum;
 }
 
-// The covariance of the refined parameters (raw units) scaled by s^2 = S/(N - n)
-// whatever VELKOR's rule for its ESDs: the fit stores s A^-1 with its own s.
+// The covariance of the EoS's refined parameters (raw units, those of an E-V
+// fit in GPa) scaled by s^2 = S/(N - n) whatever VELKOR's rule for its ESDs:
+// the fit stores s A^-1 with its own s.
 template <class Result>
 Matrix7 scaledCovariance(const Result& r) {
   const double factor = r.statistics.weightedChiSquared / r.fitScale;

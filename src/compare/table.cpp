@@ -163,12 +163,14 @@ std::string weightWords(const Comparison& c) {
   return words.empty() ? "unit weights" : words;
 }
 
-TableSection headingSection(const Comparison& c, std::string_view dataName) {
+// The heading of the data `dataName` of `count` points of the kind and weights given.
+TableSection headingSection(std::string_view dataName, int count, const std::string& kind,
+                            const std::string& weights) {
   TableSection s = sectionOf("heading", {"file", "data", "kind", "weights"});
   const std::string name(dataName);
-  const std::string count = std::to_string(c.count);
-  s.rows = {{name, count, kindWords(c), weightWords(c)}};
-  s.lines = {name + ": " + count + " data, " + kindWords(c) + "; " + weightWords(c)};
+  const std::string points = std::to_string(count);
+  s.rows = {{name, points, kind, weights}};
+  s.lines = {name + ": " + points + " data, " + kind + "; " + weights};
   return s;
 }
 
@@ -275,25 +277,17 @@ std::string energyWeightWords(const EnergyComparison& c) {
   return c.sigmaInWeights ? "weights from sigma(E)" : "unit weights";
 }
 
-TableSection energyHeadingSection(const EnergyComparison& c, std::string_view dataName) {
-  TableSection s = sectionOf("heading", {"file", "data", "kind", "weights"});
-  const std::string name(dataName);
-  const std::string count = std::to_string(c.count);
-  s.rows = {{name, count, energyKindWords(c), energyWeightWords(c)}};
-  s.lines = {name + ": " + count + " data, " + energyKindWords(c) + "; " + energyWeightWords(c)};
-  return s;
-}
-
 }  // namespace
 
 CompareTable compareTable(const EnergyComparison& comparison, std::string_view dataName) {
-  return {energyHeadingSection(comparison, dataName), energyFitSection(comparison), testSection(comparison),
-          verdictSection(comparison), noteSection(comparison)};
+  return {headingSection(dataName, comparison.count, energyKindWords(comparison), energyWeightWords(comparison)),
+          energyFitSection(comparison), testSection(comparison), verdictSection(comparison),
+          noteSection(comparison)};
 }
 
 CompareTable compareTable(const Comparison& comparison, std::string_view dataName) {
-  return {headingSection(comparison, dataName), fitSection(comparison), testSection(comparison),
-          verdictSection(comparison), noteSection(comparison)};
+  return {headingSection(dataName, comparison.count, kindWords(comparison), weightWords(comparison)),
+          fitSection(comparison), testSection(comparison), verdictSection(comparison), noteSection(comparison)};
 }
 
 }  // namespace velkor
