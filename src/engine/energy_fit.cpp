@@ -76,6 +76,8 @@ class EnergyModel {
   bool unitWeights() const { return !problem_.sigmaInWeights; }
   bool followsParameters() const { return false; }  // sigma E alone: weights fixed in cycle 1
 
+  using Evaluation = Observation;
+
   // The curve of one cycle's parameters in the form's units, and the factors
   // that take its derivatives with respect to K0 and K'' to GPa.
   class Cycle {

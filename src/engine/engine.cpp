@@ -38,6 +38,16 @@ class PressureModel {
   }
   bool followsParameters() const { return problem_.sigmaInWeights[kSigT] || problem_.sigmaInWeights[kSigV]; }
 
+  // The pressure and its derivatives as eos.h gives them, and for weights
+  // that follow the parameters the effective variance.
+  struct Evaluation {
+    PressureWithDerivatives model;
+    double variance = 0.0;
+
+    double calc() const { return model.pressure; }
+    const ParameterValues& derivatives() const { return model.derivatives; }
+  };
+
   // The EoS of one cycle's parameters.
   class Cycle {
    public:
@@ -45,15 +55,14 @@ class PressureModel {
     // Weights that involve sigma V or sigma T follow the parameters: their
     // effective variance carries those sigmas into pressure by a finite
     // difference whose step is the sigma itself.
-    Observation observe(std::size_t k) const {
+    Evaluation observe(std::size_t k) const {
       const DataPoint& p = problem_.data[k];
       const bool useP = problem_.sigmaInWeights[kSigP];
       const bool useT = problem_.sigmaInWeights[kSigT];
       const bool useV = problem_.sigmaInWeights[kSigV];
-      const PressureWithDerivatives model = pressureWithDerivatives(eos_, p.volume, p.temperature);
-      Observation e{model.pressure, model.derivatives};
+      Evaluation e{pressureWithDerivatives(eos_, p.volume, p.temperature)};
       if (useT || useV) {
-        const double pcalc = e.calc;
+        const double pcalc = e.model.pressure;
         double variance = 0.0;
         if (useP) variance += p.sigmaP * p.sigmaP;
         if (useV) {

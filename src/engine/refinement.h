@@ -16,9 +16,12 @@
 //   bool unitWeights() const                no sigma in the weights
 //   bool followsParameters() const          weights 1/variance from each cycle's evaluation
 //   M::Cycle at(const ParameterValues&)     what a cycle evaluates with, whose
-//       Observation observe(std::size_t k) const
-//     gives the model's value of datum k, its derivatives and (for weights that
-//     follow the parameters) its effective variance
+//       M::Evaluation observe(std::size_t k) const
+//     gives the model's value of datum k (calc()), its derivatives
+//     (derivatives()[i]) and, for weights that follow the parameters, its
+//     effective variance (variance); Observation below is such an evaluation,
+//     and a model may hold its evaluation in a form of its own (the pressure
+//     model keeps the pressure and derivatives as eos.h returns them)
 //   ParameterValues implied(const ParameterValues&) const
 //                                           the values after the shifts with what
 //                                           the refined ones fix (a truncation's K'')
@@ -43,9 +46,12 @@ using ParameterValues = std::array<double, kParamCount>;
 // datum and the parameters alone, so the data may be evaluated in any order, at
 // once on several threads.
 struct Observation {
-  double calc = 0.0;              // the model's value of the observed quantity
-  ParameterValues derivatives{};  // its derivatives with respect to the parameters
-  double variance = 0.0;          // the effective variance, where the weights follow the parameters
+  double value = 0.0;          // the model's value of the observed quantity
+  ParameterValues partials{};  // its derivatives with respect to the parameters
+  double variance = 0.0;       // the effective variance, where the weights follow the parameters
+
+  double calc() const { return value; }
+  const ParameterValues& derivatives() const { return partials; }
 };
 
 namespace refinement {
@@ -68,8 +74,8 @@ struct NormalEquations {
 };
 
 // The evaluations of every datum of a cycle, handed to `parallel` when there is one.
-template <class Cycle>
-void evaluateAll(const Cycle& cycle, const ParallelFor& parallel, std::vector<Observation>& evaluations) {
+template <class Cycle, class Evaluation>
+void evaluateAll(const Cycle& cycle, const ParallelFor& parallel, std::vector<Evaluation>& evaluations) {
   const auto one = [&](std::size_t k) { evaluations[k] = cycle.observe(k); };
   if (parallel) {
     parallel(evaluations.size(), one);
@@ -83,16 +89,16 @@ void evaluateAll(const Cycle& cycle, const ParallelFor& parallel, std::vector<Ob
 // unit weights) are fixed in cycle 1 and kept in `fits` for the later cycles;
 // the first datum whose weight would rest on too small a sigma stops it.
 template <class Model>
-DatumStop accumulate(const Model& model, const std::vector<Observation>& evaluations, const Refinement& o, int cycle,
-                     std::vector<DatumFit>& fits, NormalEquations& eq) {
+DatumStop accumulate(const Model& model, const std::vector<typename Model::Evaluation>& evaluations,
+                     const Refinement& o, int cycle, std::vector<DatumFit>& fits, NormalEquations& eq) {
   const bool followsParameters = model.followsParameters();
   const int n = o.n;
   std::array<double, kParamCount> d{};
   const std::size_t count = model.count();
   for (std::size_t k = 0; k < count; ++k) {
-    const Observation& e = evaluations[k];
+    const typename Model::Evaluation& e = evaluations[k];
     DatumFit& fit = fits[k];
-    fit.calc = e.calc;
+    fit.calc = e.calc();
     const int datum = static_cast<int>(k) + 1;
     if (followsParameters) {
       if (e.variance < kMinVariance) return {datum, false};
@@ -106,7 +112,7 @@ DatumStop accumulate(const Model& model, const std::vector<Observation>& evaluat
         fit.weight = 1.0 / (sigma * sigma);
       }
     }
-    for (int m = 0; m < n; ++m) d[m] = e.derivatives[o.packed[m]];
+    for (int m = 0; m < n; ++m) d[m] = e.derivatives()[o.packed[m]];
     const double w = fit.weight;
     // The matrix is symmetric: d[j] d[i] w is d[i] d[j] w to the last bit, so
     // each product below the diagonal is formed once and stored on both sides.
@@ -195,7 +201,7 @@ void refine(const Model& model, const ParallelFor& parallel, ParameterValues& va
   }
 
   o.data.assign(model.count(), DatumFit{});
-  std::vector<Observation> evaluations(model.count());
+  std::vector<typename Model::Evaluation> evaluations(model.count());
   o.end = FitEnd::kNotConverged;
   for (int cycle = 1; cycle <= kMaxCycles; ++cycle) {
     const ParameterValues beforeShifts = values;
