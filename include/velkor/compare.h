@@ -67,8 +67,9 @@ struct ScatterCheck {
   std::string note;
 };
 
-// The runs of residual signs in order of pressure; on P-V-T data within each
-// isotherm, summed over the isotherms.
+// The runs of residual signs in order of pressure (of volume in a comparison
+// of E-V data, velkor/energy_compare.h); on P-V-T data within each isotherm,
+// summed over the isotherms.
 struct RunsCheck {
   bool made = false;  // a completed fit with residuals of both signs (in one isotherm at least)
   int runs = 0;       // runs of one sign in order of pressure (the sum over the isotherms)

@@ -88,15 +88,16 @@ struct CycleTable {
 // What the fit makes of each datum, with the parameters of the last cycle's
 // start (those its shifts were computed from).
 struct DatumFit {
-  double pcalc = 0.0;     // model pressure
+  double calc = 0.0;      // the model's value of the observation: the pressure (of an E-V fit the energy)
   double weight = 0.0;    // weight in the sums
-  double residual = 0.0;  // P_obs - pcalc
+  double residual = 0.0;  // the observation less calc: P_obs - calc
 };
 
-// The statistics of a completed fit over the data of the last cycle.
+// The statistics of a completed fit over the data of the last cycle (d the
+// residuals, obs the observations: the pressures, of an E-V fit the energies).
 struct FitStatistics {
-  double ru = 0.0;                  // 100 sum|d| / sum|Pobs|, per cent
-  double rw = 0.0;                  // 100 sqrt(sum w d^2 / sum w Pobs^2), per cent
+  double ru = 0.0;                  // 100 sum|d| / sum|obs|, per cent
+  double rw = 0.0;                  // 100 sqrt(sum w d^2 / sum w obs^2), per cent
   double chiSquared = 0.0;          // sum d^2 / (N - n)
   double weightedChiSquared = 0.0;  // sum w d^2 / (N - n)
   double sumSquares = 0.0;          // sum d^2
@@ -104,12 +105,14 @@ struct FitStatistics {
   double maxDelta = 0.0;            // the d of largest magnitude, the first of equals
 };
 
-struct FitResult {
+// What every refinement of the engine records, whatever it observes: the
+// pressures of a P-V fit (FitResult below) or the energies of an E-V fit
+// (velkor/energy_fit.h). Its parameters are those of the fit's model, indexed
+// as the model indexes them (ParamIndex for a P-V fit, EnergyParamIndex for an
+// E-V fit), at most seven: `refined`, `shown`, the rows of each table and the
+// covariance follow that index.
+struct Refinement {
   FitEnd end = FitEnd::kInvalidProblem;
-  // The EoS the fit leaves: the refined parameters of the final table (for a
-  // cell-edge fit V0 is the cube of the edge that table shows), or after a stop
-  // those of the last completed cycle; kppRefined as refined.
-  Eos eos;
   std::array<bool, kParamCount> refined{};  // as the problem asked
   // Parameters with a row in the tables: the refinable ones and, of a truncated
   // series, the first parameter its order implies.
@@ -129,19 +132,29 @@ struct FitResult {
   // Stops only:
   const char* fault = nullptr;         // kInvalidProblem: what is wrong (problemFault)
   int sigmaDatum = 0;                  // kSigmaError: the datum, from 1
-  bool sigmaFromPressureOnly = false;  // kSigmaError: the weight was 1 / sigma_P^2 (cycle 1)
+  // kSigmaError: the weight was 1 / sigma^2 of the observation alone, fixed in
+  // cycle 1 (sigma P; sigma E of an E-V fit), not an effective variance.
+  bool sigmaFromPressureOnly = false;
   CholeskiStatus choleski = CholeskiStatus::kInverted;
 
   bool completed() const { return end == FitEnd::kConverged || end == FitEnd::kNotConverged; }
   const CycleTable& last() const { return tables[cycles - 1]; }
 };
 
+struct FitResult : Refinement {
+  // The EoS the fit leaves: the refined parameters of the final table (for a
+  // cell-edge fit V0 is the cube of the edge that table shows), or after a stop
+  // those of the last completed cycle; kppRefined as refined.
+  Eos eos;
+};
+
 // A way to run independent work at once: calls task(i) for every i in
 // [0, count), in any order and on any threads, and returns when every call has
-// returned. The engine hands it only evaluations of single data (the model
-// pressure, its derivatives, the effective variance), each written to a place
-// of its own, and forms every sum from them afterwards in the order of the data:
-// the result is the same to the last bit with any ParallelFor, or without one.
+// returned. The engine hands it only evaluations of single data (the model's
+// pressure or energy, its derivatives, the effective variance), each written to
+// a place of its own, and forms every sum from them afterwards in the order of
+// the data: the result is the same to the last bit with any ParallelFor, or
+// without one.
 using ParallelFor = std::function<void(std::size_t count, const std::function<void(std::size_t)>& task)>;
 
 // Gauss-Newton cycles, at most 15. Each cycle evaluates the model pressure and

@@ -42,7 +42,8 @@ int reportPauses(std::size_t count);
 // The console's words for a stop, its lines each without the blanks that
 // place it on the console, joined by '\n' (no empty lines, no final line end);
 // for kInvalidProblem the engine's fault (empty for a result no fit made);
-// empty for a completed fit.
-std::string stopMessage(const FitResult& result);
+// empty for a completed fit. The same words for the stops of an E-V fit
+// (velkor/energy_fit.h), whose refinement shares every rule of a P-V fit's.
+std::string stopMessage(const Refinement& result);
 
 }  // namespace velkor

@@ -17,6 +17,9 @@
 //   velkor/energy.h         the E(V) of every EoS and its derivatives, starting
 //                           values from E-V data, energy units, the Delta,
 //                           epsilon and nu of two E(V) curves
+//   velkor/energy_fit.h     the least-squares fit of an E(V) to E-V data
+//   velkor/energy_compare.h every E(V) fitted to one E-V data set, judged as
+//                           velkor/compare.h judges P-V fits
 #pragma once
 
 #include "velkor/answers.h"
@@ -26,6 +29,8 @@
 #include "velkor/data.h"
 #include "velkor/distributions.h"
 #include "velkor/energy.h"
+#include "velkor/energy_compare.h"
+#include "velkor/energy_fit.h"
 #include "velkor/eos.h"
 #include "velkor/families.h"
 #include "velkor/fit.h"

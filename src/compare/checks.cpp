@@ -7,6 +7,7 @@
 
 #include "compare/texts.h"
 #include "velkor/distributions.h"
+#include "velkor/energy_compare.h"
 
 namespace velkor {
 
@@ -14,7 +15,7 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 }  // namespace
 
-ScatterCheck scatterCheck(const FitResult& result) {
+ScatterCheck scatterCheck(const Refinement& result) {
   ScatterCheck check;
   if (!result.completed() || result.unitWeights) return check;
   const double freedom = static_cast<double>(static_cast<long>(result.data.size()) - result.n);
@@ -30,24 +31,27 @@ ScatterCheck scatterCheck(const FitResult& result) {
   return check;
 }
 
-int sigmaReference(const std::vector<CompareRow>& rows) {
+template <class Row>
+int sigmaReference(const std::vector<Row>& rows) {
   int best = -1;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const FitResult& r = rows[i].result;
+    const Refinement& r = rows[i].result;
     if (r.end != FitEnd::kConverged || r.unitWeights || rows[i].scatter.verdict == Scatter::kNotJudged) continue;
     if (best < 0) {
       best = static_cast<int>(i);
       continue;
     }
-    const FitResult& b = rows[best].result;
+    const Refinement& b = rows[best].result;
     const double chi2w = r.statistics.weightedChiSquared;
     const double bestChi2w = b.statistics.weightedChiSquared;
     if (chi2w < bestChi2w || (chi2w == bestChi2w && r.n > b.n)) best = static_cast<int>(i);
   }
   return best;
 }
+template int sigmaReference(const std::vector<CompareRow>& rows);
+template int sigmaReference(const std::vector<EnergyCompareRow>& rows);
 
-RunsCheck runsCheck(std::span<const DataPoint> data, const FitResult& result,
+RunsCheck runsCheck(std::span<const double> order, const Refinement& result,
                     const std::vector<std::vector<std::size_t>>& isotherms) {
   RunsCheck check;
   if (!result.completed()) return check;
@@ -57,12 +61,11 @@ RunsCheck runsCheck(std::span<const DataPoint> data, const FitResult& result,
     std::iota(groups[0].begin(), groups[0].end(), std::size_t{0});
   }
   std::vector<SignCounts> counts;
-  for (std::vector<std::size_t>& order : groups) {
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return data[a].pressure < data[b].pressure; });
+  for (std::vector<std::size_t>& group : groups) {
+    std::stable_sort(group.begin(), group.end(), [&](std::size_t a, std::size_t b) { return order[a] < order[b]; });
     SignCounts c;
     int last = 0;
-    for (const std::size_t k : order) {
+    for (const std::size_t k : group) {
       const double r = result.data[k].residual;
       const int sign = r > 0.0 ? 1 : r < 0.0 ? -1 : 0;
       if (sign == 0) continue;
@@ -84,7 +87,7 @@ RunsCheck runsCheck(std::span<const DataPoint> data, const FitResult& result,
   return check;
 }
 
-double aiccOf(const FitResult& result, AiccForm form) {
+double aiccOf(const Refinement& result, AiccForm form) {
   if (result.end != FitEnd::kConverged) return kNaN;
   const double count = static_cast<double>(result.data.size());
   const double s = result.statistics.weightedSumSquares;
@@ -99,9 +102,9 @@ double aiccOf(const FitResult& result, AiccForm form) {
   return s + 2.0 * k + 2.0 * k * (k + 1.0) / (count - k - 1.0);
 }
 
-DominantWeight dominantWeight(std::span<const DataPoint> data, const FitResult& result) {
+DominantWeight dominantWeightOf(const Refinement& result) {
   DominantWeight d;
-  if (!result.completed() || result.data.size() < 2 || data.size() != result.data.size()) return d;
+  if (!result.completed() || result.data.size() < 2) return d;
   double total = 0.0;
   std::size_t largest = 0;
   for (std::size_t k = 0; k < result.data.size(); ++k) {
@@ -118,7 +121,13 @@ DominantWeight dominantWeight(std::span<const DataPoint> data, const FitResult& 
   for (std::size_t k = 0; k < result.data.size(); ++k) {
     if (k != largest) d.nextWeight = std::max(d.nextWeight, result.data[k].weight);
   }
-  d.note = dominantWeightNote(d, data[largest], result.eos.linear);
+  return d;
+}
+
+DominantWeight dominantWeight(std::span<const DataPoint> data, const FitResult& result) {
+  if (data.size() != result.data.size()) return {};
+  DominantWeight d = dominantWeightOf(result);
+  if (d.found) d.note = dominantWeightNote(d, data[d.datum - 1], result.eos.linear);
   return d;
 }
 

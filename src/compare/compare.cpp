@@ -1,13 +1,13 @@
 // compareEos: the eight fits, each order of a series family seeded by the one
-// below it, then the checks of each fit, the sigmas of the data set, the tests
-// between the orders, the order of each family, AICc across all, and the words
-// of each.
+// below it, then the checks of each fit; the sigmas of the data set, the tests
+// between the orders, the order of each family, AICc across all and the words
+// of each are judged as every comparison is (compare/judgement.h).
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
 #include "compare/checks.h"
-#include "compare/order_tests.h"
+#include "compare/judgement.h"
 #include "compare/texts.h"
 #include "engine/isotherms.h"
 #include "eos/family.h"
@@ -19,24 +19,6 @@ namespace velkor {
 
 namespace {
 
-struct FitKind {
-  EosFamily family;
-  int order;
-};
-
-// M, BM2, BM3, BM4, V, NS2, NS3, NS4 (their names: shortName, velkor/families.h).
-constexpr std::array<FitKind, kCompareFitCount> kFits{{{EosFamily::kMurnaghan, 3},
-                                                       {EosFamily::kBirchMurnaghan, 2},
-                                                       {EosFamily::kBirchMurnaghan, 3},
-                                                       {EosFamily::kBirchMurnaghan, 4},
-                                                       {EosFamily::kVinet, 3},
-                                                       {EosFamily::kNaturalStrain, 2},
-                                                       {EosFamily::kNaturalStrain, 3},
-                                                       {EosFamily::kNaturalStrain, 4}}};
-
-// The rows of each series family, orders 2, 3, 4.
-const std::vector<std::vector<int>> kSeriesRows{{1, 2, 3}, {5, 6, 7}};
-
 // The parameters the EoS can refine (V0, K0 and, up to the order, K' and K''),
 // of the thermal ones for P-V-T data alpha0 and dK/dT from two isotherms on,
 // alpha1 from three.
@@ -47,13 +29,6 @@ std::array<bool, kParamCount> refinedOf(const Eos& eos, int isotherms) {
     refine[kAlpha1] = isotherms >= 3;
   }
   return refine;
-}
-
-bool finiteParameters(const EosParams& p) {
-  for (const double x : p) {
-    if (!std::isfinite(x)) return false;
-  }
-  return true;
 }
 
 // A result that can start the next order: completed, V0 and K0 valid, every
@@ -106,45 +81,11 @@ std::vector<std::vector<std::size_t>> isothermIndices(const CompareProblem& prob
   return groups;
 }
 
-int freedomOf(const CompareRow& row) { return static_cast<int>(row.result.data.size()) - row.result.n; }
-
-// The form of AICc: unit weights, or sigmas whose scatter about the reference
-// fit is far above them (their scale then comes from the scatter), or the
-// sigmas as given.
-AiccForm aiccFormOf(bool unitWeights, const ScatterCheck& sigmas) {
-  if (unitWeights) return AiccForm::kUnitWeights;
-  return sigmas.verdict == Scatter::kFarAbove ? AiccForm::kScaleEstimated : AiccForm::kKnownSigmas;
-}
-
-// One note per datum that carries more than half of the weight of a completed
-// fit, naming the fits where it does.
-std::vector<std::string> weightNotes(const CompareProblem& problem, const std::vector<CompareRow>& rows) {
-  struct Found {
-    DominantWeight least;
-    std::vector<std::string> fits;
-  };
-  std::vector<Found> found;
-  int completed = 0;
-  for (const CompareRow& row : rows) {
-    if (!row.result.completed()) continue;
-    ++completed;
-    const DominantWeight d = dominantWeight(problem.data, row.result);
-    if (!d.found) continue;
-    auto same = std::find_if(found.begin(), found.end(), [&](const Found& f) { return f.least.datum == d.datum; });
-    if (same == found.end()) {
-      found.push_back({d, {row.name}});
-    } else {
-      same->fits.push_back(row.name);
-      if (d.share < same->least.share) same->least = d;
-    }
-  }
-  std::vector<std::string> notes;
-  for (const Found& f : found) {
-    const bool every = static_cast<int>(f.fits.size()) == completed;
-    const DataPoint& point = problem.data[f.least.datum - 1];
-    notes.push_back(dominantWeightComparisonNote(f.least, point, problem.linear, f.fits, every));
-  }
-  return notes;
+// The pressure of each datum: the order of the runs of residual signs.
+std::vector<double> pressuresOf(std::span<const DataPoint> data) {
+  std::vector<double> pressures;
+  for (const DataPoint& p : data) pressures.push_back(p.pressure);
+  return pressures;
 }
 
 }  // namespace
@@ -160,12 +101,11 @@ Comparison compareEos(const CompareProblem& problem) {
   const bool unitWeights =
       !problem.sigmaInWeights[kSigP] && !problem.sigmaInWeights[kSigT] && !problem.sigmaInWeights[kSigV];
   const std::vector<std::vector<std::size_t>> isotherms = isothermIndices(problem);
+  const std::vector<double> pressures = pressuresOf(problem.data);
 
   for (int i = 0; i < kCompareFitCount; ++i) {
     CompareRow row;
-    row.name = shortName(kFits[i].family, kFits[i].order);
-    row.family = familyInfo(kFits[i].family)->name;
-    row.order = familyOf(kFits[i].family).hasOrder ? kFits[i].order : 0;
+    nameRow(row, i);
     chooseStart(problem, c.rows, i, row);
     row.refine = refinedOf(row.start, c.isotherms);
     if (row.startValid) {
@@ -176,48 +116,18 @@ Comparison compareEos(const CompareProblem& problem) {
     }
     row.end = endWords(row.result, row.startValid);
     row.scatter = scatterCheck(row.result);
-    row.runs = runsCheck(problem.data, row.result, isotherms);
-    if (row.result.completed()) row.runs.note = runsNote(row.runs);
+    row.runs = runsCheck(pressures, row.result, isotherms);
+    if (row.result.completed()) row.runs.note = runsNote(row.runs, "pressure");
     c.rows.push_back(row);
   }
 
-  // The sigmas are one property of the data set: judged once, on the fit that
-  // leaves the least misfit in its scatter; a fit far above them while that
-  // one is not is a sign of misfit.
-  c.sigmaRow = sigmaReference(c.rows);
-  if (c.sigmaRow >= 0) {
-    const CompareRow& reference = c.rows[c.sigmaRow];
-    c.sigmas = reference.scatter;
-    c.sigmas.note = sigmaNote(c.sigmas, reference, freedomOf(reference));
-    for (CompareRow& row : c.rows) row.scatter.note = misfitNote(row, reference, freedomOf(row));
-  }
-  c.aiccForm = aiccFormOf(unitWeights, c.sigmas);
-  for (CompareRow& row : c.rows) row.aicc = aiccOf(row.result, c.aiccForm);
-
-  for (int i = 0; i < kCompareFitCount; ++i) {
-    const double aicc = c.rows[i].aicc;
-    if (std::isfinite(aicc) && (c.bestByAicc < 0 || aicc < c.rows[c.bestByAicc].aicc)) c.bestByAicc = i;
-  }
-  // Without a converged fit every AICc is not-a-number, and so every difference.
-  const double lowest = c.bestByAicc >= 0 ? c.rows[c.bestByAicc].aicc : 0.0;
-  for (CompareRow& row : c.rows) row.deltaAicc = row.aicc - lowest;
-
-  for (const std::vector<int>& family : kSeriesRows) {
-    for (const auto& [low, high] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{0, 2}}) {
-      OrderTest t = orderTest(c.rows, family[low], family[high], problem.thermal);
-      t.verdict = testVerdict(t, c.rows);
-      c.tests.push_back(t);
-    }
-  }
-  for (const std::vector<int>& family : kSeriesRows) {
-    OrderChoice choice = chooseOrder(c.rows, c.tests, family);
-    choice.verdict = choiceVerdict(choice, c.tests, c.rows);
-    c.choices.push_back(choice);
-  }
-  c.aiccVerdict = aiccVerdict(c.rows, c.bestByAicc, c.aiccForm);
-  c.aiccRule = aiccRule(c.aiccForm);
+  judge(c, unitWeights, problem.thermal);
   if (!c.sigmas.note.empty()) c.notes.push_back(c.sigmas.note);
-  for (std::string& note : weightNotes(problem, c.rows)) c.notes.push_back(std::move(note));
+  const WeightNote weightNote = [&](const DominantWeight& least, const std::vector<std::string>& fits, bool every) {
+    const std::string datum = datumWords(least.datum, problem.data[least.datum - 1], problem.linear);
+    return dominantWeightComparisonNote(least, datum, kDominantConsequence, fits, every);
+  };
+  for (std::string& note : weightNotes(c.rows, weightNote)) c.notes.push_back(std::move(note));
   for (std::string& note : comparisonNotes(problem)) c.notes.push_back(std::move(note));
   return c;
 }

@@ -19,11 +19,13 @@ double quadraticForm(const Matrix7& c, const std::array<double, kParamCount>& g)
   return sum;
 }
 
-// The covariance of the refined parameters (raw units) scaled by s^2 = S/(N - n)
-// whatever VELKOR's rule for its ESDs: the fit stores s A^-1 with its own s.
-Matrix7 scaledCovariance(const FitResult& r) {
+// The covariance of the EoS's refined parameters (raw units, those of an E-V
+// fit in GPa) scaled by s^2 = S/(N - n) whatever VELKOR's rule for its ESDs:
+// the fit stores s A^-1 with its own s.
+template <class Result>
+Matrix7 scaledCovariance(const Result& r) {
   const double factor = r.statistics.weightedChiSquared / r.fitScale;
-  Matrix7 c = r.covariance;
+  Matrix7 c = eosCovarianceOf(r);
   for (auto& row : c) {
     for (double& x : row) x *= factor;
   }
@@ -32,13 +34,15 @@ Matrix7 scaledCovariance(const FitResult& r) {
 
 // The ESD of value - implied from the F test's scale and from the matrix the
 // table's ESDs come from (VELKOR's own s A^-1).
-void setEsds(Closeness& c, const FitResult& high, const std::array<double, kParamCount>& gradient) {
+template <class Result>
+void setEsds(Closeness& c, const Result& high, const std::array<double, kParamCount>& gradient) {
   c.esd = std::sqrt(quadraticForm(scaledCovariance(high), gradient));
-  c.tableEsd = std::sqrt(quadraticForm(high.covariance, gradient));
+  c.tableEsd = std::sqrt(quadraticForm(eosCovarianceOf(high), gradient));
 }
 
 // K' of order 3 against the K' that order 2 fixes: a constant.
-Closeness kpCloseness(const FitResult& high, const Family& family) {
+template <class Result>
+Closeness kpCloseness(const Result& high, const Family& family) {
   Closeness c;
   c.made = true;
   c.parameter = kKp;
@@ -55,7 +59,8 @@ Closeness kpCloseness(const FitResult& high, const Family& family) {
 // gradient (-dg/dK0, -dg/dK', 1); its derivatives come from central
 // differences of the family's own g (exact for g quadratic in K' up to
 // rounding; of relative error about 1e-10 in K0).
-Closeness kppCloseness(const FitResult& high, const Family& family) {
+template <class Result>
+Closeness kppCloseness(const Result& high, const Family& family) {
   const double k0 = high.eos.params[kK0];
   const double kp = high.eos.params[kKp];
   const double hk0 = 1e-6 * k0;
@@ -75,9 +80,10 @@ Closeness kppCloseness(const FitResult& high, const Family& family) {
 
 }  // namespace
 
-OrderTest orderTest(const std::vector<CompareRow>& rows, int lower, int higher, bool thermal) {
-  const CompareRow& low = rows[lower];
-  const CompareRow& high = rows[higher];
+template <class Row>
+OrderTest orderTest(const std::vector<Row>& rows, int lower, int higher, bool thermal) {
+  const Row& low = rows[lower];
+  const Row& high = rows[higher];
   OrderTest t;
   t.family = low.family;
   t.lower = lower;
@@ -88,8 +94,8 @@ OrderTest orderTest(const std::vector<CompareRow>& rows, int lower, int higher, 
     t.status = TestStatus::kNotNested;
     return t;
   }
-  const FitResult& lo = low.result;
-  const FitResult& hi = high.result;
+  const auto& lo = low.result;
+  const auto& hi = high.result;
   if (lo.end != FitEnd::kConverged || hi.end != FitEnd::kConverged) return t;
   t.df1 = hi.n - lo.n;
   t.df2 = static_cast<int>(hi.data.size()) - hi.n;
@@ -103,7 +109,7 @@ OrderTest orderTest(const std::vector<CompareRow>& rows, int lower, int higher, 
   t.p = fUpperTail(t.f, t.df1, t.df2);
   t.significant = t.p < kSignificance;
   if (high.order - low.order == 1) {
-    const Family& family = familyOf(high.start.family);
+    const Family& family = familyOf(hi.eos.family);
     t.closeness = high.order == 3 ? kpCloseness(hi, family) : kppCloseness(hi, family);
     t.closeness.distance = (t.closeness.value - t.closeness.implied) / t.closeness.esd;
     t.closeness.tableDistance = (t.closeness.value - t.closeness.implied) / t.closeness.tableEsd;
@@ -111,6 +117,8 @@ OrderTest orderTest(const std::vector<CompareRow>& rows, int lower, int higher, 
   }
   return t;
 }
+template OrderTest orderTest(const std::vector<CompareRow>&, int, int, bool);
+template OrderTest orderTest(const std::vector<EnergyCompareRow>&, int, int, bool);
 
 // Closed testing on the nested hypotheses H(k), "order k suffices": H(j)
 // implies H(k) for j < k, so every intersection of them is the H of its lowest
@@ -119,7 +127,8 @@ OrderTest orderTest(const std::vector<CompareRow>& rows, int lower, int higher, 
 // Bonferroni test of its F tests to the higher orders; the first order it does
 // not reject is chosen. An order without a test made from it (the highest, or
 // one whose higher fits failed or are not nested) is chosen when reached.
-OrderChoice chooseOrder(const std::vector<CompareRow>& rows, const std::vector<OrderTest>& tests,
+template <class Row>
+OrderChoice chooseOrder(const std::vector<Row>& rows, const std::vector<OrderTest>& tests,
                         const std::vector<int>& familyRows) {
   OrderChoice choice;
   choice.family = rows[familyRows.front()].family;
@@ -143,5 +152,8 @@ OrderChoice chooseOrder(const std::vector<CompareRow>& rows, const std::vector<O
   }
   return choice;
 }
+template OrderChoice chooseOrder(const std::vector<CompareRow>&, const std::vector<OrderTest>&, const std::vector<int>&);
+template OrderChoice chooseOrder(const std::vector<EnergyCompareRow>&, const std::vector<OrderTest>&,
+                                 const std::vector<int>&);
 
 }  // namespace velkor

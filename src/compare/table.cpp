@@ -1,5 +1,7 @@
 // compareTable: the cells of a comparison's table, section by section, from
-// the values and words of compareEos (the rules are in velkor/compare.h).
+// the values and words of compareEos or compareEnergyEos (the rules are in
+// doc/comparison.md). The tests, the verdicts and the notes are written alike
+// for both; the heading and the fits say what the data and the parameters are.
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "compare/printed.h"
 #include "velkor/compare.h"
+#include "velkor/energy_compare.h"
 #include "velkor/report.h"
 
 namespace velkor {
@@ -74,7 +77,8 @@ std::string oneLine(std::string_view text) {
   return line;
 }
 
-std::string endCell(const CompareRow& row) {
+template <class Row>
+std::string endCell(const Row& row) {
   if (row.result.end == FitEnd::kConverged) return "converged (" + std::to_string(row.result.cycles) + " cycles)";
   return row.end;
 }
@@ -125,6 +129,7 @@ TableSection fitSection(const Comparison& c) {
   return s;
 }
 
+template <class Comparison>
 TableSection testSection(const Comparison& c) {
   TableSection s = sectionOf("tests", {"test", "added", "F", "df", "P(>F)", "ESDs from implied",
                                        "table ESDs from implied", "verdict"});
@@ -158,15 +163,18 @@ std::string weightWords(const Comparison& c) {
   return words.empty() ? "unit weights" : words;
 }
 
-TableSection headingSection(const Comparison& c, std::string_view dataName) {
+// The heading of the data `dataName` of `count` points of the kind and weights given.
+TableSection headingSection(std::string_view dataName, int count, const std::string& kind,
+                            const std::string& weights) {
   TableSection s = sectionOf("heading", {"file", "data", "kind", "weights"});
   const std::string name(dataName);
-  const std::string count = std::to_string(c.count);
-  s.rows = {{name, count, kindWords(c), weightWords(c)}};
-  s.lines = {name + ": " + count + " data, " + kindWords(c) + "; " + weightWords(c)};
+  const std::string points = std::to_string(count);
+  s.rows = {{name, points, kind, weights}};
+  s.lines = {name + ": " + points + " data, " + kind + "; " + weights};
   return s;
 }
 
+template <class Comparison>
 TableSection verdictSection(const Comparison& c) {
   TableSection s = sectionOf("verdicts", {"family", "verdict"});
   s.title = "Order the tests choose (closed testing, 5 % family-wise):";
@@ -176,11 +184,19 @@ TableSection verdictSection(const Comparison& c) {
   return s;
 }
 
+// The notes of a row: the misfit note, the runs note, and of an E-V fit the
+// note of a minimum outside the volumes sampled.
+std::vector<const std::string*> rowNotes(const CompareRow& row) { return {&row.scatter.note, &row.runs.note}; }
+std::vector<const std::string*> rowNotes(const EnergyCompareRow& row) {
+  return {&row.scatter.note, &row.runs.note, &row.rangeNote};
+}
+
+template <class Comparison>
 TableSection noteSection(const Comparison& c) {
   TableSection s = sectionOf("notes", {"fit", "note"});
   s.title = "Notes:";
-  for (const CompareRow& row : c.rows) {
-    for (const std::string* note : {&row.scatter.note, &row.runs.note}) {
+  for (const auto& row : c.rows) {
+    for (const std::string* note : rowNotes(row)) {
       if (!note->empty()) s.rows.push_back({row.name, *note});
     }
   }
@@ -190,11 +206,88 @@ TableSection noteSection(const Comparison& c) {
   return s;
 }
 
+// --- E-V data -------------------------------------------------------------
+
+// E0 to the digits of total energies as codes print them (1e-8 of an eV, a
+// Ry or a kJ/mol); V0, K0, K', K'' as the P-V table shows its parameters.
+constexpr int kEnergyDecimals = 8;
+
+// The parameter columns of an E-V fit: index (EnergyParamIndex) and heading.
+constexpr Column kEnergyColumns[] = {
+    {kEnergyE0, "E0"}, {kEnergyV0, "V0"}, {kEnergyK0, "K0"}, {kEnergyKp, "K'"}, {kEnergyKpp, "K''"}};
+
+// Value and ESD of a parameter of an E-V fit (E0 in the data's unit, K0 in
+// GPa, K'' in 1/GPa); after a stop the values of the last completed cycle and
+// no ESD.
+Cells energyParameterCells(const EnergyCompareRow& row, int i) {
+  const EnergyFitResult& r = row.result;
+  if (!row.startValid || !r.shown[i]) return {"", ""};
+  const int decimals = i == kEnergyE0 ? kEnergyDecimals : kParameterDecimals;
+  const double value = i == kEnergyE0 ? r.e0 : r.eos.params[i - kEnergyV0];
+  const double esd = r.completed() ? r.last().rows[i].esd : NAN;
+  if (!r.refined[i]) return {fixed(value, decimals), i == kEnergyKp || i == kEnergyKpp ? "fixed" : ""};
+  return {fixed(value, decimals), fixed(esd, decimals)};
+}
+
+std::string energyMessage(const EnergyCompareRow& row) {
+  return row.startValid ? oneLine(stopMessage(row.result)) : oneLine(row.startRefusal);
+}
+
+TableSection energyFitSection(const EnergyComparison& c) {
+  Cells header{"family", "order", "n"};
+  for (const Column& column : kEnergyColumns) {
+    header.push_back(column.heading);
+    header.push_back(std::string(column.heading) + " esd");
+  }
+  for (const char* h : {"chi2w", "max|dE|", "runs P", "AICc-min", "end", "message"}) header.push_back(h);
+  TableSection s = sectionOf("fits", std::move(header));
+  for (const EnergyCompareRow& row : c.rows) {
+    const EnergyFitResult& r = row.result;
+    const bool done = r.completed();
+    Cells cells{row.family, row.order == 0 ? "" : std::to_string(row.order), row.startValid ? std::to_string(r.n) : ""};
+    for (const Column& column : kEnergyColumns) {
+      const Cells pair = energyParameterCells(row, column.parameter);
+      cells.insert(cells.end(), pair.begin(), pair.end());
+    }
+    // Energies and their squares are small numbers in eV or Ry: significant
+    // digits (trailing zeros kept), not decimals.
+    cells.push_back(done ? printed("%#.4g", r.statistics.weightedChiSquared) : "");
+    cells.push_back(done ? printed("%#.3g", std::fabs(r.statistics.maxDelta)) : "");
+    cells.push_back(row.runs.made ? printed("%.2g", row.runs.p) : "");
+    cells.push_back(fixed(row.deltaAicc, 2));
+    cells.push_back(endCell(row));
+    cells.push_back(energyMessage(row));
+    s.rows.push_back(std::move(cells));
+  }
+  return s;
+}
+
+std::string unitName(EnergyUnit unit) {
+  for (const EnergyUnitName& u : kEnergyUnits) {
+    if (u.unit == unit) return std::string(u.name);
+  }
+  return "?";
+}
+
+std::string energyKindWords(const EnergyComparison& c) {
+  return "E-V data (E in " + unitName(c.unit) + ", V in A^3; K0 in GPa, K'' in 1/GPa)";
+}
+
+std::string energyWeightWords(const EnergyComparison& c) {
+  return c.sigmaInWeights ? "weights from sigma(E)" : "unit weights";
+}
+
 }  // namespace
 
+CompareTable compareTable(const EnergyComparison& comparison, std::string_view dataName) {
+  return {headingSection(dataName, comparison.count, energyKindWords(comparison), energyWeightWords(comparison)),
+          energyFitSection(comparison), testSection(comparison), verdictSection(comparison),
+          noteSection(comparison)};
+}
+
 CompareTable compareTable(const Comparison& comparison, std::string_view dataName) {
-  return {headingSection(comparison, dataName), fitSection(comparison), testSection(comparison),
-          verdictSection(comparison), noteSection(comparison)};
+  return {headingSection(dataName, comparison.count, kindWords(comparison), weightWords(comparison)),
+          fitSection(comparison), testSection(comparison), verdictSection(comparison), noteSection(comparison)};
 }
 
 }  // namespace velkor

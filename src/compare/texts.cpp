@@ -59,7 +59,8 @@ std::string notMadeBrief(const OrderTest& t) {
 
 // The words of one step of the closed test: "BM2 rejected: BM2 -> BM3 P =
 // 0.0042, BM2 -> BM4 P = 0.011, the least below 0.05/2".
-std::string stepWords(const OrderStep& step, const std::vector<OrderTest>& tests, const std::vector<CompareRow>& rows) {
+template <class Row>
+std::string stepWords(const OrderStep& step, const std::vector<OrderTest>& tests, const std::vector<Row>& rows) {
   std::vector<std::string> ps;
   for (const int i : step.tests) ps.push_back(testWithP(tests[i], step.level));
   const bool several = step.tests.size() > 1;
@@ -81,17 +82,24 @@ std::string shareWords(double share) {
   return percentage >= 99.95 ? std::string("over 99.9 %") : printed("%.1f", percentage) + " %";
 }
 
-// "datum 1 (P = 0.0001, V = 14.0125)": the values read, to ten significant digits.
+}  // namespace
+
 std::string datumWords(int datum, const DataPoint& point, bool linear) {
   return "datum " + std::to_string(datum) + " (P = " + printed("%.10g", point.read[kColPressure]) +
          (linear ? ", a = " : ", V = ") + printed("%.10g", point.read[kColVolume]) + ")";
 }
 
-constexpr std::string_view kDominantConsequence =
+std::string datumWords(int datum, const EnergyPoint& point) {
+  return "datum " + std::to_string(datum) + " (V = " + printed("%.10g", point.v) + ", E = " +
+         printed("%.10g", point.e) + ")";
+}
+
+const std::string_view kDominantConsequence =
     ": it outweighs all the other data together, so the fit is held at it and the ESDs of what it fixes rest on "
     "its sigma alone; check that sigma (one in per cent of P is near 0 at P near 0)";
-
-}  // namespace
+const std::string_view kEnergyDominantConsequence =
+    ": it outweighs all the other data together, so the fit is held at it and the ESDs of what it fixes rest on "
+    "its sigma alone; check that sigma";
 
 std::string probabilityWords(double p, double level, int digits) {
   if (p < 1e-300) return "< 1e-300";
@@ -103,14 +111,15 @@ std::string probabilityWords(double p, double level, int digits) {
   return "= " + text;
 }
 
-std::string endWords(const FitResult& result, bool startValid) {
+std::string endWords(const Refinement& result, bool startValid) {
   if (result.end == FitEnd::kInvalidProblem && !startValid) return "start not valid";
   return std::string(fitEndName(result.end));
 }
 
-std::string testVerdict(const OrderTest& t, const std::vector<CompareRow>& rows) {
-  const CompareRow& low = rows[t.lower];
-  const CompareRow& high = rows[t.higher];
+template <class Row>
+std::string testVerdict(const OrderTest& t, const std::vector<Row>& rows) {
+  const Row& low = rows[t.lower];
+  const Row& high = rows[t.higher];
   if (t.status == TestStatus::kNotNested) {
     std::string words = "not tested: on P-V-T data order " + std::to_string(low.order) + " implies K'' from K0(T) at each "
                         "temperature while order 4 refines one constant K'', so the fits are not nested; "
@@ -120,13 +129,13 @@ std::string testVerdict(const OrderTest& t, const std::vector<CompareRow>& rows)
     return words;
   }
   if (t.status == TestStatus::kNotMade) {
-    for (const CompareRow* row : {&low, &high}) {
+    for (const Row* row : {&low, &high}) {
       if (row->result.end != FitEnd::kConverged) return "not tested: " + row->name + " " + row->end;
     }
     return "not tested: no degrees of freedom";
   }
   // The constraint the lower order puts on the higher one, which the test tests.
-  const std::string kp = "K' = " + printed("%g", familyOf(high.start.family).orderTwoKp);
+  const std::string kp = "K' = " + printed("%g", familyOf(high.result.eos.family).orderTwoKp);
   const std::string kpp = "K'' = the value " + low.name + " implies";
   const std::string constraint = high.order - low.order == 2 ? kp + " and " + kpp : high.order == 3 ? kp : kpp;
   std::string words = constraint + (t.significant ? " rejected at " : " not rejected at ") + percent(kSignificance) +
@@ -139,8 +148,9 @@ std::string testVerdict(const OrderTest& t, const std::vector<CompareRow>& rows)
   return words;
 }
 
+template <class Row>
 std::string choiceVerdict(const OrderChoice& choice, const std::vector<OrderTest>& tests,
-                          const std::vector<CompareRow>& rows) {
+                          const std::vector<Row>& rows) {
   if (choice.order == 0) return choice.family + ": no order (no fit of the family converged)";
   std::vector<std::string> parts;
   for (const OrderStep& step : choice.steps) {
@@ -165,7 +175,8 @@ std::string choiceVerdict(const OrderChoice& choice, const std::vector<OrderTest
   return words + " (" + join(parts, "; ") + ")";
 }
 
-std::string sigmaNote(const ScatterCheck& check, const CompareRow& reference, int freedom) {
+template <class Row>
+std::string sigmaNote(const ScatterCheck& check, const Row& reference, int freedom) {
   const std::string judged = "The sigmas: chi2w " + threeDigits(reference.result.statistics.weightedChiSquared) +
                              " of " + reference.name + ", the fit of lowest chi2w, is ";
   const std::string degrees = " on " + std::to_string(freedom) + " degrees of freedom): ";
@@ -183,7 +194,8 @@ std::string sigmaNote(const ScatterCheck& check, const CompareRow& reference, in
   return "";
 }
 
-std::string misfitNote(const CompareRow& row, const CompareRow& reference, int freedom) {
+template <class Row>
+std::string misfitNote(const Row& row, const Row& reference, int freedom) {
   if (row.scatter.verdict != Scatter::kFarAbove || reference.scatter.verdict == Scatter::kFarAbove) return "";
   return "chi2w " + threeDigits(row.result.statistics.weightedChiSquared) + " is far above 1 (P(chi2 >= S) " +
          probabilityWords(row.scatter.upperTail, kSignificance / 2.0, 3) + " on " + std::to_string(freedom) +
@@ -191,7 +203,7 @@ std::string misfitNote(const CompareRow& row, const CompareRow& reference, int f
          " is not: a sign that the EoS does not fit; its ESDs are rescaled by chi2w";
 }
 
-std::string runsNote(const RunsCheck& check) {
+std::string runsNote(const RunsCheck& check, std::string_view quantity) {
   const bool isotherms = check.sequences > 1;
   if (!check.made) {
     if (check.positive + check.negative == 0) return "runs test not made: no residual other than 0";
@@ -199,9 +211,9 @@ std::string runsNote(const RunsCheck& check) {
                      : "runs test not made: every residual has one sign";
   }
   if (!check.significant) return "";
+  const std::string by = " residuals ordered by " + std::string(quantity);
   const std::string ordered =
-      isotherms ? " residuals ordered by pressure within each of " + std::to_string(check.sequences) + " isotherms, "
-                : " residuals ordered by pressure, ";
+      isotherms ? by + " within each of " + std::to_string(check.sequences) + " isotherms, " : by + ", ";
   return std::to_string(check.runs) + " runs of signs in " + std::to_string(check.positive + check.negative) + ordered +
          printed("%.1f", check.expected) + " expected (P " + probabilityWords(check.p, kSignificance, 2) +
          "): a sign of systematic misfit";
@@ -213,17 +225,19 @@ std::string dominantWeightNote(const DominantWeight& d, const DataPoint& point, 
          std::string(kDominantConsequence);
 }
 
-std::string dominantWeightComparisonNote(const DominantWeight& least, const DataPoint& point, bool linear,
-                                         const std::vector<std::string>& fits, bool every) {
+std::string dominantWeightComparisonNote(const DominantWeight& least, const std::string& datum,
+                                         std::string_view consequence, const std::vector<std::string>& fits,
+                                         bool every) {
   const std::string where = every ? "every fit" : join(fits, ", ");
   // The least share of several, "at least 97.5 %", unless it is "over 99.9 %".
   const std::string atLeast = fits.size() > 1 && least.share < 0.9995 ? "at least " : "";
-  return datumWords(least.datum, point, linear) + " carries more than half of the total weight in " + where + " (" +
-         atLeast + shareWords(least.share) + ": weight " + printed("%.3g", least.weight) + ", the next largest " +
-         printed("%.3g", least.nextWeight) + ")" + std::string(kDominantConsequence);
+  return datum + " carries more than half of the total weight in " + where + " (" + atLeast +
+         shareWords(least.share) + ": weight " + printed("%.3g", least.weight) + ", the next largest " +
+         printed("%.3g", least.nextWeight) + ")" + std::string(consequence);
 }
 
-std::string aiccVerdict(const std::vector<CompareRow>& rows, int best, AiccForm form) {
+template <class Row>
+std::string aiccVerdict(const std::vector<Row>& rows, int best, AiccForm form) {
   if (best < 0) return "no AICc: no fit converged";
   std::vector<std::string> close;
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -258,8 +272,8 @@ std::string aiccRule(AiccForm form) {
          "or less does not tell two fits apart";
 }
 
-std::vector<std::string> comparisonNotes(const CompareProblem& problem) {
-  std::vector<std::string> notes{
+std::vector<std::string> ruleNotes() {
+  return {
       "The order of a family is chosen by closed testing at " + percent(kSignificance) +
           " family-wise: an order is rejected when the least P of its F tests against the higher orders is below " +
           printed("%g", kSignificance) +
@@ -270,6 +284,10 @@ std::vector<std::string> comparisonNotes(const CompareProblem& problem) {
       "ESDs from implied: in ESDs of the higher fit scaled by s^2 = S/(N-n), the scale of the F test, with the "
       "uncertainty of an implied K'' included; table ESDs from implied: the same difference in the ESDs of the "
       "table of fits, which are not rescaled where chi2w is below 1."};
+}
+
+std::vector<std::string> comparisonNotes(const CompareProblem& problem) {
+  std::vector<std::string> notes = ruleNotes();
   if (problem.sigmaInWeights[kSigV] || problem.sigmaInWeights[kSigT]) {
     notes.push_back(
         "With sigma V or sigma T in the weights, the effective variance of each datum follows each fit's EoS, so "
@@ -286,5 +304,18 @@ std::vector<std::string> comparisonNotes(const CompareProblem& problem) {
   }
   return notes;
 }
+
+// The functions of rows, for the rows of both comparisons.
+template std::string testVerdict(const OrderTest&, const std::vector<CompareRow>&);
+template std::string testVerdict(const OrderTest&, const std::vector<EnergyCompareRow>&);
+template std::string choiceVerdict(const OrderChoice&, const std::vector<OrderTest>&, const std::vector<CompareRow>&);
+template std::string choiceVerdict(const OrderChoice&, const std::vector<OrderTest>&,
+                                   const std::vector<EnergyCompareRow>&);
+template std::string sigmaNote(const ScatterCheck&, const CompareRow&, int);
+template std::string sigmaNote(const ScatterCheck&, const EnergyCompareRow&, int);
+template std::string misfitNote(const CompareRow&, const CompareRow&, int);
+template std::string misfitNote(const EnergyCompareRow&, const EnergyCompareRow&, int);
+template std::string aiccVerdict(const std::vector<CompareRow>&, int, AiccForm);
+template std::string aiccVerdict(const std::vector<EnergyCompareRow>&, int, AiccForm);
 
 }  // namespace velkor

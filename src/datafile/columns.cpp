@@ -148,24 +148,36 @@ std::vector<std::u32string> fieldsOf(Text line, std::optional<char32_t> separato
 }
 
 // A text of the file as a refusal shows it: whole, or its first kQuotedLength
-// characters and how many it has.
+// characters and how many it has. (Strings are appended piece by piece: at -O3
+// GCC 12 takes the insert at the front that "literal" + string makes for an
+// overlapping copy, a false -Wrestrict.)
 struct Clipped {
   std::string text;   // the characters shown
   std::string note;   // empty, or " (the first 200 of 52428800 characters)"
 };
 Clipped clipped(Text s) {
   if (s.size() <= kQuotedLength) return {encodeUtf8(s), ""};
-  return {encodeUtf8(s.substr(0, kQuotedLength)) + "...",
-          " (the first " + std::to_string(kQuotedLength) + " of " + std::to_string(s.size()) + " characters)"};
+  Clipped c{encodeUtf8(s.substr(0, kQuotedLength)), " (the first "};
+  c.text += "...";
+  c.note += std::to_string(kQuotedLength);
+  c.note += " of ";
+  c.note += std::to_string(s.size());
+  c.note += " characters)";
+  return c;
 }
 
 std::string inQuotes(Text s) {
   const Clipped c = clipped(s);
-  return "\"" + c.text + "\"" + c.note;
+  std::string quoted(1, '"');
+  quoted += c.text;
+  quoted += '"';
+  quoted += c.note;
+  return quoted;
 }
 std::string shown(Text s) {
-  const Clipped c = clipped(s);
-  return c.text + c.note;
+  Clipped c = clipped(s);
+  c.text += c.note;
+  return c.text;
 }
 
 // The file as text lines, refusals of its lines and of its names.
@@ -409,7 +421,10 @@ ColumnFile readColumnText(std::string_view bytes, const ColumnOptions& options) 
   }
   // READ's own reading of the column line gives the field of each quantity.
   std::string formatLine = "FORMAT";
-  for (Key k : order) formatLine += " " + std::string(kKeywords[k]);
+  for (Key k : order) {
+    formatLine += ' ';
+    formatLine += kKeywords[k];
+  }
   const ColumnMap columns = mapColumns(rankKeywords(headerText(formatLine)));
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     const Row& row = table.rows[r];

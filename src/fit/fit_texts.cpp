@@ -47,7 +47,7 @@ FitTexts fitTexts(const FitProblem& problem, const FitResult& result, std::strin
 
 int reportPauses(std::size_t count) { return 1 + static_cast<int>(count / kResidualPage) + 1; }
 
-std::string stopMessage(const FitResult& result) {
+std::string stopMessage(const Refinement& result) {
   if (result.completed()) return {};
   // A result that no fit made (compareEos's row of a start that is not valid)
   // has no fault to tell.

@@ -62,7 +62,7 @@ void writeCycleTables(const ReportSubject& subject, Console& c, const FitResult&
 
 }  // namespace
 
-void writeErrorStop(Console& c, const FitResult& o) {
+void writeErrorStop(Console& c, const Refinement& o) {
   switch (o.end) {
     case FitEnd::kSigmaError:
       // Weights from sigma P alone report to the log first, effective variances to the console first.

@@ -27,6 +27,6 @@ struct ReportSubject {
 void writeFitReport(const ReportSubject& subject, Console& c, const FitResult& result);
 
 // The message of a stopped fit, to the console (and the log where it goes there).
-void writeErrorStop(Console& c, const FitResult& result);
+void writeErrorStop(Console& c, const Refinement& result);
 
 }  // namespace velkor

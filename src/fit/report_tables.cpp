@@ -45,9 +45,9 @@ void writeResidualRow(const FitResult& o, Console& c, const DataPoint& p, const 
   const double weight = mega ? fit.weight / 1000000.0 : fit.weight;
   if (o.eos.thermal) {
     c.write(To::kConsoleThenLog, mega ? kThermalResidualRowMega : kThermalResidualRow, volume, p.temperature,
-            p.pressure, fit.pcalc, fit.residual, weight);
+            p.pressure, fit.calc, fit.residual, weight);
   } else {
-    c.write(To::kConsoleThenLog, mega ? kResidualRowMega : kResidualRow, volume, p.pressure, fit.pcalc,
+    c.write(To::kConsoleThenLog, mega ? kResidualRowMega : kResidualRow, volume, p.pressure, fit.calc,
             fit.residual, weight);
   }
 }

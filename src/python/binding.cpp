@@ -424,7 +424,7 @@ py::dict fitSummary(const FitRun& run) {
   py::array_t<double> pcalc(static_cast<py::ssize_t>(n)), weight(static_cast<py::ssize_t>(n)),
       residual(static_cast<py::ssize_t>(n));
   for (std::size_t i = 0; i < n; ++i) {
-    pcalc.mutable_data()[i] = r.data[i].pcalc;
+    pcalc.mutable_data()[i] = r.data[i].calc;
     weight.mutable_data()[i] = r.data[i].weight;
     residual.mutable_data()[i] = r.data[i].residual;
   }

@@ -112,7 +112,7 @@ TEST(Engine, RecoversTheParametersThatMadeTheData) {
     ASSERT_EQ(o.data.size(), data.size());
     // The last cycle's residuals are P_obs - pcalc, near 0 on noise-free data.
     for (std::size_t k = 0; k < data.size(); ++k) {
-      EXPECT_EQ(o.data[k].residual, data[k].pressure - o.data[k].pcalc) << k;
+      EXPECT_EQ(o.data[k].residual, data[k].pressure - o.data[k].calc) << k;
       EXPECT_NEAR(o.data[k].residual, 0.0, 1e-6) << k;
       EXPECT_EQ(o.data[k].weight, 1.0 / (0.01 * 0.01)) << k;
     }
@@ -208,9 +208,9 @@ TEST(Engine, NothingRefinedEvaluatesTheStartOnce) {
   ASSERT_EQ(o.data.size(), 10u);
   for (int k = 0; k < 10; ++k) {
     const DataPoint& p = data[k];
-    EXPECT_EQ(o.data[k].pcalc, pressureAt(problem.start, p.volume, p.temperature));
+    EXPECT_EQ(o.data[k].calc, pressureAt(problem.start, p.volume, p.temperature));
     EXPECT_EQ(o.data[k].weight, 1.0 / (0.01 * 0.01));
-    const double d = p.pressure - o.data[k].pcalc;
+    const double d = p.pressure - o.data[k].calc;
     ss += d * d;
     wss += o.data[k].weight * (d * d);
   }

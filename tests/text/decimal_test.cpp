@@ -492,7 +492,9 @@ TEST(NearestDoubleOfAnyLength, AsNearestDoubleWhereBothRead) {
     EXPECT_EQ(bitsOf(nearestDoubleOfAnyLength(c.digits, c.exponent)), bitsOf(c.expected)) << c.digits;
   }
   EXPECT_EQ(nearestDoubleOfAnyLength(std::string(5000, '0'), 7), 0.0);
-  EXPECT_EQ(nearestDoubleOfAnyLength("1" + std::string(3000, '0'), -3000), 1.0);
+  std::string oneAndZeros(3001, '0');  // "1000...0", built in place (GCC 12's false -Wrestrict at -O3)
+  oneAndZeros[0] = '1';
+  EXPECT_EQ(nearestDoubleOfAnyLength(oneAndZeros, -3000), 1.0);
   EXPECT_EQ(nearestDoubleOfAnyLength("1", 100000000), kInf);
   EXPECT_EQ(nearestDoubleOfAnyLength("1", -100000000), 0.0);
   EXPECT_TRUE(std::isnan(nearestDoubleOfAnyLength("", 0)));

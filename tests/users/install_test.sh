@@ -38,7 +38,7 @@ for script in plot_pvk.gp plot_ff.gp; do
 done
 # The examples, file for file.
 examples=share/velkor/examples
-(cd "$source/examples" && find pv pvt edges quickstart -type f | sort) > "$prefix/.want"
+(cd "$source/examples" && find pv pvt edges quickstart ev -type f | sort) > "$prefix/.want"
 (cd "$prefix/$examples" 2>/dev/null && find . -type f | sed 's|^\./||' | sort) > "$prefix/.got"
 cmp -s "$prefix/.want" "$prefix/.got" || { echo "$examples holds:"; cat "$prefix/.got"; fail=1; }
 while read -r file; do

@@ -124,15 +124,21 @@ if command -v gnuplot >/dev/null; then
     && { [ -s "$work/run/pv/pvk.png" ] && [ -s "$work/run/pv/ff.png" ] \
          || { echo "the gnuplot lines drew no pictures"; fail=1; }; }
 fi
-# The CSV file, without the figure where Debian's matplotlib or the module
-# velkor cannot be imported.
+# The CSV file, where the module velkor can be imported (velkor-data computes
+# through it; under the sanitizers its runtimes would have to be preloaded
+# into man and tmux as well), without the figure where Debian's matplotlib
+# cannot be imported.
 block '^ *A fit of a CSV' '^ *The examples pvt' > "$work/csv.lines"
 [ "$(wc -l < "$work/csv.lines")" = 5 ] || { echo "the CSV example has not 5 lines:"; cat "$work/csv.lines"; fail=1; }
-drop='^$'
-/usr/bin/python3 -c 'import matplotlib, velkor' 2>/dev/null || drop='^velkor-plot '
-if run csv '^ *A fit of a CSV' '^ *The examples pvt' '' "$drop"; then
-  grep -q 'RESULTS AFTER FINAL REFINEMENT CYCLE' "$work/run/quick/bm3.out" \
-    || { echo "the CSV example did not fit"; fail=1; }
-  [ "$drop" != '^$' ] || [ -s "$work/run/quick/pv_fit.png" ] || { echo "the CSV example drew no figure"; fail=1; }
+if /usr/bin/python3 -c 'import velkor' 2>/dev/null; then
+  drop='^$'
+  /usr/bin/python3 -c 'import matplotlib' 2>/dev/null || drop='^velkor-plot '
+  if run csv '^ *A fit of a CSV' '^ *The examples pvt' '' "$drop"; then
+    grep -q 'RESULTS AFTER FINAL REFINEMENT CYCLE' "$work/run/quick/bm3.out" \
+      || { echo "the CSV example did not fit"; fail=1; }
+    [ "$drop" != '^$' ] || [ -s "$work/run/quick/pv_fit.png" ] || { echo "the CSV example drew no figure"; fail=1; }
+  fi
+else
+  echo "the module velkor cannot be imported: the CSV example is skipped"
 fi
 exit $fail

@@ -371,7 +371,7 @@ val residuals(const FitResult& result, std::span<const DataPoint> points) {
     row.set("x", x);
     row.set("pressure", p.pressure);
     row.set("temperature", p.temperature);
-    row.set("pcalc", d.pcalc);
+    row.set("pcalc", d.calc);
     row.set("residual", d.residual);
     row.set("weight", d.weight);
     row.set("f", f);
@@ -380,7 +380,7 @@ val residuals(const FitResult& result, std::span<const DataPoint> points) {
     texts.set(0, text(kResidualX, x));
     texts.set(1, text(kResidualT, p.temperature));
     texts.set(2, text(kResidualP, p.pressure));
-    texts.set(3, text(kResidualP, d.pcalc));
+    texts.set(3, text(kResidualP, d.calc));
     texts.set(4, text(kResidualP, d.residual));
     texts.set(5, text(kResidualWeight, mega ? d.weight / 1e6 : d.weight) + (mega ? "x10^6" : ""));
     row.set("texts", texts);

@@ -1,0 +1,62 @@
+// What every comparison does with its eight fits once they are made, whatever
+// the data: the forms of its rows, the sigmas of the data set judged once, the
+// misfit notes, AICc in the form the weights and the sigmas call for and its
+// lowest, the F tests between the orders of each series family and the order
+// each family's closed test chooses, the AICc verdict and rule, and the notes
+// of a datum that carries the weight. A P-V comparison (Comparison, its rows
+// CompareRow) and an E-V one (EnergyComparison, EnergyCompareRow) are judged
+// by these same functions.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "velkor/compare.h"
+#include "velkor/energy_compare.h"
+
+namespace velkor {
+
+struct FitKind {
+  EosFamily family;
+  int order;
+};
+
+// M, BM2, BM3, BM4, V, NS2, NS3, NS4 (their names: shortName, velkor/families.h).
+inline constexpr std::array<FitKind, kCompareFitCount> kFits{{{EosFamily::kMurnaghan, 3},
+                                                              {EosFamily::kBirchMurnaghan, 2},
+                                                              {EosFamily::kBirchMurnaghan, 3},
+                                                              {EosFamily::kBirchMurnaghan, 4},
+                                                              {EosFamily::kVinet, 3},
+                                                              {EosFamily::kNaturalStrain, 2},
+                                                              {EosFamily::kNaturalStrain, 3},
+                                                              {EosFamily::kNaturalStrain, 4}}};
+
+// The rows of each series family, orders 2, 3, 4.
+inline constexpr std::array<std::array<int, 3>, 2> kSeriesRows{{{1, 2, 3}, {5, 6, 7}}};
+
+// The row's name, family and order (0 for a family without order) of row i.
+template <class Row>
+void nameRow(Row& row, int i);
+
+// Every parameter a number.
+bool finiteParameters(const EosParams& p);
+
+// Judges the rows of `c` (each fitted, its scatter and runs checked): the
+// sigmas, the misfit notes, the AICc form, each AICc and its difference to the
+// lowest, the tests between the orders (not nested where `thermal`), the order
+// choices, the AICc verdict and rule.
+template <class Comparison>
+void judge(Comparison& c, bool unitWeights, bool thermal);
+
+// One note per datum that carries more than half of the weight of a completed
+// fit, naming the fits where it does; `note` words it from the check of the
+// fit where its share is least, the fits' names and whether they are all the
+// completed fits.
+using WeightNote = std::function<std::string(const DominantWeight& least, const std::vector<std::string>& fits,
+                                             bool every)>;
+template <class Row>
+std::vector<std::string> weightNotes(const std::vector<Row>& rows, const WeightNote& note);
+
+}  // namespace velkor
