@@ -23,7 +23,10 @@
 // without one): P, sigP, T, sigT, V, sigV, a, siga in any case and in the
 // usual spellings ("pressure", "Volume", "sigma_V", "esd_P", "dV", "σV",
 // "P (GPa)", "a/A": units in brackets and after a slash are dropped, then every
-// character but letters and digits). Every other line holds the values of one
+// character but letters and digits; `columnNames` lists the spellings, and the
+// unit a name gives is kept). With options.columns and namesReplaceHeader, the
+// names given stand in place of the file's header line, which is then skipped
+// (a file with a header no spelling matches is read so). Every other line holds the values of one
 // point, a field for each column. A number is written as written_decimal.h
 // says (any Unicode decimal digits; with decimal commas every comma of a field
 // is a point).
@@ -41,7 +44,8 @@
 // file writes them). Last, point by point in the order the columns are
 // written: a value that does not fit in a field of 10 characters with all its
 // digits (shown in plain notation, or as written where that would take more
-// than 1000 characters).
+// than 1000 characters). A text of the file quoted in a refusal is clipped to
+// its first kQuotedLength characters, and the refusal says so.
 //
 // The data file
 // -------------
@@ -65,6 +69,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,6 +84,24 @@ struct ColumnOptions {
   bool decimalComma = false;   // numbers are written with decimal commas
   std::string_view columns;    // names of the columns, comma-separated ("P,V"); empty: the file's header
   std::string_view title;      // the TITLE text; empty: "converted from " and the base name
+  // With `columns`: the file's header line, if it has one (its first line with
+  // content that is not all numbers, before any data line), is skipped and the
+  // names given stand in its place. Without: a file given names has no header.
+  bool namesReplaceHeader = false;
+};
+
+// The longest text of the file a refusal quotes (in characters, that is code
+// points); a longer one is quoted up to there, and the refusal says how long
+// it is.
+inline constexpr std::size_t kQuotedLength = 200;
+
+// The advice a refusal calls for, which each door gives in its own words
+// (velkor-data names its options, the page its controls).
+enum class ColumnAdvice {
+  kNone,
+  kDecimalComma,  // a field with a decimal comma, read without decimal commas
+  kHeader,        // data before any header line: give one, or name the columns
+  kNames,         // the names of the header refused: the spellings, or names given by hand
 };
 
 // Where a refusal points and what it says.
@@ -91,14 +114,20 @@ enum class ColumnPlace {
 struct ColumnRefusal {
   ColumnPlace place = ColumnPlace::kFile;
   int line = 0;          // kLine: the file line, counted from 1
-  std::string reason;    // what is wrong, without the place
+  std::string reason;    // what is wrong, without the place, with velkor-data's advice
   std::string message;   // the place and the reason: "m.csv, line 3: ...", "--columns: ...", "m.csv: ..."
+  std::string fault;     // what is wrong alone: `reason` without the advice
+  ColumnAdvice advice = ColumnAdvice::kNone;
 };
 
 struct ColumnFile {
   std::optional<ColumnRefusal> refusal;  // the file cannot be read; nothing below holds
   std::vector<std::string> keywords;     // the FORMAT keywords in the order written ("PRESS", "SIGP", ...)
   std::vector<std::string> names;        // the same columns as velkor-data names them ("P", "sigP", ...)
+  // The unit each of these columns' names gives ("GPa" of "P (GPa)", "A^3" of
+  // "V/A^3": the first text in brackets, else what follows the first slash,
+  // without its surrounding white space); empty where a name gives none.
+  std::vector<std::string> units;
   std::vector<std::string> comments;     // the comments kept, each a COM line
   bool linear = false;                   // cell edges in place of volumes
   bool hasTemperatures = false;          // a T column
@@ -110,6 +139,16 @@ struct ColumnFile {
 };
 
 ColumnFile readColumnText(std::string_view text, const ColumnOptions& options);
+
+// A column as a header may name it: its name ("P", "sigP", ...) and every
+// spelling that means it, reduced as names are (lower-case letters and
+// digits), in the order the reader tries them.
+struct ColumnName {
+  std::string_view name;
+  std::vector<std::string_view> spellings;
+};
+// The columns in the order P, sigP, T, sigT, V, a, sigV, siga.
+std::vector<ColumnName> columnNames();
 
 // The text of a file's bytes for a reader of text: UTF-8 without a leading
 // byte-order mark; nullopt when the bytes are not UTF-8.

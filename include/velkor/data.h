@@ -71,6 +71,15 @@ DataFile readDataText(std::string_view contents);
 // kCannotOpen without the file name); empty for kNone.
 std::string dataFileMessage(const DataFile& file);
 
+// The sigma columns (P, T, V) that can weigh a fit: those present whose every
+// value is above 0. A sigma of 0 gives its datum an infinite weight (with
+// sigma P alone the fit stops at it), and a column with a zero is left out of
+// the weights as a whole, with a warning (`sigmaLeftOutWarning`).
+std::array<bool, 3> sigmasForWeights(std::span<const DataPoint> points, const std::array<bool, 3>& present);
+// The warning for a sigma column present but not in sigmasForWeights: "sigma
+// of P has zeros: not used in the weights" (of "a" for cell edges).
+std::string sigmaLeftOutWarning(int sigma, bool linear);
+
 // P-V-T data are data with a temperature column of which some value lies more
 // than 1 K from tref; all other data are isothermal at tref.
 bool isPvtData(std::span<const DataPoint> points, bool hasTemperatures, double tref);

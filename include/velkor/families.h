@@ -1,7 +1,7 @@
 // The families and parameters as every door names and shows them: each
 // family's code, name, orders, short names and whether it has a finite strain
 // (the family table of the engine), and each parameter's name, console label,
-// description and display scale.
+// description, display scale and unit.
 //
 // Contract: constant data, the same for the whole run; codes are the console
 // program's (1 to 4). A door converts the code or name it is given with
@@ -42,21 +42,31 @@ const FamilyInfo* familyInfo(EosFamily family);
 // family does not have or a family outside the table.
 std::string_view shortName(EosFamily family, int order);
 
+// The unit of a quantity as powers of the units of the data: of pressure, of
+// volume (of the cell edge for cell-edge data, whose V0 is the edge a0) and of
+// temperature (K). K0 is a pressure, K'' an inverse pressure, alpha1 is per K².
+struct Dimension {
+  int pressure = 0;
+  int volume = 0;
+  int temperature = 0;
+};
+
 struct ParameterInfo {
   std::string_view name;         // the doors' name: V0, K0, Kp, Kpp, alpha0, alpha1, dKdT
   std::string_view label;        // the console's five characters ("Vo   ", "Alph0")
   std::string_view description;  // the console's 45 characters in the log's initial values
   double displayScale;           // its kDisplayScale (velkor/eos.h): alpha0 x1e5, alpha1 x1e8
+  Dimension dimension;           // its unit, as the description says it
 };
 
 inline constexpr std::array<ParameterInfo, kParamCount> kParameters{{
-    {"V0", "Vo   ", "ZERO PRESSURE VOLUME: UNITS AS VOLUME DATA   ", kDisplayScale[kV0]},
-    {"K0", "Ko   ", "BULK MODULUS: SAME UNITS AS PRESSURE DATA    ", kDisplayScale[kK0]},
-    {"Kp", "Kp   ", "KPRIME: DIMENSIONLESS                        ", kDisplayScale[kKp]},
-    {"Kpp", "Kpp  ", "KPP: INVERSE PRESSURE UNITS                  ", kDisplayScale[kKpp]},
-    {"alpha0", "Alph0", "ALPHA0: CONSTANT OF THERMAL EXPANSION x10^5 K", kDisplayScale[kAlpha0]},
-    {"alpha1", "Alph1", "ALPHA1: LINEAR TERM THERMAL EXPANSION x10^8 K", kDisplayScale[kAlpha1]},
-    {"dKdT", "dK/dT", "dK/dT: TEMPERATURE DEPENDENCE OF BULK MODULUS", kDisplayScale[kDKdT]},
+    {"V0", "Vo   ", "ZERO PRESSURE VOLUME: UNITS AS VOLUME DATA   ", kDisplayScale[kV0], {0, 1, 0}},
+    {"K0", "Ko   ", "BULK MODULUS: SAME UNITS AS PRESSURE DATA    ", kDisplayScale[kK0], {1, 0, 0}},
+    {"Kp", "Kp   ", "KPRIME: DIMENSIONLESS                        ", kDisplayScale[kKp], {0, 0, 0}},
+    {"Kpp", "Kpp  ", "KPP: INVERSE PRESSURE UNITS                  ", kDisplayScale[kKpp], {-1, 0, 0}},
+    {"alpha0", "Alph0", "ALPHA0: CONSTANT OF THERMAL EXPANSION x10^5 K", kDisplayScale[kAlpha0], {0, 0, -1}},
+    {"alpha1", "Alph1", "ALPHA1: LINEAR TERM THERMAL EXPANSION x10^8 K", kDisplayScale[kAlpha1], {0, 0, -2}},
+    {"dKdT", "dK/dT", "dK/dT: TEMPERATURE DEPENDENCE OF BULK MODULUS", kDisplayScale[kDKdT], {1, 0, -1}},
 }};
 
 // The label of V0 of a cell-edge EoS, which the console shows as the edge a0.

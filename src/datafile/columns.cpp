@@ -70,30 +70,53 @@ constexpr char32_t kComment = '#';
 bool isOpening(char32_t c) { return c == '(' || c == '[' || c == '{'; }
 bool isClosing(char32_t c) { return c == ')' || c == ']' || c == '}'; }
 
+// The first text in brackets of a name, and where it ends; nullopt for none.
+struct Bracketed {
+  std::size_t open, close;
+};
+std::optional<Bracketed> firstBracketed(Text s, std::size_t from = 0) {
+  for (std::size_t i = from; i < s.size(); ++i) {
+    if (!isOpening(s[i])) continue;
+    std::size_t j = i + 1;
+    while (j < s.size() && s[j] != '\n' && !isClosing(s[j])) ++j;
+    if (j < s.size() && isClosing(s[j])) return Bracketed{i, j};
+  }
+  return std::nullopt;
+}
+
 std::u32string withoutBracketedUnits(Text s) {
   std::u32string out;
   std::size_t i = 0;
-  while (i < s.size()) {
-    if (isOpening(s[i])) {
-      std::size_t j = i + 1;
-      while (j < s.size() && s[j] != '\n' && !isClosing(s[j])) ++j;
-      if (j < s.size() && isClosing(s[j])) {
-        i = j + 1;
-        continue;
-      }
-    }
-    out.push_back(s[i]);
-    ++i;
+  while (const std::optional<Bracketed> b = firstBracketed(s, i)) {
+    out.append(s.substr(i, b->open - i));
+    i = b->close + 1;
   }
+  out.append(s.substr(i));
   return out;
+}
+
+// A name without its blanks and quotes.
+Text bareName(Text name) {
+  Text s = strip(name);
+  while (!s.empty() && (s.front() == '"' || s.front() == '\'')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == '"' || s.back() == '\'')) s.remove_suffix(1);
+  return s;
+}
+
+// The unit a name gives: the first text in brackets ("P (GPa)"), else what
+// follows its first slash ("V/A^3"), stripped; empty for none.
+std::string unitOf(Text name) {
+  const Text s = bareName(name);
+  if (const std::optional<Bracketed> b = firstBracketed(s)) {
+    return encodeUtf8(strip(s.substr(b->open + 1, b->close - b->open - 1)));
+  }
+  const std::size_t slash = s.find('/');
+  return slash == Text::npos ? std::string() : encodeUtf8(strip(s.substr(slash + 1)));
 }
 
 // The column a name means ("P (GPa)", "sig_V", "a/A", "\"V\""); nullopt for none.
 std::optional<Key> keyOf(Text name) {
-  Text s = strip(name);
-  while (!s.empty() && (s.front() == '"' || s.front() == '\'')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == '"' || s.back() == '\'')) s.remove_suffix(1);
-  std::u32string bare = withoutBracketedUnits(s);
+  std::u32string bare = withoutBracketedUnits(bareName(name));
   const std::size_t slash = bare.find('/');
   if (slash != std::u32string::npos) bare.resize(slash);
   const std::string letters = unicode::lowerLettersAndDigits(bare);
@@ -124,13 +147,37 @@ std::vector<std::u32string> fieldsOf(Text line, std::optional<char32_t> separato
   return fields;
 }
 
-// Appended piece by piece: at -O3 GCC 12 takes the insert at the front that
-// "literal" + string makes for an overlapping copy (a false -Wrestrict).
+// A text of the file as a refusal shows it: whole, or its first kQuotedLength
+// characters and how many it has. (Strings are appended piece by piece: at -O3
+// GCC 12 takes the insert at the front that "literal" + string makes for an
+// overlapping copy, a false -Wrestrict.)
+struct Clipped {
+  std::string text;   // the characters shown
+  std::string note;   // empty, or " (the first 200 of 52428800 characters)"
+};
+Clipped clipped(Text s) {
+  if (s.size() <= kQuotedLength) return {encodeUtf8(s), ""};
+  Clipped c{encodeUtf8(s.substr(0, kQuotedLength)), " (the first "};
+  c.text += "...";
+  c.note += std::to_string(kQuotedLength);
+  c.note += " of ";
+  c.note += std::to_string(s.size());
+  c.note += " characters)";
+  return c;
+}
+
 std::string inQuotes(Text s) {
+  const Clipped c = clipped(s);
   std::string quoted(1, '"');
-  quoted += encodeUtf8(s);
+  quoted += c.text;
   quoted += '"';
+  quoted += c.note;
   return quoted;
+}
+std::string shown(Text s) {
+  Clipped c = clipped(s);
+  c.text += c.note;
+  return c.text;
 }
 
 // The file as text lines, refusals of its lines and of its names.
@@ -138,6 +185,7 @@ struct Header {
   int line = 0;  // 0: the names given in the options
   std::vector<std::optional<Key>> keys;
   std::vector<std::u32string> names;
+  std::vector<std::string> units;  // the unit each name gives (unitOf)
 };
 
 struct Row {
@@ -156,15 +204,18 @@ class Reader {
  public:
   explicit Reader(const ColumnOptions& o) : o_(o) {}
 
-  ColumnRefusal at(int line, std::string reason) const {
-    return {ColumnPlace::kLine, line, reason, std::string(o_.name) + ", line " + std::to_string(line) + ": " + reason};
+  // A refusal of a line, of the file or of the names: the fault, and the
+  // advice with velkor-data's words for it (`words`, appended to the fault).
+  ColumnRefusal at(int line, const std::string& fault, ColumnAdvice advice = ColumnAdvice::kNone,
+                   const std::string& words = "") const {
+    return made(ColumnPlace::kLine, line, std::string(o_.name) + ", line " + std::to_string(line), fault, advice, words);
   }
-  ColumnRefusal ofFile(std::string reason) const {
-    return {ColumnPlace::kFile, 0, reason, std::string(o_.name) + ": " + reason};
+  ColumnRefusal ofFile(const std::string& fault) const {
+    return made(ColumnPlace::kFile, 0, std::string(o_.name), fault, ColumnAdvice::kNone, "");
   }
-  ColumnRefusal ofHeader(const Header& h, std::string reason) const {
-    if (h.line > 0) return at(h.line, std::move(reason));
-    return {ColumnPlace::kColumnsOption, 0, reason, "--columns: " + reason};
+  ColumnRefusal ofHeader(const Header& h, const std::string& fault, const std::string& words = "") const {
+    if (h.line > 0) return at(h.line, fault, ColumnAdvice::kNames, words);
+    return made(ColumnPlace::kColumnsOption, 0, "--columns", fault, ColumnAdvice::kNames, words);
   }
 
   // Header, rows and comments, or the first line that cannot be one of them.
@@ -175,11 +226,15 @@ class Reader {
       for (Text n : unicode::splitOn(givenNames, ',')) {
         h.keys.push_back(keyOf(n));
         h.names.emplace_back(n);
+        h.units.push_back(unitOf(n));
       }
       table.header = std::move(h);
     }
     std::optional<std::optional<char32_t>> separator;  // set by the first line with content
     std::size_t width = table.header ? table.header->keys.size() : 0;
+    // The names given stand in place of a header line the file has: its first
+    // line with content, when that is not all numbers.
+    bool headerToSkip = !givenNames.empty() && o_.namesReplaceHeader;
     for (std::size_t index = 0; index < lines.size(); ++index) {
       const int number = static_cast<int>(index + 1);
       Text text = lines[index];
@@ -194,21 +249,30 @@ class Reader {
       if (strip(text).empty()) continue;
       if (!separator) separator = separatorOf(text, o_.decimalComma);
       std::vector<std::u32string> fields = fieldsOf(text, *separator, o_.decimalComma);
-      if (!table.header) {
-        const bool allNumbers = std::all_of(fields.begin(), fields.end(), [](const std::u32string& f) {
+      const auto allNumbers = [&fields] {
+        return std::all_of(fields.begin(), fields.end(), [](const std::u32string& f) {
           return f.empty() || parseWrittenDecimal(f).has_value();
         });
-        if (!allNumbers) {
+      };
+      if (headerToSkip) {
+        headerToSkip = false;
+        if (!allNumbers()) continue;
+      }
+      if (!table.header) {
+        if (!allNumbers()) {
           Header h;
           h.line = number;
-          for (const std::u32string& f : fields) h.keys.push_back(keyOf(f));
+          for (const std::u32string& f : fields) {
+            h.keys.push_back(keyOf(f));
+            h.units.push_back(unitOf(f));
+          }
           h.names = fields;
           width = fields.size();
           table.header = std::move(h);
           continue;
         }
-        return at(number, "no header line names the columns before " + inQuotes(strip(text)) +
-                              "; give one (such as \"P,sigP,V,sigV\") or use --columns");
+        return at(number, "no header line names the columns before " + inQuotes(strip(text)), ColumnAdvice::kHeader,
+                  "; give one (such as \"P,sigP,V,sigV\") or use --columns");
       }
       if (fields.size() != width) {
         return at(number, std::to_string(fields.size()) + " columns, but the header has " + std::to_string(width) +
@@ -225,8 +289,8 @@ class Reader {
   std::optional<ColumnRefusal> checkNames(const Header& h) const {
     for (std::size_t i = 0; i < h.keys.size(); ++i) {
       if (!h.keys[i]) {
-        return ofHeader(h, "unknown column name " + inQuotes(strip(h.names[i])) +
-                               " (names: P, sigP, V, sigV, T, sigT, a, siga)");
+        return ofHeader(h, "unknown column name " + inQuotes(strip(h.names[i])),
+                        " (names: P, sigP, V, sigV, T, sigT, a, siga)");
       }
     }
     std::array<int, kKeyCount> count{};
@@ -252,11 +316,14 @@ class Reader {
       const std::u32string& field = row.fields[i];
       const std::optional<WrittenDecimal> value = parseWrittenDecimal(field);
       if (!value) {
-        const std::string hint = hasDecimalComma(field) ? "; for decimal commas use --decimal-comma" : "";
-        return at(row.line, inQuotes(field) + " is not a number" + in + hint);
+        const std::string fault = inQuotes(field) + " is not a number" + in;
+        if (hasDecimalComma(field)) {
+          return at(row.line, fault, ColumnAdvice::kDecimalComma, "; for decimal commas use --decimal-comma");
+        }
+        return at(row.line, fault);
       }
       if (!std::isfinite(nearestDoubleOf(*value))) return at(row.line, inQuotes(field) + " is too large" + in);
-      const std::string named = std::string(kNames[key]) + " = " + encodeUtf8(field);
+      const std::string named = std::string(kNames[key]) + " = " + shown(field);
       if ((key == kVolume || key == kLinear) && (value->negative || value->isZero())) {
         return at(row.line, named + " is not above 0" + in);
       }
@@ -267,12 +334,18 @@ class Reader {
   }
 
  private:
+  static ColumnRefusal made(ColumnPlace place, int line, const std::string& where, const std::string& fault,
+                            ColumnAdvice advice, const std::string& words) {
+    const std::string reason = fault + words;
+    return {place, line, reason, where + ": " + reason, fault, advice};
+  }
+
   const ColumnOptions& o_;
 };
 
 // The value in a message: plain, or as written when that would be very long.
 std::string shownValue(const WrittenDecimal& d, Text written) {
-  return plainLength(d) <= kLongestShown ? plainText(d) : encodeUtf8(written);
+  return plainLength(d) <= kLongestShown ? plainText(d) : shown(written);
 }
 
 // Every character beyond ASCII as '?', one for each code point (and one for
@@ -295,6 +368,18 @@ std::string_view baseName(std::string_view path) {
 
 }  // namespace
 
+std::vector<ColumnName> columnNames() {
+  std::vector<ColumnName> out;
+  for (int k = 0; k < kKeyCount; ++k) {
+    ColumnName c{kNames[static_cast<std::size_t>(k)], {}};
+    for (const Alias& a : kAliases) {
+      if (a.key == k) c.spellings.push_back(a.spelling);
+    }
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
 std::optional<std::string> columnFileText(std::string_view bytes) {
   if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
   if (!unicode::decodeUtf8(bytes)) return std::nullopt;
@@ -303,7 +388,7 @@ std::optional<std::string> columnFileText(std::string_view bytes) {
 
 ColumnRefusal notTextRefusal(std::string_view name) {
   const std::string reason = "cannot read the file: it is not UTF-8 text";
-  return {ColumnPlace::kFile, 0, reason, std::string(name) + ": " + reason};
+  return {ColumnPlace::kFile, 0, reason, std::string(name) + ": " + reason, reason, ColumnAdvice::kNone};
 }
 
 ColumnFile readColumnText(std::string_view bytes, const ColumnOptions& options) {
@@ -318,7 +403,7 @@ ColumnFile readColumnText(std::string_view bytes, const ColumnOptions& options) 
   const std::optional<std::u32string> given = unicode::decodeUtf8(options.columns);
   if (!given) {
     const std::string reason = "the names are not UTF-8 text";
-    return refused({ColumnPlace::kColumnsOption, 0, reason, "--columns: " + reason});
+    return refused({ColumnPlace::kColumnsOption, 0, reason, "--columns: " + reason, reason, ColumnAdvice::kNone});
   }
   const Reader reader(options);
   Table table;
@@ -389,6 +474,8 @@ ColumnFile readColumnText(std::string_view bytes, const ColumnOptions& options) 
   for (Key k : order) {
     out.keywords.emplace_back(kKeywords[k]);
     out.names.emplace_back(kNames[k]);
+    const auto at = std::find(header.keys.begin(), header.keys.end(), k) - header.keys.begin();
+    out.units.push_back(header.units[static_cast<std::size_t>(at)]);
   }
   for (const std::string& c : table.comments) {
     if (!c.empty()) out.comments.push_back(c);

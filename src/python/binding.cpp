@@ -518,6 +518,16 @@ PYBIND11_MODULE(_core, m) {
       .def_readonly("sigma_present", &Points::sigmaPresent)
       .def("column", &pointColumn);
 
+  // The sigma columns that can weigh a fit (P, T, V) and the warning of each
+  // column present and left out (sigmasForWeights, sigmaLeftOutWarning).
+  m.def("sigmas_for_weights", [](const Points& p) {
+    const std::array<bool, 3> usable = velkor::sigmasForWeights(p.points, p.sigmaPresent);
+    std::vector<std::string> warnings;
+    for (int i = 0; i < 3; ++i) {
+      if (p.sigmaPresent[i] && !usable[i]) warnings.push_back(velkor::sigmaLeftOutWarning(i, p.linear));
+    }
+    return py::make_tuple(usable, warnings);
+  });
   m.def("points_from_columns", &pointsFromColumns);
   m.def("read_file", &readFile);
   m.def("is_pvt", [](const Points& p, double tref) {

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -221,6 +223,143 @@ TEST(ColumnFiles, EachRefusalSaysWhereItIs) {
     EXPECT_EQ(f.refusal->reason, c.reason) << c.name;
     EXPECT_TRUE(f.points.empty() && f.dataFile.empty()) << c.name;
   }
+}
+
+// The advice a refusal calls for, apart from its fault, so that each door
+// gives it in its own words: velkor-data's words end the reason.
+struct AdviceCase {
+  const char* name;
+  std::string text;
+  bool comma;
+  const char* columns;
+  ColumnAdvice advice;
+  const char* fault;
+  const char* words;  // velkor-data's words of the advice: the reason is the fault and these
+};
+
+TEST(ColumnFiles, TheAdviceOfARefusalApartFromItsFault) {
+  const AdviceCase cases[] = {
+      {"a decimal comma", "P\tV\n0,5\t70\n", false, "", ColumnAdvice::kDecimalComma,
+       "\"0,5\" is not a number (in \"0,5\t70\")", "; for decimal commas use --decimal-comma"},
+      {"data before a header", "1,70\n", false, "", ColumnAdvice::kHeader,
+       "no header line names the columns before \"1,70\"", "; give one (such as \"P,sigP,V,sigV\") or use --columns"},
+      {"an unknown name", "pressure_GPa,V\n1,70\n", false, "", ColumnAdvice::kNames,
+       "unknown column name \"pressure_GPa\"", " (names: P, sigP, V, sigV, T, sigT, a, siga)"},
+      {"an unknown name given", "1,70\n", false, "P,W", ColumnAdvice::kNames, "unknown column name \"W\"",
+       " (names: P, sigP, V, sigV, T, sigT, a, siga)"},
+      {"two names of one column", "P,p,V\n1,1,70\n", false, "", ColumnAdvice::kNames, "two columns mean P", ""},
+      {"no pressure", "V\n70\n", false, "", ColumnAdvice::kNames, "no pressure column (P)", ""},
+      {"a field that is no number", "P,V\n1,x\n", false, "", ColumnAdvice::kNone, "\"x\" is not a number (in \"1,x\")", ""},
+      {"no data", "P,V\n", false, "", ColumnAdvice::kNone, "no data lines", ""},
+  };
+  for (const AdviceCase& c : cases) {
+    const ColumnFile f = read(c.text, "m.csv", c.comma, c.columns);
+    ASSERT_TRUE(f.refusal) << c.name;
+    EXPECT_EQ(f.refusal->advice, c.advice) << c.name;
+    EXPECT_EQ(f.refusal->fault, c.fault) << c.name;
+    EXPECT_EQ(f.refusal->reason, std::string(c.fault) + c.words) << c.name;
+  }
+}
+
+// Names given by hand in place of the file's header line: its first line with
+// content, when that is not all numbers, is skipped; a file without a header
+// reads as with the names given alone.
+struct ReplacedCase {
+  const char* name;
+  std::string text;
+  const char* columns;
+  std::string expected;  // the data file, or the refusal's message
+};
+
+TEST(ColumnFiles, NamesGivenInPlaceOfTheHeader) {
+  const std::string pv = head("m.csv", "P sigP V sigV", "PRESS SIGP VOLUME SIGV");
+  const ReplacedCase cases[] = {
+      {"a header no spelling matches", "pressure_GPa,dP,vol,dV\n1,0.01,70,0.02\n", "P,sigP,V,sigV",
+       pv + "       1.0      0.01      70.0      0.02\n"},
+      {"a header read well, renamed", "P,sigP,V,sigV\n1,0.01,70,0.02\n", "P,sigV,V,sigP",
+       pv + "       1.0      0.02      70.0      0.01\n"},
+      {"no header", "1,0.01,70,0.02\n", "P,sigP,V,sigV", pv + "       1.0      0.01      70.0      0.02\n"},
+      {"a name line after data is data", "1,0.01,70,0.02\nP,sigP,V,sigV\n", "P,sigP,V,sigV",
+       "m.csv, line 2: \"P\" is not a number (in \"P,sigP,V,sigV\")"},
+      {"the names given are checked", "pressure,V\n1,70\n", "P,Q", "--columns: unknown column name \"Q\" "
+                                                                  "(names: P, sigP, V, sigV, T, sigT, a, siga)"},
+      {"the names given set the width", "pressure,V,x\n1,70\n", "P,V",
+       head("m.csv", "P V", "PRESS VOLUME") + "       1.0      70.0\n"},
+  };
+  for (const ReplacedCase& c : cases) {
+    ColumnOptions options{"m.csv", false, c.columns, ""};
+    options.namesReplaceHeader = true;
+    const ColumnFile f = readColumnText(c.text, options);
+    EXPECT_EQ(f.refusal ? f.refusal->message : f.dataFile, c.expected) << c.name;
+  }
+  // Without namesReplaceHeader a file given names has no header line.
+  EXPECT_EQ(read("pressure,V\n1,70\n", "m.csv", false, "P,V").refusal->message,
+            "m.csv, line 1: \"pressure\" is not a number (in \"pressure,V\")");
+}
+
+// The unit each name gives: the text in its first brackets, else after its
+// first slash; for the columns in the order written, of the file's header or
+// of the names given.
+TEST(ColumnFiles, TheUnitsTheNamesGive) {
+  const ColumnFile f = read("V / A^3 ,sigP,P (GPa) [x],sigV [\xC3\x85\xC2\xB3]\n70,0.01,1,0.02\n");
+  ASSERT_FALSE(f.refusal);
+  EXPECT_EQ(f.names, (std::vector<std::string>{"P", "sigP", "V", "sigV"}));
+  EXPECT_EQ(f.units, (std::vector<std::string>{"GPa", "", "A^3", "\xC3\x85\xC2\xB3"}));
+  const ColumnFile given = read("1 70\n", "m.csv", false, "P(kbar), V");
+  ASSERT_FALSE(given.refusal);
+  EXPECT_EQ(given.units, (std::vector<std::string>{"kbar", ""}));
+}
+
+// The table of spellings is the reader's: a header of any spelling of a
+// column reads as that column, and every column has its own name among its
+// spellings.
+TEST(ColumnFiles, EverySpellingListedIsRead) {
+  const std::vector<ColumnName> names = columnNames();
+  std::vector<std::string_view> listed;
+  for (const ColumnName& c : names) listed.push_back(c.name);
+  EXPECT_EQ(listed, (std::vector<std::string_view>{"P", "sigP", "T", "sigT", "V", "a", "sigV", "siga"}));
+  for (const ColumnName& c : names) {
+    std::string lower(c.name);
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_NE(std::find(c.spellings.begin(), c.spellings.end(), lower), c.spellings.end()) << c.name;
+    for (const std::string_view spelling : c.spellings) {
+      // With P (or V) beside it, so that the file has a pressure and a volume or an edge.
+      const bool edge = c.name == "a" || c.name == "siga";
+      std::string header = std::string(spelling);
+      if (c.name != "P") header += ",P";
+      if (c.name != "V" && !edge) header += ",V";
+      if (edge && c.name != "a") header += ",a";
+      const std::size_t columns = static_cast<std::size_t>(std::count(header.begin(), header.end(), ',')) + 1;
+      std::string row = "1";
+      for (std::size_t k = 1; k < columns; ++k) row += ",1";
+      const ColumnFile f = read(header + "\n" + row + "\n");
+      ASSERT_FALSE(f.refusal) << spelling << ": " << f.refusal->message;
+      EXPECT_NE(std::find(f.names.begin(), f.names.end(), std::string(c.name)), f.names.end()) << spelling;
+    }
+  }
+}
+
+// A long text of the file in a refusal is clipped to its first kQuotedLength
+// characters (code points, not bytes), and the refusal says how long it was.
+TEST(ColumnFiles, LongTextsAreClippedInRefusals) {
+  std::string line = "1";
+  for (int i = 0; i < 2999; ++i) line += ",\xCF\x83";  // ",σ" : 2 characters, 3 bytes
+  const ColumnFile f = read("P,V\n" + line + "\n");
+  ASSERT_TRUE(f.refusal);
+  std::string shown = "1";
+  while (shown.size() < 1 + 3 * 99) shown += ",\xCF\x83";
+  shown += ",";  // the 200th character
+  EXPECT_EQ(f.refusal->message, "m.csv, line 2: 3000 columns, but the header has 2: \"" + shown +
+                                    "...\" (the first 200 of 5999 characters)");
+  // A field alone: in a name, and as a value shown as written.
+  const std::string digits(1200, '1');
+  EXPECT_EQ(read("P,V\n1,0." + digits + "e-1200\n").refusal->message,
+            "m.csv, line 2: V = 0." + digits.substr(0, 198) + "... (the first 200 of 1208 characters) does not fit "
+            "in a field of 10 characters");
+  const std::string tiny = "-0." + std::string(1197, '0') + "1";
+  EXPECT_EQ(read("P,V\n1," + tiny + "\n").refusal->message,
+            "m.csv, line 2: V = -0." + std::string(197, '0') + "... (the first 200 of 1201 characters) is not above 0 "
+            "(in \"1,-0." + std::string(195, '0') + "...\" (the first 200 of 1203 characters))");
 }
 
 TEST(ColumnFiles, TheTextOfAFile) {

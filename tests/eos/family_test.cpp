@@ -184,6 +184,32 @@ TEST(Family, TheParametersNamesLabelsAndScales) {
   }
 }
 
+// The units of the parameters: with pressures in a unit s times smaller,
+// volumes c times and temperatures tau times, each parameter is its value
+// times s^p c^v tau^t of its dimension, and so is T(ref) (a temperature); the
+// pressure of the EoS at the same state is then s times the number it was.
+TEST(Family, TheParametersUnitsAreThoseOfTheirFormulas) {
+  const double s = 10.0;       // GPa to kbar
+  const double c = 0.6022;     // cubic angstroms per cell to cm^3/mol of a cell of one formula unit
+  const double tau = 1.8;      // kelvin to rankine
+  for (const FamilyInfo& f : families()) {
+    for (const int order : f.orders) {
+      const Eos eos = withImpliedValues({.family = f.family, .order = order,
+                                         .params = {74.7, 160.0, 4.2, -0.03, 2.5e-5, 1.1e-8, -0.021},
+                                         .tref = 298.0, .thermal = true});
+      Eos scaled = eos;
+      for (int i = 0; i < kParamCount; ++i) {
+        const Dimension& d = kParameters[i].dimension;
+        scaled.params[i] *= std::pow(s, d.pressure) * std::pow(c, d.volume) * std::pow(tau, d.temperature);
+      }
+      scaled.tref *= tau;
+      const double p = pressureAt(eos, 72.5, 640.0);
+      const double q = pressureAt(scaled, 72.5 * c, 640.0 * tau);
+      EXPECT_NEAR(q, s * p, 1e-11 * std::abs(s * p)) << shortName(f.family, order);
+    }
+  }
+}
+
 // The validity limit: a value equal to it is valid, one just below is not.
 TEST(Family, TheValidityLimitOfV0AndK0) {
   const Eos at{.family = kBM, .order = 3, .params = {kValidityLimit, kValidityLimit, 4.0}};

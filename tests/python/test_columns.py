@@ -118,6 +118,22 @@ def test_what_is_read_besides_the_points(tmp_path):
         velkor.read_data(SOURCE / "examples" / "pv" / "pv.dat").data_file()
 
 
+@pytest.mark.parametrize("text, weighable, warnings", [
+    ("P,sigP,V,sigV\n1,0.01,70,0.02\n2,0.01,69,0.02\n", ("p", "v"), ()),
+    ("P,sigP,V,sigV\n1,0.01,70,0.02\n2,0,69,0.02\n", ("v",),
+     ("sigma of P has zeros: not used in the weights",)),
+    ("P,sigP,V,sigV,T,sigT\n1,0,70,0,300,0\n", (),
+     ("sigma of P has zeros: not used in the weights", "sigma of T has zeros: not used in the weights",
+      "sigma of V has zeros: not used in the weights")),
+    ("P,a,siga\n1,8.08,-0\n", (), ("sigma of a has zeros: not used in the weights",)),
+    ("P,V\n1,70\n", (), ()),
+])
+def test_the_sigmas_that_can_weigh_a_fit(text, weighable, warnings):
+    data = velkor.read_columns("m.csv", text=text)
+    assert data.weighable_sigmas == weighable
+    assert data.sigma_warnings == warnings
+
+
 @pytest.mark.parametrize("call, error", [
     (lambda: velkor.read_columns("/no/such/file.csv"), FileNotFoundError),
     (lambda: velkor.read_columns("m.csv", text=3), TypeError),

@@ -31,9 +31,10 @@ checkEqual(tables.validityLimit, 1e-5, 'the validity limit');
 
 // An address that names no EoS: the note lists the engine's short names.
 await page.evaluate(() => { location.hash = 'eos=BM5'; });
-await page.waitForFunction(() => document.getElementById('fit-note').textContent.includes('eos=BM5'));
-checkEqual(await page.textContent('#fit-note'),
-  'Not understood in the address: eos=BM5 is not one of M, BM2, BM3, BM4, V, NS2, NS3, NS4.', 'the note on eos=BM5');
+await page.waitForFunction(() => document.getElementById('address-note').textContent.includes('eos=BM5'));
+checkEqual(await page.textContent('#address-note'),
+  'Not understood in the address: eos=BM5 is not one of M, BM2, BM3, BM4, V, NS2, NS3, NS4. '
+  + 'Nothing was fitted: check the choices and press Fit.', 'the note on eos=BM5');
 
 // Family codes outside the table: the engine's door refuses them.
 const data = readFileSync(join(SOURCE, 'examples', 'pv', 'pv.dat'), 'latin1');

@@ -16,7 +16,7 @@ import {
 const EXAMPLES = {
   pvt: {
     summary: 'pvt.dat: 35 points, P-V-T data, 296.64 to 900.77 K; sigmas of P, T, V',
-    family: '2', order: '3', tref: '298',
+    family: '2', order: '3', short: 'BM3', tref: '298',
     starts: { 0: '289.5', 1: '120', 2: '4.5', 4: '2.5', 5: '0.5', 6: '-0.01' },
     parameters: ['V0', 'K0', "K'", "K''", 'α0 ×10⁵', 'α1 ×10⁸', 'dK/dT'],
     table: { limit: '10', step: '0.5', t: '600' },
@@ -25,7 +25,7 @@ const EXAMPLES = {
   },
   edges: {
     summary: 'edges.dat: 18 points, cell edges; sigmas of P, a',
-    family: '3', order: '3', tref: null,
+    family: '3', order: '3', short: 'V', tref: null,
     starts: { 0: '8.07', 1: '180', 2: '4' },
     parameters: ['a0', 'K0', "K'"],
     table: { limit: '10', step: '0.5' },
@@ -67,7 +67,7 @@ await screenshot(page, `fitted-${name}`);
 await compareReport(page, con.console, name);
 
 const log = await download(page, '#download-log');
-checkEqual(log.name, `${name}.log`, 'the name of the log');
+checkEqual(log.name, `${name}_${example.short}.log`, 'the name of the log: the data and the EoS');
 checkEqual(log.bytes.toString('latin1'), con.read(`${name}.log`), 'the log, byte for byte');
 await page.fill('#pv-limit', example.table.limit);
 await page.fill('#pv-step', example.table.step);

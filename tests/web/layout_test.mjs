@@ -2,8 +2,11 @@
 // 390 x 844, every step of a fit with sigmas in the weights, with screenshots
 // of the screen as it stands (not only the whole page); nothing wider than the
 // screen; every control with a label; every control reached by the Tab key,
-// and a fit made with the keyboard alone; the comparison's verdicts readable
-// beside the names of their rows; values on hover and zoom in the figure.
+// and a fit made with the keyboard alone; the figure's tool bar out of the
+// Tab round; what a screen reader reads (Chromium's accessibility tree):
+// every control named once, each starting value once, the units; the
+// comparison's verdicts readable beside the names of their rows; values on
+// hover and zoom in the figure.
 import { join } from 'node:path';
 import {
   OUT, SOURCE, check, checkEqual, dropFile, finish, fitShown, openBrowser, openPage, pageKeptWorking, screenshot,
@@ -23,10 +26,11 @@ async function unlabelled(page) {
   }).map((n) => n.id || n.outerHTML.slice(0, 80)));
 }
 
-// The controls a person can use now, each named by a key of its own.
+// The controls a person can use now from the keyboard, each named by a key of
+// its own (the figure's tool bar is for the pointer: out of the Tab order).
 async function visibleControls(page) {
   return page.$$eval('input, select, textarea, button', (nodes) => nodes.filter((n) => {
-    if (n.disabled) return false;
+    if (n.disabled || n.getAttribute('tabindex') === '-1') return false;
     const hidden = n.closest('[hidden]') || getComputedStyle(n).visibility === 'hidden';
     const inClosed = n.closest('details:not([open])') && !n.closest('summary');
     return !hidden && !inClosed;
@@ -48,6 +52,34 @@ async function tabRound(page) {
     if (id && !reached.includes(id)) reached.push(id);
   }
   return reached;
+}
+
+// What a screen reader reads of the page: each node of Chromium's
+// accessibility tree that is not left out, {role, name, focusable}.
+async function readOut(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  await cdp.detach();
+  return nodes.filter((n) => !n.ignored).map((n) => ({
+    role: n.role?.value, name: n.name?.value ?? '',
+    focusable: (n.properties || []).some((p) => p.name === 'focusable' && p.value.value),
+    disabled: (n.properties || []).some((p) => p.name === 'disabled' && p.value.value),
+  }));
+}
+
+// The Tab presses from one control to another, and the keys of what lies between.
+async function tabsBetween(page, from, to) {
+  await page.focus(from);
+  const between = [];
+  for (let i = 1; i <= 60; i += 1) {
+    await page.keyboard.press('Tab');
+    const at = await page.evaluate(() => ({
+      id: document.activeElement.id, key: document.activeElement.dataset.key || document.activeElement.className || document.activeElement.tagName,
+    }));
+    if (`#${at.id}` === to) return { presses: i, between };
+    between.push(at.id || at.key);
+  }
+  return { presses: Infinity, between };
 }
 
 async function noWiderThanScreen(page, width, what) {
@@ -75,6 +107,32 @@ for (const [name, width, height] of SIZES) {
   const controlsAfter = await visibleControls(page);
   const after = await tabRound(page);
   for (const id of controlsAfter) check(after.includes(id), `${name}: after the fit, Tab never reaches ${id}`);
+
+  // From Fit to the pressure of an evaluation: the page's own controls, none of the figure's tool bar.
+  const path = await tabsBetween(page, '#fit-button', '#at-pressure');
+  check(path.presses <= 15, `${name}: ${path.presses} Tab presses from Fit to the pressure field: ${path.between.join(', ')}`);
+  check(!path.between.some((k) => /modebar/.test(k)), `${name}: the Tab key stops in the figure's tool bar: ${path.between.join(', ')}`);
+  // What a screen reader reads: every control named once, with its units; each
+  // starting value once (the label's text is not read beside the field); the
+  // tables with their units.
+  // (the residuals opened, as a reader who wants them opens them)
+  await page.$eval('#residuals-summary', (n) => { n.parentElement.open = true; });
+  const read = await readOut(page);
+  await page.$eval('#residuals-summary', (n) => { n.parentElement.open = false; });
+  const named = read.filter((n) => n.focusable && !n.disabled && ['button', 'textbox', 'checkbox', 'combobox'].includes(n.role));
+  const counts = {};
+  for (const c of named) counts[c.name] = (counts[c.name] || 0) + 1;
+  checkEqual(JSON.stringify(Object.entries(counts).filter(([, n]) => n > 1)), '[]', `${name}: controls of one name`);
+  for (const wanted of ['Download log', 'Download P-V-K table', 'Download f-F table', 'Evaluate P at V', "Evaluate V, K and K' at P",
+    'P-V-K table step (GPa)', 'f-F table step', 'P-V-K table Pressure limit (GPa)', 'Starting value of V0 (Å³)',
+    'Starting value of K0 (GPa)', "Starting value of K'", 'P at V (Å³) =', "V, K and K' at P (GPa) =", 'Refine K0']) {
+    check(named.some((c) => c.name === wanted), `${name}: a control named "${wanted}"`);
+  }
+  check(!read.some((n) => n.role === 'StaticText' && n.name.startsWith('Starting value of')), `${name}: a starting value's label is read beside its field`);
+  const texts = read.filter((n) => ['rowheader', 'columnheader'].includes(n.role)).map((n) => n.name);
+  for (const heading of ['V0 (Å³)', 'K0 (GPa)', "K'' (GPa⁻¹)", 'V (Å³)', 'Pobs (GPa)', 'ΔP (GPa)', 'weight (GPa⁻²)']) {
+    check(texts.includes(heading), `${name}: the heading "${heading}" is read`);
+  }
 
   // The screen as a person sees it at each place, then the whole page.
   for (const [step, selector] of [['data', '#data-section'], ['eos', '#eos-section'], ['results', '#results-heading'],

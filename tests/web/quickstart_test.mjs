@@ -69,13 +69,13 @@ await page.press('#start-2', 'Tab');
 await fit(page);
 await compare('BM3 from the console session\'s starting values');
 const log = await download(page, '#download-log');
-checkEqual(log.name, 'pv.log', 'the name of the log');
+checkEqual(log.name, 'pv_BM3.log', 'the name of the log: the data and the EoS');
 checkEqual(log.bytes.toString('latin1'), con.read('pv.log'), 'the log, byte for byte');
 
 await page.fill('#pv-limit', '10');
 await page.fill('#pv-step', '0.5');
 const pvk = await download(page, '#download-pv');
-checkEqual(pvk.name, 'pv_pvk.csv', 'the name of the P-V-K table');
+checkEqual(pvk.name, 'pv_BM3_pvk.csv', 'the name of the P-V-K table');
 checkEqual(pvk.bytes.toString('latin1'), con.read('pv_pvk.csv'), 'the P-V-K table, byte for byte');
 await page.selectOption('#ff-by', 'ffStrain');
 await page.fill('#ff-limit', '0.02');
@@ -119,7 +119,7 @@ strains.forEach((f, i) => check(Math.abs(pageStrains[i] - Number(f)) <= 5e-7,
 
 // --- The figure, as images ---------------------------------------------------------
 const png = await download(page, '#download-png');
-checkEqual(png.name, 'pv_fit.png', 'the name of the PNG');
+checkEqual(png.name, 'pv_BM3_fit.png', 'the name of the PNG');
 check(png.bytes.subarray(1, 4).toString('latin1') === 'PNG', 'the PNG download is a PNG');
 checkEqual(png.bytes.readUInt32BE(16), 1800, 'the PNG is 1800 pixels wide');
 const svg = await download(page, '#download-svg');

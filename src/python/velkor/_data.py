@@ -229,6 +229,21 @@ class Data:
         return tuple(letter for letter, s in (("p", self.sigma_p), ("t", self.sigma_t),
                                                 ("v", self.sigma_v)) if s is not None)
 
+    @property
+    def weighable_sigmas(self):
+        """The sigmas that can weigh a fit, as letters of "p", "t", "v"
+        (tuple): those the data have whose every value is above 0. A sigma of
+        0 would give its datum an infinite weight; a column with one is left
+        out as a whole (the engine's rule, velkor-data's and the page's)."""
+        usable, _ = _core.sigmas_for_weights(self._points)
+        return tuple(letter for letter, u in zip("ptv", usable) if u)
+
+    @property
+    def sigma_warnings(self):
+        """The warning of each sigma the data have that cannot weigh a fit
+        (tuple of str): "sigma of P has zeros: not used in the weights"."""
+        return tuple(_core.sigmas_for_weights(self._points)[1])
+
     def __repr__(self):
         kind = "cell edges" if self.edges else "volumes"
         extra = ", temperatures" if self.t is not None else ""

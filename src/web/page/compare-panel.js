@@ -5,7 +5,8 @@
 // forms. Every cell, line and form is the engine's (compareTable and
 // renderTable of velkor/compare.h); the page only lays them out.
 import { el, fillTable, saveFile, withoutExtension } from './dom.js';
-import { ui } from './ui.js';
+import { labelOf, ui } from './ui.js';
+import { unitOfParameter } from './units.js';
 
 // Columns of long words, which wrap (in a column of a width to read), and a
 // column of a few words, which wraps only where the table would not fit.
@@ -41,8 +42,14 @@ const DOWNLOADS = [
   ['download-compare-text', 'Download text', 'compare.txt', 'text', 'text/plain'],
 ];
 
+// The units of the table's columns, from the units of the data.
+function unitsLine(data, units) {
+  const named = [0, 1, 3].map((i) => `${labelOf(i, data.linear)} in ${unitOfParameter(i, units)}`);
+  return `Units: ${named.join(', ')}; K' has none; max|dP| in ${units.pressure}.`;
+}
+
 // Compares the data with the sigmas `weights` in the weights and shows its table.
-export function showComparison(engine, data, weights, tref) {
+export function showComparison(engine, data, weights, tref, units) {
   const c = engine.compare({ data: data.engineData, tref, weights, name: data.name });
   if (!c.ok) {
     ui.compareResult.replaceChildren(el('p', { class: 'message' }, c.message));
@@ -60,6 +67,7 @@ export function showComparison(engine, data, weights, tref) {
   });
   ui.compareResult.replaceChildren(
     el('p', { class: 'compare-data' }, table.heading.lines[0]),
+    el('p', { class: 'note compare-units' }, unitsLine(data, units)),
     tableOf('The fits', table.fits, 'fits'),
     tableOf('The tests of the added parameters', table.tests, 'tests'),
     el('p', { class: 'verdict-heading' }, verdicts.title),

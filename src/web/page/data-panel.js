@@ -1,30 +1,68 @@
 // The data: a column file made into a VELKOR data file by the engine's reader
 // of column files (velkor-data's), or a VELKOR data file as it is, read by the
-// engine as READ reads it; the summary and the points as read, or the refusal.
-import { fillTable, show, withoutExtension } from './dom.js';
+// engine as READ reads it; the summary and the points as read, or the refusal
+// in the page's words (the reader's fault, and advice that names the page's
+// controls, with the column names the reader knows where a header is refused).
+import { el, fillTable, show, withoutExtension } from './dom.js';
+import { columnNames } from './tables.js';
 import { sigmaName, ui } from './ui.js';
+import { TEMPERATURE_UNIT, unitsOf, withUnit } from './units.js';
 
 // The name the console user would give READ: velkor-data's output beside the
 // column file (pv.csv becomes pv.dat), a data file's own name.
 const dataName = (source) => (source.kind === 'csv' ? `${withoutExtension(source.name)}.dat` : source.name);
+
+// The longest text of the page's own that a message quotes.
+const QUOTED = 200;
+export const clipped = (text) => (text.length <= QUOTED ? text
+  : `${text.slice(0, QUOTED)}... (the first ${QUOTED} of ${text.length} characters)`);
+
+const READER = '"How column files are read"';
+// The advice of a refusal, in the page's words.
+const ADVICE = {
+  decimalComma: `; if the file writes decimal commas, tick "Decimal commas" under ${READER}`,
+  header: `; give the file a header line (such as "P,sigP,V,sigV"), or type the names of its columns in `
+    + `"Column names" under ${READER}`,
+  names: `. Type the names of the file's columns in their order in "Column names" under ${READER} `
+    + '(such as P,sigP,V,sigV): they stand in place of its header line.',
+};
+
+// A refusal of the column reader as the page says it: {text, names} (names:
+// whether the column names the reader knows go with it).
+function columnRefusal(refused, state) {
+  const where = refused.place === 'columns' ? `Column names "${clipped(state.columns.trim())}"` : refused.where;
+  return { text: `${where}: ${refused.fault}${ADVICE[refused.advice] ?? ''}`, names: refused.advice === 'names' };
+}
+
+// The unit each column's name gave, by the column's name.
+const unitsByName = (read) => Object.fromEntries(read.names.map((n, i) => [n, read.units[i]]));
 
 // What the engine read from the state's source: {data} or {refusal}.
 export function readSource(engine, state, tref) {
   const source = state.source;
   if (!source) return {};
   let engineData;
+  let columnUnits = {};
   if (source.kind === 'csv') {
+    const given = state.columns.trim();
     const columns = engine.readColumns({
-      name: source.name, text: source.text, decimalComma: state.decimalComma, columns: state.columns.trim() || null,
+      name: source.name, text: source.text, decimalComma: state.decimalComma, columns: given || null,
+      replaceHeader: !!given,
     });
-    if (!columns.ok) return { refusal: columns.message };
+    if (!columns.ok) return { refusal: columnRefusal(columns, state) };
     engineData = columns.data;
+    columnUnits = unitsByName(columns);
   } else {
     engineData = source.bytes ?? source.text;
   }
   const read = engine.readData({ data: engineData, tref });
-  if (!read.ok) return { refusal: `${source.name}: READ refuses the file:\n${read.message}` };
-  return { data: { ...read, engineData, dataName: dataName(source), name: source.name } };
+  if (!read.ok) return { refusal: { text: `${source.name}: READ refuses the file:\n${read.message}` } };
+  const sigmaUse = engine.sigmaWeights({ data: engineData });
+  return {
+    data: {
+      ...read, engineData, dataName: dataName(source), name: source.name, columnUnits, sigmaUse,
+    },
+  };
 }
 
 export function clearData() {
@@ -33,13 +71,22 @@ export function clearData() {
   show(ui.pointsDetails, false);
 }
 
-export function showRefusal(message) {
-  ui.dataMessage.textContent = message;
+// The names a header may give each column, from the engine's table.
+function namesList() {
+  return el('div', { class: 'column-names' },
+    el('p', {}, 'The names a header may give each column, in any case, with units in brackets or after a slash '
+      + '("P (GPa)", "V/A^3"); characters other than letters and digits are left out ("sig_P" reads as sigp):'),
+    el('ul', {}, columnNames().map((c) => el('li', {}, el('b', {}, c.name), `: ${c.spellings.join(', ')}`))));
+}
+
+// {text, names}: the refusal, and the column names where it calls for them.
+export function showRefusal(refusal) {
+  ui.dataMessage.replaceChildren(refusal.text, ...(refusal.names ? [namesList()] : []));
   show(ui.dataMessage, true);
   ui.dataSummary.textContent = 'No data are loaded.';
 }
 
-export function showData(d, tref) {
+export function showData(d, tref, state) {
   const temps = d.points.map((p) => p.temperature);
   let kind = d.linear ? 'cell edges' : 'P-V data';
   if (d.pvt) kind = `P-V-T data, ${Math.min(...temps)} to ${Math.max(...temps)} K`;
@@ -48,14 +95,17 @@ export function showData(d, tref) {
   ui.dataSummary.textContent = `${d.name}: ${d.points.length} points, ${kind}; `
     + (sigmas.length ? `sigmas of ${sigmas.join(', ')}` : 'no sigmas');
   const x = d.linear ? 'a' : 'V';
+  const units = unitsOf(state, d);
+  const p = units.pressure;
+  const v = units.volume;
   // The columns of `read`: P, T, V (or a), sigma P, sigma T, sigma V (or a).
   const columns = [
-    ['P', 0, true], ['σP', 3, d.sigmaPresent[0]], ['T', 1, d.hasTemperatures], ['σT', 4, d.sigmaPresent[1]],
-    [x, 2, true], [`σ${x}`, 5, d.sigmaPresent[2]],
+    [withUnit('P', p), 0, true], [withUnit('σP', p), 3, d.sigmaPresent[0]], [withUnit('T', TEMPERATURE_UNIT), 1, d.hasTemperatures],
+    [withUnit('σT', TEMPERATURE_UNIT), 4, d.sigmaPresent[1]], [withUnit(x, v), 2, true], [withUnit(`σ${x}`, v), 5, d.sigmaPresent[2]],
   ].filter((c) => c[2]);
   fillTable(ui.pointsTable, `The ${d.points.length} points as READ loads them (values as read)`,
     ['#', ...columns.map((c) => c[0])],
-    d.points.map((p, k) => [String(k + 1), ...columns.map((c) => String(p.read[c[1]]))]));
+    d.points.map((pt, k) => [String(k + 1), ...columns.map((c) => String(pt.read[c[1]]))]));
   ui.pointsSummary.textContent = `The ${d.points.length} points as read`;
   show(ui.pointsDetails, true);
 }

@@ -1,11 +1,20 @@
 // The fit: how it ended, the parameter table, the statistics, the matrices and
-// the residuals, all in the console's fields as the engine formats them; the
-// console's report; the figure; the downloads and the evaluations of the
-// fitted EoS. `fitted` is {request, result, data} of the fit shown.
+// the residuals, all in the console's fields as the engine formats them, with
+// the units of the data; the console's report; the figure; the downloads and
+// the evaluations of the fitted EoS. `fitted` is {request, result, data,
+// order} of the fit shown (order: the values and implied parameters of its
+// EoS's order, as engine.startingValues gives them); `units` the units of the
+// data (units.js).
 import { el, fillTable, saveFile, show, trimmed, withoutExtension } from './dom.js';
 import * as figure from './figure.js';
-import { familyOf, hasOrders, validityLimit } from './tables.js';
+import { parameterRows, residualRows, statisticTexts } from './fit-result.js';
+import {
+  familyOf, fitEnd, hasOrders, shortName, validityLimit,
+} from './tables.js';
 import { labelOf, numberOf, ui } from './ui.js';
+import {
+  TEMPERATURE_UNIT, unitOfParameter, unitOfPowers, withUnit,
+} from './units.js';
 
 // How a completed fit ended: converged, or not within its cycles.
 const endWords = (r) => (r.converged ? `Converged after ${r.cycles} cycle${r.cycles === 1 ? '' : 's'}.`
@@ -20,9 +29,25 @@ const figureTitle = (fitted) => `${eosName(fitted.request, ' EoS')} — ${fitted
 
 export const narrow = () => window.matchMedia('(max-width: 760px)').matches;
 
+// What to do about a fit that has no more data than refined parameters: refine
+// fewer, or choose an order with fewer parameters.
+function tooFewAdvice(fitted) {
+  const { request, result: r } = fitted;
+  const linear = fitted.data.linear;
+  const refined = request.refine.map((on, i) => (on ? i : -1)).filter((i) => i >= 0);
+  const fixable = [3, 2].filter((i) => refined.includes(i)).map((i) => labelOf(i, linear));
+  const family = familyOf(request.family);
+  const lower = family.orders.filter((o) => o < request.order);
+  const ways = [];
+  if (fixable.length) ways.push(`fix ${fixable.join(' or ')} (clear its Refine box)`);
+  if (lower.length) ways.push(`choose ${shortName(request.family, lower[lower.length - 1])}`);
+  return `${r.count} data and ${r.n} refined parameters: a fit needs more data than it refines parameters.`
+    + `${ways.length ? ` With these data, ${ways.join(', or ')}, or add data.` : ' Add data.'}`;
+}
+
 // Shows the fit; returns the figure drawn (null after a stop) and the promise of its drawing.
-export function showFit(engine, fitted) {
-  const { result: r, data: d } = fitted;
+export function showFit(engine, fitted, units) {
+  const { result: r } = fitted;
   show(ui.resultsSection, true);
   ui.fitEnd.replaceChildren();
   ui.fitEnd.classList.toggle('stopped', !r.ok || !r.completed);
@@ -33,6 +58,7 @@ export function showFit(engine, fitted) {
       `V0 and K0 must be numbers of at least ${validityLimit()} (and K' of a Murnaghan EoS not 0).`);
   } else if (!r.completed) {
     ui.fitEnd.append(`${eos}: the fit stopped.`, el('pre', {}, r.stopMessage));
+    if (r.end === fitEnd('tooFewData')) ui.fitEnd.append(el('p', { class: 'advice' }, tooFewAdvice(fitted)));
   } else {
     ui.fitEnd.append(`${eos}: ${endWords(r)}`);
   }
@@ -44,8 +70,8 @@ export function showFit(engine, fitted) {
   show(ui.fitProducts, done);
   let shown = { figure: null, drawn: null };
   if (done) {
-    showTables(r, d);
-    shown = showFigure(engine, fitted);
+    showTables(fitted, units);
+    shown = showFigure(engine, fitted, units);
   } else {
     figure.purge(ui.figure);
   }
@@ -57,55 +83,91 @@ export function showFit(engine, fitted) {
   if (thermal && !ui.pvT.value) ui.pvT.value = String(r.eos.tref);
   ui.ffBy.querySelector('option[value="ffStrain"]').disabled = done && !familyOf(r.eos.family).hasStrain;
   document.querySelectorAll('.eval-t').forEach((n) => show(n, thermal));
-  const x = done && r.eos.linear ? 'a' : 'V';
-  ui.atVolumeLabel.textContent = `P at ${x} =`;
-  ui.atPressureLabel.textContent = `${x}, K and K' at P =`;
+  labelControls(done && r.eos.linear, units);
   ui.atVolumeResult.textContent = '';
   ui.atPressureResult.textContent = '';
   for (const f of [ui.atVolumeForm, ui.atPressureForm]) f.querySelectorAll('input, button').forEach((n) => { n.disabled = !done; });
   return shown;
 }
 
-function showTables(r, d) {
+// The labels of the table and evaluation controls, with the units.
+export function labelControls(linear, units) {
+  const x = linear ? 'a' : 'V';
+  ui.atVolumeLabel.textContent = `P at ${withUnit(x, units.volume)} =`;
+  ui.atPressureLabel.textContent = `${x}, K and K' at ${withUnit('P', units.pressure)} =`;
+  ui.pvLimitLabel.textContent = withUnit('Pressure limit', units.pressure);
+  ui.pvStepLabel.textContent = withUnit('step', units.pressure);
+  const byStrain = ui.ffBy.value === 'ffStrain';
+  ui.ffLimitLabel.textContent = byStrain ? 'up to f' : withUnit('up to P', units.pressure);
+  ui.ffStepLabel.textContent = byStrain ? 'step' : withUnit('step', units.pressure);
+}
+
+function showTables(fitted, units) {
+  const { result: r, data: d } = fitted;
   const linear = r.eos.linear;
+  const p = units.pressure;
   fillTable(ui.resultTable, 'Parameters after the final cycle', ['parameter', 'refined', 'value', 'E.S.D.'],
-    r.rows.map((row) => [{ text: labelOf(row.index, linear), header: true }, { text: row.refined ? 'yes' : 'no', class: 'text' },
-      trimmed(row.valueText), row.refined ? trimmed(row.esdText) : '']));
-  const s = r.statistics;
-  const stat = (name, text) => [{ text: name, class: 'text' }, trimmed(text)];
+    parameterRows(r).map((row) => [{ text: withUnit(labelOf(row.index, linear), unitOfParameter(row.index, units)), header: true },
+      { text: row.refined ? 'yes' : 'no', class: 'text' }, trimmed(row.valueText), row.refined ? trimmed(row.esdText) : '']));
+  const s = statisticTexts(r);
+  const stat = (name, text, unit = '') => [{ text: name, class: 'text' }, trimmed(text), { text: unit, class: 'text unit' }];
   fillTable(ui.statisticsTable, `Fit statistics: ${r.n} parameters fitted to ${r.count} data`
-    + (r.unitWeights ? ', unit weights' : ''), ['statistic', 'value'], [
-    stat('χ²w (weighted chi-squared)', s.weightedChiSquaredText),
-    stat('χ² (non-weighted)', s.chiSquaredText),
-    stat('Rw (%)', s.rwText),
-    stat('Ru (%)', s.ruText),
-    stat('Σ w ΔP²', s.weightedSumSquaresText),
-    stat('Σ ΔP²', s.sumSquaresText),
-    stat('largest ΔP', s.maxDeltaText),
+    + (r.unitWeights ? ', unit weights' : ''), ['statistic', 'value', 'unit'], [
+    stat('χ²w (weighted chi-squared)', s.weightedChiSquared),
+    stat('χ² (non-weighted)', s.chiSquared, unitOfPowers({ pressure: 2 }, units)),
+    stat('Rw (%)', s.rw),
+    stat('Ru (%)', s.ru),
+    stat('Σ w ΔP²', s.weightedSumSquares, r.unitWeights ? unitOfPowers({ pressure: 2 }, units) : ''),
+    stat('Σ ΔP²', s.sumSquares, unitOfPowers({ pressure: 2 }, units)),
+    stat('largest ΔP', s.maxDelta, p),
   ]);
   const names = r.packed.map((i) => labelOf(i, linear));
   const matrixRows = (m) => m.texts.map((row, i) => [{ text: names[i], header: true }, ...row.map(trimmed)]);
   fillTable(ui.correlationTable, 'Correlation coefficients (%)', ['', ...names], matrixRows(r.correlation));
-  fillTable(ui.covarianceTable, `Variance-covariance matrix (${r.rescaled ? 'rescaled by χ²w' : 'not rescaled'})`,
-    ['', ...names], matrixRows(r.covariance));
-  const heading = [linear ? 'a' : 'V', ...(d.pvt ? ['T'] : []), 'Pobs', 'Pcalc', 'ΔP', 'weight'];
+  const parameterUnits = r.packed.map((i) => [labelOf(i, linear), unitOfParameter(i, units)]).filter(([, u]) => u)
+    .map(([n, u]) => `${n} in ${u}`);
+  fillTable(ui.covarianceTable, `Variance-covariance matrix (${r.rescaled ? 'rescaled by χ²w' : 'not rescaled'}; `
+    + `each entry in the units of its two parameters${parameterUnits.length ? `: ${parameterUnits.join(', ')}` : ''})`,
+  ['', ...names], matrixRows(r.covariance));
+  // The weight of a datum is 1/σ² of its pressure: P⁻², or 1 with unit weights.
+  const weightUnit = r.unitWeights ? '' : unitOfPowers({ pressure: -2 }, units);
+  const heading = [withUnit(linear ? 'a' : 'V', units.volume), ...(d.pvt ? [withUnit('T', TEMPERATURE_UNIT)] : []),
+    withUnit('Pobs', p), withUnit('Pcalc', p), withUnit('ΔP', p), withUnit('weight', weightUnit)];
   fillTable(ui.residualTable, `Residuals of the ${r.count} data`, heading,
-    r.residuals.map((row) => [row.texts[0], ...(d.pvt ? [row.texts[1]] : []), ...row.texts.slice(2)].map(trimmed)));
+    residualRows(r).map((row) => [row.texts[0], ...(d.pvt ? [row.texts[1]] : []), ...row.texts.slice(2)].map(trimmed)));
 }
 
-export function showFigure(engine, fitted) {
-  const shown = figure.figureOf(engine, fitted.data, fitted.result, figureTitle(fitted), narrow());
+// The caption says where each panel stands in the layout drawn: two columns,
+// or one panel under the other.
+function caption(isNarrow) {
+  const where = isNarrow
+    ? 'From the top: the data with their ±1σ bars, the fitted EoS and the box of fitted values; the residuals '
+      + 'ΔP = Pobs − Pcalc; the f-F plot; the confidence ellipses of K0 and K\'.'
+    : 'Top left: the data with their ±1σ bars, the fitted EoS and the box of fitted values; below it: the residuals '
+      + 'ΔP = Pobs − Pcalc; top right: the f-F plot; below it: the confidence ellipses of K0 and K\'.';
+  return `${where} Drag to zoom, double-click to zoom out; the values show on hover.`;
+}
+
+export function showFigure(engine, fitted, units) {
+  const isNarrow = narrow();
+  // Two columns fill the height the style sheet gives; one column sets its own.
+  if (!isNarrow) ui.figure.style.height = '';
+  const box = ui.figure.getBoundingClientRect();
+  const shown = figure.figureOf(engine, fitted, {
+    narrow: isNarrow, units, width: box.width || 1000, height: box.height || 620, title: figureTitle(fitted),
+  });
+  // One column is as tall as its panels and keys need.
+  if (isNarrow) ui.figure.style.height = `${shown.height}px`;
   const drawn = figure.draw(ui.figure, shown);
-  ui.figureCaption.textContent = [
-    'Top left: the data with their ±1σ bars and the fitted EoS; below: the residuals ΔP = Pobs − Pcalc; '
-    + 'right: the f-F plot and the confidence ellipses of K0 and K\'. Drag to zoom, double-click to zoom out; '
-    + 'the values show on hover.', ...shown.notes].join(' ');
+  ui.figureCaption.textContent = [caption(isNarrow), ...shown.notes].join(' ');
+  ui.figureView.setAttribute('aria-label', shown.summary);
   return { figure: shown, drawn };
 }
 
 // --- Downloads -----------------------------------------------------------
 
-const baseName = (fitted) => withoutExtension(fitted.data.dataName);
+// The name of a download: the data's name and the EoS (pv_BM3, pv_V).
+const baseName = (fitted) => `${withoutExtension(fitted.data.dataName)}_${shortName(fitted.request.family, fitted.request.order)}`;
 
 export function downloadMessage(text) {
   ui.downloadMessage.textContent = text;
@@ -138,39 +200,44 @@ export function downloadTable(engine, fitted, kind) {
   }
 }
 
-// The figure as an image, always in the wide layout whatever the screen.
-export async function downloadFigure(engine, fitted, format) {
-  const wide = figure.figureOf(engine, fitted.data, fitted.result, figureTitle(fitted), false);
+// The figure as an image, always in the wide layout whatever the screen, with
+// its keys placed for the image's size.
+export async function downloadFigure(engine, fitted, units, format) {
+  const wide = figure.figureOf(engine, fitted, {
+    narrow: false, units, ...figure.IMAGE_SIZE, title: figureTitle(fitted),
+  });
   saveFile(`${baseName(fitted)}_fit.${format}`, await figure.image(wide, format));
 }
 
 // --- Evaluations ---------------------------------------------------------
 
 // A result line: quantities with the console's digits, each in an element of
-// its own (data-q names it) so that it can be read and copied.
+// its own (data-q names it) so that it can be read and copied, then the unit.
 function resultLine(out, parts) {
-  out.replaceChildren(...parts.flatMap(([name, q, value, sq, sigma]) => [
+  out.replaceChildren(...parts.flatMap(([name, q, value, sq, sigma, unit]) => [
     `${name} = `, el('b', { 'data-q': q }, trimmed(value)),
-    ...(sigma === undefined ? [] : [' ± ', el('b', { 'data-q': sq }, trimmed(sigma))]), '   ',
+    ...(sigma === undefined ? [] : [' ± ', el('b', { 'data-q': sq }, trimmed(sigma))]), unit ? ` ${unit}` : '', '   ',
   ]));
 }
 
 // P, K and K' at a volume ('volume'), or V, K and K' at a pressure ('pressure').
-export function evaluate(engine, fitted, kind) {
+export function evaluate(engine, fitted, units, kind) {
   const r = fitted.result;
   const form = kind === 'volume' ? { input: ui.atVolume, t: ui.atVolumeT, out: ui.atVolumeResult }
     : { input: ui.atPressure, t: ui.atPressureT, out: ui.atPressureResult };
+  const p = units.pressure;
   try {
     const x = numberOf(form.input.value, kind === 'volume' ? (r.eos.linear ? 'The cell edge' : 'The volume') : 'The pressure');
     const t = r.eos.thermal ? numberOf(form.t.value, 'The temperature') : r.eos.tref;
     const covariance = r.rawCovariance;
     if (kind === 'volume') {
       const e = engine.pressureAtVolume({ eos: r.eos, covariance, volume: x, t });
-      resultLine(form.out, [['P', 'p', e.pressureText, 'sigmaP', e.sigmaPText], ['K', 'k', e.kText], ["K'", 'kp', e.kpText]]);
+      resultLine(form.out, [['P', 'p', e.pressureText, 'sigmaP', e.sigmaPText, p], ['K', 'k', e.kText, undefined, undefined, p],
+        ["K'", 'kp', e.kpText]]);
     } else {
       const e = engine.volumeAtPressure({ eos: r.eos, covariance, pressure: x, t });
-      resultLine(form.out, [[r.eos.linear ? 'a' : 'V', 'v', e.volumeText, 'sigmaV', e.sigmaVText],
-        ['K', 'k', e.kText, 'sigmaK', e.sigmaKText], ["K'", 'kp', e.kpText, 'sigmaKp', e.sigmaKpText]]);
+      resultLine(form.out, [[r.eos.linear ? 'a' : 'V', 'v', e.volumeText, 'sigmaV', e.sigmaVText, units.volume],
+        ['K', 'k', e.kText, 'sigmaK', e.sigmaKText, p], ["K'", 'kp', e.kpText, 'sigmaKp', e.sigmaKpText]]);
     }
   } catch (e) {
     form.out.textContent = e.message;

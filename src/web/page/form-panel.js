@@ -1,14 +1,16 @@
 // The EoS form: family, order, T(ref), and for each parameter whether it is
 // refined and its starting value (the value the data give shown in its place),
-// and the sigmas in the weights.
+// and the sigmas in the weights; and the units of the data.
 import { el, show } from './dom.js';
 import { families, hasOrders } from './tables.js';
 import { labelOf, sigmaName, ui } from './ui.js';
+import { unitOfParameter, unitsOf, withUnit } from './units.js';
 
 // Whether parameter i is refined and sigma i weighs: as chosen, else by default
-// every parameter the EoS has and every sigma the data have.
+// every parameter the EoS has and every sigma of the data that can weigh a fit
+// (the engine's rule: every value above 0).
 export const refineOf = (state, starts, i) => (state.refine ? state.refine[i] : !!(starts && starts.ok && starts.refinable[i]));
-export const weightOf = (state, data, i) => (state.weights ? state.weights[i] : !!(data && data.sigmaPresent[i]));
+export const weightOf = (state, data, i) => (state.weights ? state.weights[i] : !!(data && data.sigmaUse.usable[i]));
 
 // The parameters the form lists: the values of the order, those the order
 // implies, and for P-V-T data the thermal ones.
@@ -25,6 +27,20 @@ function listed(starts) {
 
 const shownStart = (x) => (Number.isFinite(x) ? String(Number(x.toPrecision(7))) : '');
 
+// The units of the data: as typed, the placeholder the unit the page takes
+// without one (the header's, or GPa and Å³).
+function showUnits(state, data) {
+  const u = unitsOf(state, data);
+  ui.volumeUnitLabel.textContent = u.linear ? 'Cell edge' : 'Volume';
+  ui.pressureUnit.value = state.units.pressure;
+  ui.volumeUnit.value = state.units.volume;
+  ui.pressureUnit.placeholder = u.fromHeader.pressure || u.fallback.pressure;
+  ui.volumeUnit.placeholder = u.fromHeader.volume || u.fallback.volume;
+  const header = [u.fromHeader.pressure, u.fromHeader.volume].some((x) => x);
+  ui.unitsNote.textContent = header ? 'Left empty: the units the file\'s header names.'
+    : 'Left empty: GPa and Å³ (Å for cell edges).';
+}
+
 // The family choices, as the engine's table names them (once, at start-up).
 export function fillFamilies() {
   ui.family.replaceChildren(...families().map((f) => el('option', { value: String(f.code) }, f.name)));
@@ -40,17 +56,24 @@ export function renderForm(state, data, starts, chosen) {
   ui.tref.value = state.tref;
   ui.decimalComma.checked = state.decimalComma;
   ui.columnNames.value = state.columns;
+  showUnits(state, data);
+  const units = unitsOf(state, data);
   const body = ui.parameterTable.tBodies[0];
   body.replaceChildren();
   const linear = !!(data && data.linear);
   for (const { i, kind } of listed(starts)) {
     const label = labelOf(i, linear);
+    const unit = unitOfParameter(i, units);
     if (kind === 'implied') {
       body.append(el('tr', {}, el('th', { scope: 'row' }, label), el('td', { class: 'implied' }, 'implied'),
-        el('td', { class: 'implied' }, `${shownStart(starts.values[i])} (the order implies it)`)));
+        el('td', { class: 'implied' }, `${shownStart(starts.values[i])}${unit ? ` ${unit}` : ''} (the order implies it)`)));
       continue;
     }
-    const refine = el('input', { type: 'checkbox', id: `refine-${i}`, checked: refineOf(state, starts, i) });
+    // Each control is named once, with the parameter and its unit; the row's
+    // heading and the placeholder (the value from the data) are read with it.
+    const refine = el('input', {
+      type: 'checkbox', id: `refine-${i}`, checked: refineOf(state, starts, i), 'aria-label': `Refine ${label}`,
+    });
     refine.addEventListener('change', () => {
       state.refine = Array.from({ length: 7 }, (_, k) => refineOf(state, starts, k));
       state.refine[i] = refine.checked;
@@ -58,7 +81,7 @@ export function renderForm(state, data, starts, chosen) {
     });
     const start = el('input', {
       type: 'text', id: `start-${i}`, inputmode: 'decimal', value: state.start[i],
-      placeholder: shownStart(starts.values[i]), spellcheck: 'false',
+      placeholder: shownStart(starts.values[i]), spellcheck: 'false', 'aria-label': withUnit(`Starting value of ${label}`, unit),
     });
     start.addEventListener('change', () => {
       state.start[i] = start.value.trim();
@@ -66,8 +89,8 @@ export function renderForm(state, data, starts, chosen) {
     });
     body.append(el('tr', {},
       el('th', { scope: 'row' }, label),
-      el('td', {}, el('label', { for: `refine-${i}` }, refine, ' refine', el('span', { class: 'visually-hidden' }, ` ${label}`))),
-      el('td', {}, el('label', { for: `start-${i}`, class: 'visually-hidden' }, `Starting value of ${label}`), start)));
+      el('td', {}, el('label', { class: 'refine' }, refine, el('span', { 'aria-hidden': 'true' }, ' refine'))),
+      el('td', {}, start, unit ? el('span', { class: 'unit', 'aria-hidden': 'true' }, ` ${unit}`) : '')));
   }
   ui.weights.querySelectorAll('label').forEach((n) => n.remove());
   let any = false;
@@ -83,6 +106,9 @@ export function renderForm(state, data, starts, chosen) {
     ui.weights.append(el('label', { for: `weight-${i}` }, box, ` sigma of ${sigmaName(i, data.linear)}`));
   }
   show(ui.noSigmas, !!data && !any);
+  const warnings = data ? data.sigmaUse.warnings : [];
+  ui.sigmaWarnings.textContent = warnings.map((w) => `${w[0].toUpperCase()}${w.slice(1)} (a sigma of 0 would give its datum an infinite weight); tick it to use it all the same.`).join(' ');
+  show(ui.sigmaWarnings, warnings.length > 0);
   show(ui.parameterTable, !!data);
   show(ui.weights, !!data);
   ui.fitButton.disabled = !data;

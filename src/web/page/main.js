@@ -7,26 +7,28 @@ import { showComparison } from './compare-panel.js';
 import { clearData, readSource, showData, showRefusal } from './data-panel.js';
 import { show } from './dom.js';
 import {
-  downloadFigure, downloadLog, downloadMessage, downloadTable, evaluate, narrow, showFigure, showFit,
+  downloadFigure, downloadLog, downloadMessage, downloadTable, evaluate, labelControls, narrow, showFigure, showFit,
 } from './fit-panel.js';
 import { fillFamilies, refineOf, renderForm, weightOf } from './form-panel.js';
 import {
-  DEFAULT_TREF, defaultState, fragmentOf, stateFromFragment,
+  DEFAULT_TREF, defaultState, fragmentOf, notesOnData, stateFromFragment,
 } from './state.js';
 import { familyOf, useTables } from './tables.js';
 import { isNumber, labelOf, numberOf, ui } from './ui.js';
+import { unitsOf } from './units.js';
 
 let engine = null;
 let state = null;     // the page's one state, made once the engine's tables are read
 let data = null;      // what the engine read from the state's source, with the text it read
 let starts = null;    // the starting values the data give for the state's EoS
-let fitted = null;    // {request, result, data} of the fit shown
+let fitted = null;    // {request, result, data, order} of the fit shown
 let lastFigure = null;
 let fitsShown = 0;
 
 const trefValue = () => (isNumber(state.tref) ? Number(state.tref.trim()) : DEFAULT_TREF);
 // The sigmas in the weights of a fit or a comparison: P, T, V.
 const weights = () => Array.from({ length: 3 }, (_, i) => weightOf(state, data, i));
+const units = () => unitsOf(state, data);
 
 // --- The address fragment ------------------------------------------------
 
@@ -40,6 +42,14 @@ function storeState() {
   writingFragment = false;
 }
 
+// What the address held that the page could not read: said beside the fit,
+// and kept there until the page opens another address or the user chooses.
+function showAddressNotes(notes) {
+  ui.addressNote.textContent = notes.length
+    ? `Not understood in the address: ${notes.join('; ')}. Nothing was fitted: check the choices and press Fit.` : '';
+  show(ui.addressNote, notes.length > 0);
+}
+
 // --- What follows from the state ---------------------------------------------
 
 function reread() {
@@ -47,7 +57,7 @@ function reread() {
   const { data: read, refusal } = readSource(engine, state, trefValue());
   data = read ?? null;
   if (refusal) showRefusal(refusal);
-  if (data) showData(data, trefValue());
+  if (data) showData(data, trefValue(), state);
 }
 
 function refreshForm() {
@@ -58,6 +68,7 @@ function refreshForm() {
 // A change of the data or of the EoS: store it, read again what depends on
 // it, draw the form again.
 function changed({ readAgain = false } = {}) {
+  showAddressNotes([]);
   storeState();
   if (readAgain) reread();
   refreshForm();
@@ -67,6 +78,7 @@ function changed({ readAgain = false } = {}) {
 // A choice that leaves the form as it is: a parameter refined or not, a
 // starting value, a sigma in the weights.
 function chosen() {
+  showAddressNotes([]);
   storeState();
   if (fitted) markStale();
 }
@@ -78,7 +90,9 @@ function markStale() {
 // New data keep the EoS chosen; the starting values, the parameters refined and
 // the sigmas in the weights belong to the data and go back to their defaults.
 function newData(source) {
-  Object.assign(state, { source, start: Array(7).fill(''), refine: null, weights: null });
+  Object.assign(state, {
+    source, start: Array(7).fill(''), refine: null, weights: null, compare: false,
+  });
   forgetFit();
   changed({ readAgain: true });
 }
@@ -103,6 +117,14 @@ function fitRequest() {
   };
 }
 
+// Shows the fit kept (after a fit, or when the units change).
+function showFitted() {
+  const shown = showFit(engine, fitted, units());
+  lastFigure = shown.figure;
+  // Counts the fits shown once the figure is drawn (the tests and the benchmark wait for it).
+  Promise.resolve(shown.drawn).then(() => { fitsShown += 1; document.body.dataset.fitsShown = String(fitsShown); });
+}
+
 function runFit() {
   if (!data) return;
   let request;
@@ -113,12 +135,19 @@ function runFit() {
     return;
   }
   const result = engine.fit(request);
-  fitted = { request, result, data };
+  const order = { values: starts.orderValues, implied: starts.orderImplied };
+  fitted = {
+    request, result, data, order,
+  };
   ui.fitNote.textContent = '';
-  const shown = showFit(engine, fitted);
-  lastFigure = shown.figure;
-  // Counts the fits shown once the figure is drawn (the tests and the benchmark wait for it).
-  Promise.resolve(shown.drawn).then(() => { fitsShown += 1; document.body.dataset.fitsShown = String(fitsShown); });
+  showFitted();
+}
+
+function compare() {
+  if (!data) return;
+  showComparison(engine, data, weights(), trefValue(), units());
+  state.compare = true;
+  storeState();
 }
 
 // The engine is WebAssembly: should it ever fail (out of memory), the page
@@ -142,13 +171,32 @@ async function loadFile(file) {
   const decoded = engine.columnFileText({ name: file.name, bytes });
   if (!decoded.ok) {
     newData(null);
-    showRefusal(decoded.message);
+    showRefusal({ text: decoded.message });
     return;
   }
   const { text } = decoded;
   // A VELKOR data file goes to READ byte for byte; a column file is text.
   const kind = engine.isDataFile(bytes) ? 'dat' : 'csv';
   newData({ kind, name: file.name, text, bytes: kind === 'dat' ? bytes : undefined });
+}
+
+// The units changed: the labels of everything shown follow.
+function unitsChanged() {
+  showAddressNotes([]);
+  storeState();
+  if (data) showData(data, trefValue(), state);
+  refreshForm();
+  if (fitted) showFitted();
+  else labelControls(!!(data && data.linear), units());
+}
+
+async function copy(text, done) {
+  try {
+    await navigator.clipboard.writeText(text);
+    ui.shareNote.textContent = done;
+  } catch {
+    ui.shareNote.textContent = 'Copy the address from the address bar.';
+  }
 }
 
 function wire() {
@@ -173,6 +221,8 @@ function wire() {
   });
   ui.decimalComma.addEventListener('change', () => { state.decimalComma = ui.decimalComma.checked; changed({ readAgain: true }); });
   ui.columnNames.addEventListener('change', () => { state.columns = ui.columnNames.value; changed({ readAgain: true }); });
+  ui.pressureUnit.addEventListener('change', () => { state.units.pressure = ui.pressureUnit.value.trim(); unitsChanged(); });
+  ui.volumeUnit.addEventListener('change', () => { state.units.volume = ui.volumeUnit.value.trim(); unitsChanged(); });
   ui.family.addEventListener('change', () => {
     state.family = Number(ui.family.value);
     if (!familyOf(state.family).orders.includes(state.order)) state.order = 3;
@@ -184,8 +234,8 @@ function wire() {
   ui.eosForm.addEventListener('submit', (e) => { e.preventDefault(); guarded(runFit)(); });
 
   ui.downloadLog.addEventListener('click', () => downloadLog(fitted));
-  ui.downloadPng.addEventListener('click', () => downloadFigure(engine, fitted, 'png'));
-  ui.downloadSvg.addEventListener('click', () => downloadFigure(engine, fitted, 'svg'));
+  ui.downloadPng.addEventListener('click', () => downloadFigure(engine, fitted, units(), 'png'));
+  ui.downloadSvg.addEventListener('click', () => downloadFigure(engine, fitted, units(), 'svg'));
   ui.downloadPv.addEventListener('click', guarded(() => downloadTable(engine, fitted, 'pv')));
   ui.downloadFf.addEventListener('click', guarded(() => downloadTable(engine, fitted, ui.ffBy.value)));
   for (const input of [ui.pvLimit, ui.pvStep, ui.pvT, ui.ffLimit, ui.ffStep]) input.addEventListener('input', () => downloadMessage(''));
@@ -193,37 +243,38 @@ function wire() {
     const byStrain = ui.ffBy.value === 'ffStrain';
     ui.ffLimit.value = byStrain ? '0.02' : '10';
     ui.ffStep.value = byStrain ? '0.001' : '0.5';
+    labelControls(!!(fitted && fitted.result.eos.linear), units());
   });
-  ui.atVolumeForm.addEventListener('submit', (e) => { e.preventDefault(); guarded(evaluate)(engine, fitted, 'volume'); });
-  ui.atPressureForm.addEventListener('submit', (e) => { e.preventDefault(); guarded(evaluate)(engine, fitted, 'pressure'); });
-  ui.compareButton.addEventListener('click', guarded(() => {
-    if (data) showComparison(engine, data, weights(), trefValue());
-  }));
-  ui.copyLink.addEventListener('click', async () => {
-    try {
-      await navigator.clipboard.writeText(location.href);
-      ui.shareNote.textContent = 'The link is copied.';
-    } catch {
-      ui.shareNote.textContent = 'Copy the address from the address bar.';
-    }
-  });
+  ui.atVolumeForm.addEventListener('submit', (e) => { e.preventDefault(); guarded(evaluate)(engine, fitted, units(), 'volume'); });
+  ui.atPressureForm.addEventListener('submit', (e) => { e.preventDefault(); guarded(evaluate)(engine, fitted, units(), 'pressure'); });
+  ui.compareButton.addEventListener('click', guarded(compare));
+  ui.copyLink.addEventListener('click', () => copy(location.href, 'The link is copied.'));
+  ui.copyFragment.addEventListener('click', () => copy(location.hash, 'The part from # is copied.'));
   window.addEventListener('hashchange', () => { if (!writingFragment) openFragment(); });
-  let wasNarrow = narrow();
+  // The keys of the figure stand where they fit the size drawn: a new size,
+  // a new drawing (once the size has settled).
+  let resizing = null;
   window.addEventListener('resize', () => {
-    if (narrow() !== wasNarrow && fitted && lastFigure) lastFigure = showFigure(engine, fitted).figure;
-    wasNarrow = narrow();
+    clearTimeout(resizing);
+    resizing = setTimeout(() => {
+      if (fitted && lastFigure) lastFigure = showFigure(engine, fitted, units()).figure;
+    }, 150);
   });
 }
 
-// Opens the state of the address fragment, and its fit when it names data.
+// Opens the state of the address fragment, and its fit (and comparison, when
+// it asks for one) when it names data and holds nothing the page cannot read.
 function openFragment() {
   const { state: opened, notes } = stateFromFragment(location.hash);
   state = opened;
   forgetFit();
   reread();
   refreshForm();
-  if (notes.length) ui.fitNote.textContent = `Not understood in the address: ${notes.join('; ')}.`;
-  if (data) guarded(runFit)();
+  notes.push(...notesOnData(state, data, starts));
+  showAddressNotes(notes);
+  if (!data || notes.length) return;
+  guarded(runFit)();
+  if (state.compare) guarded(compare)();
 }
 
 async function boot() {
@@ -234,9 +285,10 @@ async function boot() {
     ui.engineStatus.textContent = `The engine could not start: ${e.message}`;
     return;
   }
-  useTables(engine.tables());
+  useTables(engine);
   fillFamilies();
   state = defaultState();
+  show(ui.shareFile, location.protocol === 'file:');
   ui.engineStatus.textContent = 'Engine ready';
   document.body.dataset.engine = 'ready';
   if (location.hash.length > 1) openFragment();

@@ -14,12 +14,22 @@
 //   refine=V0,K0,Kp  the parameters refined (default: all the EoS has)
 //   weights=P,V      the sigmas in the weights, or none (default: all present)
 //   start=V0:74.5,K0:150   typed starting values (default: chosen from the data)
+//   compare=1        the comparison of every EoS is shown too (default 0)
+//   punit=GPa        the unit of pressure the labels name (default: the
+//   vunit=A^3        header's, else GPa), of volume or cell edge (the header's,
+//                    else Å³ or Å); labels only, the numbers are as read
 // Parameters are named V0 (or a0), K0, Kp, Kpp, alpha0, alpha1, dKdT; values
 // are in the units shown on the page (alpha0 x1e5, alpha1 x1e8, a0 for edges).
+//
+// Every key and value is checked: what the page cannot read (a key it does
+// not know, one given twice, broken percent-encoding, a value outside what the
+// key takes) is noted, and a fragment with a note opens without fitting.
 
 // The families, their short names and the parameters' names are the engine's
 // (tables.js, read at start-up); defaultState and the fragment need them.
 import { families, parameterKeys, shortName, shortNames } from './tables.js';
+// A number as the console reads one.
+import { isNumber } from './ui.js';
 
 const SIGMA_KEYS = ['P', 'T', 'V'];
 export const DEFAULT_TREF = 298;
@@ -35,8 +45,17 @@ export function defaultState() {
     refine: null,        // 7 booleans, or null: every parameter the EoS has
     weights: null,       // 3 booleans (P, T, V), or null: every sigma the data have
     start: Array(7).fill(''),  // typed starting values, '' where chosen from the data
+    compare: false,      // the comparison of every EoS is shown
+    units: { pressure: '', volume: '' },  // typed units, '' where the header's (or GPa, Å³) are taken
   };
 }
+
+// The keys of the fragment, in the order the page writes them.
+const KEYS = ['eos', 'tref', 'refine', 'weights', 'start', 'comma', 'columns', 'compare', 'punit', 'vunit', 'name', 'csv', 'dat'];
+
+// The longest value a note quotes.
+const QUOTED = 80;
+const quoted = (text) => (text.length <= QUOTED ? text : `${text.slice(0, QUOTED)}... (${text.length} characters)`);
 
 // A short name ("BM3", "v"), or the letters of a family without its order
 // ("BM" is BM3; "M3" is M).
@@ -56,40 +75,66 @@ const parameterIndex = (key) => {
   return k === 'a0' ? 0 : parameterKeys().findIndex((p) => p.toLowerCase() === k.toLowerCase());
 };
 
-// The pairs of a fragment, values decoded; a value that cannot be decoded is kept as it is.
-function pairs(hash) {
+// The pairs of a fragment, values decoded; a key or value that cannot be
+// decoded, a key the page does not know and a key given twice are noted and
+// left out.
+function pairs(hash, notes) {
   const out = new Map();
   for (const part of hash.replace(/^#/, '').split('&')) {
     if (!part) continue;
     const at = part.indexOf('=');
-    const key = at < 0 ? part : part.slice(0, at);
+    const rawKey = at < 0 ? part : part.slice(0, at);
     const raw = at < 0 ? '' : part.slice(at + 1);
-    let value = raw;
-    try { value = decodeURIComponent(raw); } catch { /* kept as written */ }
-    out.set(key, value);
+    let key;
+    let value;
+    try {
+      key = decodeURIComponent(rawKey);
+      value = decodeURIComponent(raw);
+    } catch {
+      notes.push(`the percent-encoding of ${quoted(part)} is broken`);
+      continue;
+    }
+    if (!KEYS.includes(key)) notes.push(`${quoted(key)} is not a key of the page (its keys: ${KEYS.join(', ')})`);
+    else if (out.has(key)) notes.push(`${key} is given twice`);
+    else out.set(key, value);
   }
   return out;
+}
+
+// A flag: 1 or 0.
+function flag(p, key, notes) {
+  if (!p.has(key)) return false;
+  const v = p.get(key).trim();
+  if (v !== '0' && v !== '1') notes.push(`${key}=${quoted(p.get(key))} is neither 1 nor 0`);
+  return v === '1';
 }
 
 // The state a fragment describes, and the notes on what in it was not understood.
 export function stateFromFragment(hash) {
   const state = defaultState();
   const notes = [];
-  const p = pairs(hash);
+  const p = pairs(hash, notes);
+  const names = () => `the names are ${parameterKeys().join(', ')}`;
   if (p.has('eos')) {
     const eos = parseEos(p.get('eos'));
     if (eos) Object.assign(state, eos);
-    else notes.push(`eos=${p.get('eos')} is not one of ${shortNames().join(', ')}`);
+    else notes.push(`eos=${quoted(p.get('eos'))} is not one of ${shortNames().join(', ')}`);
   }
-  if (p.has('tref')) state.tref = p.get('tref');
-  if (p.has('comma')) state.decimalComma = p.get('comma') === '1';
+  if (p.has('tref')) {
+    if (isNumber(p.get('tref'))) state.tref = p.get('tref').trim();
+    else notes.push(`tref=${quoted(p.get('tref'))} is not a number`);
+  }
+  state.decimalComma = flag(p, 'comma', notes);
+  state.compare = flag(p, 'compare', notes);
   if (p.has('columns')) state.columns = p.get('columns');
+  if (p.has('punit')) state.units.pressure = p.get('punit').trim();
+  if (p.has('vunit')) state.units.volume = p.get('vunit').trim();
   if (p.has('refine')) {
     state.refine = Array(7).fill(false);
     for (const key of p.get('refine').split(',').filter((k) => k.trim())) {
       const i = parameterIndex(key);
       if (i >= 0) state.refine[i] = true;
-      else notes.push(`refine: no parameter ${key}`);
+      else notes.push(`refine: no parameter ${quoted(key)} (${names()})`);
     }
   }
   if (p.has('weights')) {
@@ -100,24 +145,45 @@ export function stateFromFragment(hash) {
         const k = key.trim().toUpperCase();
         const i = SIGMA_KEYS.indexOf(k === 'A' ? 'V' : k);
         if (i >= 0) state.weights[i] = true;
-        else notes.push(`weights: no sigma ${key}`);
+        else notes.push(`weights: no sigma ${quoted(key)} (the sigmas are P, T, V or a; or none)`);
       }
     }
   }
   if (p.has('start')) {
     for (const item of p.get('start').split(',').filter((k) => k.trim())) {
-      const [key, value = ''] = item.split(':');
+      const at = item.indexOf(':');
+      const key = at < 0 ? item : item.slice(0, at);
+      const value = at < 0 ? '' : item.slice(at + 1).trim();
       const i = parameterIndex(key);
-      if (i >= 0) state.start[i] = value.trim();
-      else notes.push(`start: no parameter ${key}`);
+      if (i < 0) notes.push(`start: no parameter ${quoted(key)} (${names()})`);
+      else if (!isNumber(value)) notes.push(`start: ${quoted(item)} is not a parameter and a number (such as V0:74.5)`);
+      else state.start[i] = value;
     }
   }
+  if (p.has('csv') && p.has('dat')) notes.push('csv and dat are both given: the page reads one file');
   for (const kind of ['csv', 'dat']) {
-    if (p.has(kind)) {
+    if (p.has(kind) && !(p.has('csv') && p.has('dat'))) {
       state.source = { kind, name: p.get('name') || `pasted.${kind}`, text: p.get(kind) };
     }
   }
   return { state, notes };
+}
+
+// What a fragment asked of the data that they or the EoS do not have: a
+// parameter refined or started that the EoS does not refine (`starts`, of
+// engine.startingValues), a sigma the data do not have.
+export function notesOnData(state, data, starts) {
+  const notes = [];
+  const keys = parameterKeys();
+  for (let i = 0; i < 7; i += 1) {
+    const refinable = !!(starts && starts.ok && starts.refinable[i]);
+    if (state.refine && state.refine[i] && !refinable) notes.push(`refine: ${shortName(state.family, state.order)} does not refine ${keys[i]} of these data`);
+    if (state.start[i] && !refinable) notes.push(`start: ${shortName(state.family, state.order)} does not refine ${keys[i]} of these data`);
+  }
+  for (let i = 0; i < 3; i += 1) {
+    if (state.weights && state.weights[i] && data && !data.sigmaPresent[i]) notes.push(`weights: the data have no sigma of ${SIGMA_KEYS[i]}`);
+  }
+  return notes;
 }
 
 const encode = (v) => encodeURIComponent(v);
@@ -141,6 +207,9 @@ export function fragmentOf(state) {
   if (typed.length) parts.push(`start=${typed.map(([k, v]) => `${k}:${encode(v.trim())}`).join(',')}`);
   if (state.decimalComma) parts.push('comma=1');
   if (state.columns.trim()) parts.push(`columns=${encode(state.columns)}`);
+  if (state.compare) parts.push('compare=1');
+  if (state.units.pressure) parts.push(`punit=${encode(state.units.pressure)}`);
+  if (state.units.volume) parts.push(`vunit=${encode(state.units.volume)}`);
   let complete = true;
   if (state.source) {
     const s = state.source;

@@ -1,12 +1,19 @@
-// The engine's tables, read once at start-up (engine.tables(), velkor/families.h):
-// the families with their codes, names, orders and short names, the names of
-// the parameters and the validity limit of V0 and K0. The page keeps no copy
-// of its own; until useTables is called they are empty.
+// The engine's tables, read once at start-up: the families with their codes,
+// names, orders and short names, the names of the parameters and the validity
+// limit of V0 and K0 (engine.tables(), velkor/families.h); the columns a
+// header may name with their spellings (engine.columnNames(), velkor/columns.h);
+// the unit of each parameter as powers of the units of the data
+// (engine.parameterUnits()); the names of the ways a fit ends (engine.fitEnds()).
+// The page keeps no copy of its own; until useTables is called they are empty.
 
-let tables = { families: [], parameters: [], validityLimit: NaN };
+let tables = {
+  families: [], parameters: [], validityLimit: NaN, columnNames: [], parameterUnits: [], fitEnds: {},
+};
 
-export function useTables(engineTables) {
-  tables = engineTables;
+export function useTables(engine) {
+  tables = {
+    ...engine.tables(), columnNames: engine.columnNames(), parameterUnits: engine.parameterUnits(), fitEnds: engine.fitEnds(),
+  };
 }
 
 export const families = () => tables.families;
@@ -21,3 +28,9 @@ export const shortNames = () => tables.families.flatMap((f) => f.shortNames);
 // The parameters' names V0, K0, Kp, Kpp, alpha0, alpha1, dKdT, in the engine's order.
 export const parameterKeys = () => tables.parameters.map((p) => p.name);
 export const validityLimit = () => tables.validityLimit;
+// [{name: 'P', spellings: ['p', 'press', ...]}, ...]
+export const columnNames = () => tables.columnNames;
+// {pressure, volume, temperature}: the powers of the units of parameter i.
+export const parameterUnit = (i) => tables.parameterUnits[i];
+// The name the fit result's `end` has for a way of ending ('tooFewData', ...).
+export const fitEnd = (key) => tables.fitEnds[key];

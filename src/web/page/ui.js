@@ -10,7 +10,9 @@ export const ui = Object.fromEntries([
   'download-svg', 'pv-limit', 'pv-step', 'pv-t-group', 'pv-t', 'download-pv', 'ff-by', 'ff-limit', 'ff-step',
   'download-ff', 'download-message', 'at-volume-form', 'at-volume', 'at-volume-label', 'at-volume-t',
   'at-volume-result', 'at-pressure-form', 'at-pressure', 'at-pressure-label', 'at-pressure-t',
-  'at-pressure-result', 'compare-button', 'compare-result', 'copy-link', 'share-note',
+  'at-pressure-result', 'compare-button', 'compare-result', 'copy-link', 'share-note', 'pressure-unit',
+  'volume-unit', 'volume-unit-label', 'units-note', 'sigma-warnings', 'address-note', 'figure-view',
+  'copy-fragment', 'share-file', 'pv-limit-label', 'pv-step-label', 'ff-limit-label', 'ff-step-label',
 ].map((id) => [id.replace(/-(\w)/g, (_, c) => c.toUpperCase()), byId(id)]));
 
 // Names of the parameters as the page shows them (alpha0 and alpha1 in the
