@@ -39,11 +39,11 @@ void writeRows(Console& c, const std::array<std::string_view, kRows>& label, con
 
 void runEsd(RunState& s, Console& c) {
   // Each unmet precondition is named by one line and ends the command.
-  if (s.thermalMode) {
+  if (s.eos.thermal) {
     c.write(kNotThermal);
     return;
   }
-  if (s.linearMode) {
+  if (s.eos.linear) {
     c.write(kNotLinear);
     return;
   }
@@ -52,15 +52,16 @@ void runEsd(RunState& s, Console& c) {
     return;
   }
 
-  const auto& l = s.paramLabel;
+  std::array<std::string_view, kParamCount> l{};
+  for (int i = 0; i < kParamCount; ++i) l[i] = parameterLabel(i, s.eos.linear);
   c.write(kFitHeading, kTag, s.currentFamilyName(), l[0], l[1], l[2], l[3], l[4], l[5], l[6]);
-  writeRows(c, {l[kV0], l[kK0], l[kKp], l[kKpp]}, {s.params[kV0], s.params[kK0], s.params[kKp], s.params[kKpp]},
+  writeRows(c, {l[kV0], l[kK0], l[kKp], l[kKpp]}, {s.eos.params[kV0], s.eos.params[kK0], s.eos.params[kKp], s.eos.params[kKpp]},
             s.covariance);
   for (;;) {
     const auto p = askRealOrExit(c, kAskPressure, kTag);
     if (!p) return;
-    const PressureState st = stateAtPressure(eosOf(s), *p, s.Tref);
-    const Matrix7 m = derivedQuantityCovariance(eosOf(s), s.covariance, *p, s.Tref);
+    const PressureState st = stateAtPressure(s.eos, *p, s.eos.tref);
+    const Matrix7 m = derivedQuantityCovariance(s.eos, s.covariance, *p, s.eos.tref);
     const auto& d = kDerivedLabel;
     c.write(kPressureHeading, *p, d[0], d[1], d[2], d[3], d[4], d[5], d[6]);
     writeRows(c, {d[0], d[1], d[2], d[3]}, {st.v, st.k, st.kp, st.kpp}, m);

@@ -64,10 +64,10 @@ std::optional<std::string> ffTableByPressure(const Eos& eos, TableRange pressure
 }
 
 void runFfcal(RunState& s, Console& c) {
-  if (!familyOf(s.eosType).hasStrain) return;
+  if (!familyOf(s.eos.family).hasStrain) return;
   NewFile file;
   const FileNameAnswer name = createTableFile(c, kTag, file);
-  const Eos eos = eosOf(s);
+  const Eos eos = s.eos;
   int rows = 0;
   switch (askChoice(c, "XPF", kAskLimitBy, kTag)) {
     case 'X':

@@ -23,8 +23,8 @@ bool atVolume(const RunState& s, Console& c, std::string_view label, double t) {
   if (!typed) return false;
   const double a = *typed;
   // In linear mode the typed value is an edge; the volume (its cube) is shown.
-  const double v = s.linearMode ? volumeOfEdge(a) : a;
-  c.write(kAtVolume, v, bulkModulusAt(eosOf(s), v, t), bulkModulusPrimeAt(eosOf(s), v, t));
+  const double v = s.eos.linear ? volumeOfEdge(a) : a;
+  c.write(kAtVolume, v, bulkModulusAt(s.eos, v, t), bulkModulusPrimeAt(s.eos, v, t));
   return true;
 }
 
@@ -33,17 +33,17 @@ bool atPressure(const RunState& s, Console& c, double t) {
   const auto typed = askRealOrBlank(c, kAskPressureOrBlank, kTag);
   if (!typed) return false;
   const double p = *typed;
-  double v = volumeAt(eosOf(s), p, t);
-  const double k = bulkModulusAt(eosOf(s), v, t);
-  const double kp = bulkModulusPrimeAt(eosOf(s), v, t);
-  if (s.linearMode) v = edgeOfVolume(v);  // the edge; K and K' stay those of the volume
+  double v = volumeAt(s.eos, p, t);
+  const double k = bulkModulusAt(s.eos, v, t);
+  const double kp = bulkModulusPrimeAt(s.eos, v, t);
+  if (s.eos.linear) v = edgeOfVolume(v);  // the edge; K and K' stay those of the volume
   c.write(kAtPressure, p, v, k, kp);
   return true;
 }
 }  // namespace
 
 void runKcal(RunState& s, Console& c) {
-  const double t = s.Tref;
+  const double t = s.eos.tref;
   const std::string_view label = volumeLabel(s);
   for (;;) {
     switch (askChoice(c, "VPX", kAskFromPOrV, kTag)) {

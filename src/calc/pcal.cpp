@@ -22,20 +22,20 @@ constexpr double kSmallestValue = 0.001;
 
 void runPcal(RunState& s, Console& c) {
   const std::string_view label = volumeLabel(s);
-  const bool thermal = s.thermalMode;
+  const bool thermal = s.eos.thermal;
   for (;;) {
     const auto [value, t] =
-        askValueAtTemperature(c, thermal, s.Tref, kAskVolumeOrBlank, kAskValueAndTemperature, kTag, label);
+        askValueAtTemperature(c, thermal, s.eos.tref, kAskVolumeOrBlank, kAskValueAndTemperature, kTag, label);
     if (value < kSmallestValue) return;
     // The user types an edge in linear mode; the EoS works on its cube.
-    const double v = s.linearMode ? volumeOfEdge(value) : value;
-    const double p = pressureAt(eosOf(s), v, t);
+    const double v = s.eos.linear ? volumeOfEdge(value) : value;
+    const double p = pressureAt(s.eos, v, t);
     if (thermal) {
       c.write(kPressureAtTemperature, label, value, t, p);
     } else {
       c.write(kPressure, label, value, p);
     }
-    if (s.covarianceValid) c.write(kUncertainty, pressureSigma(eosOf(s), s.covariance, v, t));
+    if (s.covarianceValid) c.write(kUncertainty, pressureSigma(s.eos, s.covariance, v, t));
   }
 }
 

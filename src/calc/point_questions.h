@@ -15,6 +15,6 @@ inline constexpr Layout kAskVolumeOrBlank{"/A11,' INPUT ',A9,' (<cr> TO EXIT) :'
 inline constexpr Layout kAskPressureOrBlank{"/A11,' INPUT PRESSURE (<cr> TO EXIT) :',$"};
 
 // What the user types for a volume: a cell edge in linear mode.
-inline std::string_view volumeLabel(const RunState& s) { return s.linearMode ? "CELL EDGE" : "VOLUME   "; }
+inline std::string_view volumeLabel(const RunState& s) { return s.eos.linear ? "CELL EDGE" : "VOLUME   "; }
 
 }  // namespace velkor

@@ -93,8 +93,8 @@ void runPvcal(RunState& s, Console& c) {
   const auto [limit, step] = askReals<2>(c, kAskRange, kTag);
   const Range range{limit, step};
   if (!rangeAccepted(range, kSmallestLimit)) return;  // the new file stays empty
-  const double t = s.thermalMode ? askReal(c, kAskTemperature, kTag) : s.Tref;
-  const int rows = writePvTable(file.stream(), eosOf(s), s.covarianceValid ? &s.covariance : nullptr, range, t);
+  const double t = s.eos.thermal ? askReal(c, kAskTemperature, kTag) : s.eos.tref;
+  const int rows = writePvTable(file.stream(), s.eos, s.covarianceValid ? &s.covariance : nullptr, range, t);
   finishTableFile(c, kTag, rows, name, file);
 }
 

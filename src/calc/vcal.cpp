@@ -18,14 +18,14 @@ constexpr Layout kVolume{"/TR14,A6,' IS ',F10.5,'   ESD = ',F10.5/"};
 }  // namespace
 
 void runVcal(RunState& s, Console& c) {
-  const bool thermal = s.thermalMode;
+  const bool thermal = s.eos.thermal;
   for (;;) {
-    const auto [p, t] = askValueAtTemperature(c, thermal, s.Tref, kAskPressure, kAskPressureAndTemperature, kTag);
+    const auto [p, t] = askValueAtTemperature(c, thermal, s.eos.tref, kAskPressure, kAskPressureAndTemperature, kTag);
     if (p < 0.0) return;
-    ValueSigma v{volumeAt(eosOf(s), p, t), 0.0};
-    if (s.covarianceValid) v.sigma = std::sqrt(derivedQuantityCovariance(eosOf(s), s.covariance, p, t)[0][0]);
+    ValueSigma v{volumeAt(s.eos, p, t), 0.0};
+    if (s.covarianceValid) v.sigma = std::sqrt(derivedQuantityCovariance(s.eos, s.covariance, p, t)[0][0]);
     std::string_view label = "VOLUME";
-    if (s.linearMode) {
+    if (s.eos.linear) {
       label = "LENGTH";
       v = linearVolumeConvert(v.value, v.sigma, LinearConversion::kVolumeToEdge);
     }

@@ -65,14 +65,14 @@ void writeRefusal(Console& c, const DataFile& file) {
 // Tref and switch it on; isothermal data are at Tref and switch it off.
 void settleTemperatures(RunState& s, Console& c, bool hasTemperatures) {
   const std::span<DataPoint> points(s.data.point.data(), static_cast<std::size_t>(s.data.count));
-  const bool pvt = isPvtData(points, hasTemperatures, s.Tref);
-  if (!pvt) s.thermalMode = false;
-  if (pvt && s.thermalMode) c.write(kTrefShown, s.Tref);
-  if (pvt && !s.thermalMode) {
-    s.Tref = askReal(c, kAskTref);
-    s.thermalMode = true;
+  const bool pvt = isPvtData(points, hasTemperatures, s.eos.tref);
+  if (!pvt) s.eos.thermal = false;
+  if (pvt && s.eos.thermal) c.write(kTrefShown, s.eos.tref);
+  if (pvt && !s.eos.thermal) {
+    s.eos.tref = askReal(c, kAskTref);
+    s.eos.thermal = true;
   }
-  settleTemperatures(points, pvt, s.Tref);
+  settleTemperatures(points, pvt, s.eos.tref);
 }
 
 }  // namespace
@@ -89,7 +89,7 @@ void runRead(RunState& s, Console& c) {
   if (file.error != DataFileError::kHeader) {
     // Once the column line is read the layout is known, whatever follows.
     c.write(kLayoutEcho, file.layoutEcho);
-    s.linearMode = file.linear;
+    s.eos.linear = file.linear;
     s.data.sigmaPresent = file.sigmaPresent;
   }
   if (file.error != DataFileError::kNone) {

@@ -4,7 +4,6 @@
 
 #include "eos/family.h"
 #include "fit/item_list.h"
-#include "params/display.h"
 #include "state/run_state.h"
 
 namespace velkor {
@@ -45,15 +44,14 @@ void logWeighting(Console& c, const FitProblem& problem) {
 
 // The parameters of the order and the implied one of a truncated EoS (at most
 // four), then the thermal ones. For a cell-edge EoS V0 is listed as the edge.
-void logInitialValues(Console& c, const FitProblem& problem, const std::array<std::string, kParamCount>& labels,
-                      const EosParams& scale) {
+void logInitialValues(Console& c, const FitProblem& problem) {
   const Eos& eos = problem.start;
   const std::optional<OrderParameters> used = parametersOfOrder(eos.family, eos.order);
   const int listed = used ? used->listed : 0;
   ItemList items;
   auto add = [&](int i) {
-    items.add(labels[i]);
-    items.add(displayValue(eos, scale, i));
+    items.add(parameterLabel(i, eos.linear));
+    items.add(displayValue(eos, i));
     items.add(kParameters[i].description);
   };
   for (int i = 0; i < listed; ++i) add(i);

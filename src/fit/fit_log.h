@@ -24,7 +24,6 @@ void logFamily(Console& c, const FitProblem& problem);
 // console too.
 void logWeighting(Console& c, const FitProblem& problem);
 // The starting values with their meaning and unit, in display units.
-void logInitialValues(Console& c, const FitProblem& problem, const std::array<std::string, kParamCount>& labels,
-                      const EosParams& scale);
+void logInitialValues(Console& c, const FitProblem& problem);
 
 }  // namespace velkor

@@ -23,8 +23,6 @@ std::string pauseAnswers(const FitResult& result) { return std::string(reportPau
 FitTexts fitTexts(const FitProblem& problem, const FitResult& result, std::string_view dataFileName) {
   std::istringstream in(pauseAnswers(result));
   std::ostringstream out;
-  // The labels a session shows after the parameter entry chose the kind of EoS.
-  const std::array<std::string, kParamCount> labels = consoleLabels(problem.start.linear);
   std::string name(dataFileName.substr(0, kFileNameWidth));
   name.resize(kFileNameWidth, ' ');
   FitTexts texts;
@@ -34,10 +32,10 @@ FitTexts fitTexts(const FitProblem& problem, const FitResult& result, std::strin
     logHeading(c, name);
     logFamily(c, problem);
     logWeighting(c, problem);
-    logInitialValues(c, problem, labels, kDisplayScale);
+    logInitialValues(c, problem);
     c.flush();
     const std::size_t before = out.str().size();  // the console's part of the log lines
-    writeFitReport({problem.data, labels, kDisplayScale}, c, result);
+    writeFitReport(problem.data, c, result);
     c.flush();
     texts.console = out.str().substr(before);
     texts.log = c.memoryLogText();

@@ -2,6 +2,7 @@
 
 #include "console/ask.h"
 #include "fit/report_tables.h"
+#include "velkor/families.h"
 
 namespace velkor {
 
@@ -36,25 +37,25 @@ const Layout& scaleNote(bool rescaled) { return rescaled ? kRescaledNote : kNotR
 // The rows of one parameter table, one per shown parameter, in parameter order.
 // The cycle tables print a huge ESD as TOO LARGE; the final table never does.
 template <class Write>
-void writeParameterRows(const ReportSubject& subject, const FitResult& o, const CycleTable& table, bool allowTooLarge,
-                        Write write) {
+void writeParameterRows(const FitResult& o, const CycleTable& table, bool allowTooLarge, Write write) {
   for (int i = 0; i < kParamCount; ++i) {
     if (!o.shown[i]) continue;
-    const ShownRow r = shownRow(o, table, i, subject.scale[i]);
+    const ShownRow r = shownRow(o, table, i, kDisplayScale[i]);
+    const std::string_view label = parameterLabel(i, o.eos.linear);
     const int refined = o.refined[i] ? 1 : 0;
     if (allowTooLarge && r.tooLarge) {
-      write(kTooLargeRow, subject.labels[i], refined, r.value, r.shift, r.ratio);
+      write(kTooLargeRow, label, refined, r.value, r.shift, r.ratio);
     } else {
-      write(kParameterRow, subject.labels[i], refined, r.value, r.shift, r.esd, r.ratio);
+      write(kParameterRow, label, refined, r.value, r.shift, r.esd, r.ratio);
     }
   }
 }
 
-void writeCycleTables(const ReportSubject& subject, Console& c, const FitResult& o) {
+void writeCycleTables(Console& c, const FitResult& o) {
   for (int cycle = 1; cycle <= o.cycles; ++cycle) {
     const CycleTable& table = o.tables[cycle - 1];
     c.write(To::kLog, kCycleHeading, cycle);
-    writeParameterRows(subject, o, table, true,
+    writeParameterRows(o, table, true,
                        [&c](const Layout& l, const auto&... items) { c.write(To::kLog, l, items...); });
     c.write(To::kLog, scaleNote(table.rescaled));
   }
@@ -87,8 +88,8 @@ void writeErrorStop(Console& c, const FitResult& o) {
   }
 }
 
-void writeFitReport(const ReportSubject& subject, Console& c, const FitResult& o) {
-  writeCycleTables(subject, c, o);
+void writeFitReport(std::span<const DataPoint> data, Console& c, const FitResult& o) {
+  writeCycleTables(c, o);
   if (!o.completed()) {
     writeErrorStop(c, o);
     return;
@@ -97,16 +98,16 @@ void writeFitReport(const ReportSubject& subject, Console& c, const FitResult& o
 
   const CycleTable& last = o.last();
   c.write(kFinalHeading);
-  writeParameterRows(subject, o, last, false, [&c](const Layout& l, const auto&... items) { c.write(l, items...); });
+  writeParameterRows(o, last, false, [&c](const Layout& l, const auto&... items) { c.write(l, items...); });
   if (o.eos.thermal) c.write(To::kConsoleThenLog, kReferenceTemperature, o.eos.tref);
   c.write(scaleNote(last.rescaled));
   pause(c, kFitPause);
 
-  writeResidualTable(subject, c, o);
+  writeResidualTable(data, c, o);
   writeStatistics(c, o);
   // The matrix is scaled as the last cycle's ESDs were: its weighted
   // chi-squared is the one of these statistics.
-  if (o.n > 1) writeMatrices(subject, c, o);
+  if (o.n > 1) writeMatrices(c, o);
 }
 
 }  // namespace velkor

@@ -15,16 +15,9 @@
 
 namespace velkor {
 
-// What the report shows besides the result: the data the fit was made on, the
-// labels of the parameters and their display factors.
-struct ReportSubject {
-  std::span<const DataPoint> data;
-  const std::array<std::string, kParamCount>& labels;
-  const EosParams& scale;
-};
-
-// Writes the whole report of the result.
-void writeFitReport(const ReportSubject& subject, Console& c, const FitResult& result);
+// Writes the whole report of the result of a fit of `data`, the parameters
+// under their console labels and in display units (velkor/families.h).
+void writeFitReport(std::span<const DataPoint> data, Console& c, const FitResult& result);
 
 // The message of a stopped fit, to the console (and the log where it goes there).
 void writeErrorStop(Console& c, const FitResult& result);

@@ -3,6 +3,7 @@
 #include "console/ask.h"
 #include "eos/units.h"
 #include "fit/item_list.h"
+#include "velkor/families.h"
 
 namespace velkor {
 
@@ -53,16 +54,16 @@ void writeResidualRow(const FitResult& o, Console& c, const DataPoint& p, const 
 }
 
 // One matrix: its heading and a row per refined parameter, value(i, j) on packed positions.
-void writeMatrix(const ReportSubject& subject, Console& c, const FitResult& o, const Layout& heading,
+void writeMatrix(Console& c, const FitResult& o, const Layout& heading,
                  const Layout& row, const Layout& rowOfSeven, std::string_view title, const Matrix7& value) {
   const int n = o.n;
   ItemList items;
   if (!title.empty()) items.add(title);
-  for (int m = 0; m < n; ++m) items.add(subject.labels[o.packed[m]]);
+  for (int m = 0; m < n; ++m) items.add(parameterLabel(o.packed[m], o.eos.linear));
   c.writeItems(To::kConsoleThenLog, heading, items.view());
   for (int i = 0; i < n; ++i) {
     items.clear();
-    items.add(subject.labels[o.packed[i]]);
+    items.add(parameterLabel(o.packed[i], o.eos.linear));
     for (int j = 0; j < n; ++j) items.add(value[i][j]);
     c.writeItems(To::kConsoleThenLog, n == kParamCount ? rowOfSeven : row, items.view());
   }
@@ -70,13 +71,13 @@ void writeMatrix(const ReportSubject& subject, Console& c, const FitResult& o, c
 
 }  // namespace
 
-void writeResidualTable(const ReportSubject& subject, Console& c, const FitResult& o) {
+void writeResidualTable(std::span<const DataPoint> data, Console& c, const FitResult& o) {
   const std::string_view column = o.eos.linear ? "Aobs" : "Vobs";
   const Layout& heading = o.eos.thermal ? kThermalResidualHeading : kResidualHeading;
   c.write(To::kLogThenConsole, heading, column);
   int onPage = 0;
-  for (std::size_t k = 0; k < subject.data.size(); ++k) {
-    writeResidualRow(o, c, subject.data[k], o.data[k]);
+  for (std::size_t k = 0; k < data.size(); ++k) {
+    writeResidualRow(o, c, data[k], o.data[k]);
     if (++onPage == kResidualPage) {
       pause(c, kFitPause);
       onPage = 0;
@@ -91,10 +92,10 @@ void writeStatistics(Console& c, const FitResult& o) {
           st.weightedChiSquared, st.sumSquares, st.weightedSumSquares, st.maxDelta);
 }
 
-void writeMatrices(const ReportSubject& subject, Console& c, const FitResult& o) {
-  writeMatrix(subject, c, o, kCorrelationHeading, kCorrelationRow, kCorrelationRowOfSeven, {}, o.correlation);
-  writeMatrix(subject, c, o, kCovarianceHeading, kCovarianceRow, kCovarianceRowOfSeven,
-              o.last().rescaled ? kRescaledTitle : kNotRescaledTitle, shownCovariance(o, subject.scale));
+void writeMatrices(Console& c, const FitResult& o) {
+  writeMatrix(c, o, kCorrelationHeading, kCorrelationRow, kCorrelationRowOfSeven, {}, o.correlation);
+  writeMatrix(c, o, kCovarianceHeading, kCovarianceRow, kCovarianceRowOfSeven,
+              o.last().rescaled ? kRescaledTitle : kNotRescaledTitle, shownCovariance(o, kDisplayScale));
 }
 
 }  // namespace velkor

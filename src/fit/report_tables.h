@@ -16,10 +16,10 @@ inline constexpr double kMegaWeight = 1e9;
 
 // Heading and one row per datum with the pcalc and weight of the last cycle; a
 // pause after every 20th row and once more after the last.
-void writeResidualTable(const ReportSubject& subject, Console& c, const FitResult& o);
+void writeResidualTable(std::span<const DataPoint> data, Console& c, const FitResult& o);
 void writeStatistics(Console& c, const FitResult& o);
 // The correlations and the variance-covariance matrix in display units, its
 // title saying whether the ESDs were rescaled.
-void writeMatrices(const ReportSubject& subject, Console& c, const FitResult& o);
+void writeMatrices(Console& c, const FitResult& o);
 
 }  // namespace velkor

@@ -19,7 +19,6 @@ namespace velkor {
 namespace {
 
 // The labels and display factors of a session's report.
-const std::array<std::string, kParamCount> kLabels = RunState{}.paramLabel;
 
 // Seven refined parameters: the headings continue by reversion on a line of
 // their own, and each row puts its seventh value under the seventh label.
@@ -40,7 +39,7 @@ TEST(Report, MatricesOfSevenParameters) {
   std::istringstream in;
   std::ostringstream out;
   Console c(in, out);
-  writeMatrices({{}, kLabels, kDisplayScale}, c, o);
+  writeMatrices(c, o);
   const std::string expected =
       "\n"
       "\n"
@@ -89,8 +88,6 @@ TEST(Report, MatricesOfSevenParameters) {
 // 0.6 / 12 = 0.05, var(Ko) = 4 untouched; the correlation, 100 0.6 / 1.2 / 2 =
 // 25 %, is the same in either unit.
 TEST(Report, CellEdgeMatrixInEdgeUnits) {
-  std::array<std::string, kParamCount> labels = kLabels;
-  labels[kV0] = "ao   ";
   FitResult o;
   o.eos.linear = true;
   o.n = 2;
@@ -106,7 +103,7 @@ TEST(Report, CellEdgeMatrixInEdgeUnits) {
   std::istringstream in;
   std::ostringstream out;
   Console c(in, out);
-  writeMatrices({{}, labels, kDisplayScale}, c, o);
+  writeMatrices(c, o);
   const std::string expected =
       "\n"
       "\n"
@@ -147,7 +144,7 @@ TEST(Report, CompletedFitWithOneParameter) {
   o.tables[0].rows[kDKdT] = {-0.02, 0.0, 0.0, 0.0, -0.02};
 
   testing::CapturedConsole c("\n\n");
-  writeFitReport({data, kLabels, kDisplayScale}, c.console(), o);
+  writeFitReport(data, c.console(), o);
 
   const std::string residuals =
       "\n"
@@ -209,7 +206,7 @@ TEST(Report, NoConvergenceWarnsBeforeTheFinalResults) {
   o.tables[0].rows[kK0] = {160.5, 0.5, 2.0, 0.25, 160.0};
 
   testing::CapturedConsole c("\n\n");
-  writeFitReport({data, kLabels, kDisplayScale}, c.console(), o);
+  writeFitReport(data, c.console(), o);
 
   const std::string warning = "\n\n ****WARNING****NO CONVERGENCE AFTER 15 REFINEMENT CYCLES\n";
   const std::string heading = " PARA REF          NEW            SHIFT            E.S.D.       SHIFT/ERROR\n";
@@ -245,7 +242,7 @@ TEST(Report, ResidualWeightsFromTheMegaWeightOnPrintInMillions) {
   FitResult o;
   o.data = {{10.5, 1e9, -0.5}, {10.5, std::nextafter(1e9, 0.0), -0.5}, {10.5, 1e8, -0.5}};
   testing::CapturedConsole c("\n");
-  writeResidualTable({data, kLabels, kDisplayScale}, c.console(), o);
+  writeResidualTable(data, c.console(), o);
   const std::string rows =
       "     90.0000     10.0000     10.5000     -0.5000       1000.00x10^6\n"
       "     90.0000     10.0000     10.5000     -0.5000 1000000000.00\n"
@@ -283,7 +280,7 @@ TEST(Report, ErrorStopsWriteOnlyTheirMessages) {
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.name);
     testing::CapturedConsole captured;
-    writeFitReport({{}, kLabels, kDisplayScale}, captured.console(), c.outcome);
+    writeFitReport({}, captured.console(), c.outcome);
     EXPECT_EQ(captured.out(), c.console);
     EXPECT_EQ(captured.logText(), c.log);
   }

@@ -22,7 +22,6 @@
 #include "datafile/data_file.h"
 #include "eos/units.h"
 #include "fit/report_tables.h"
-#include "params/display.h"
 #include "text/format.h"
 #include "text/layout.h"
 #include "velkor/velkor.h"
@@ -137,7 +136,7 @@ Eos eosOf(const val& v) {
 // by the console's own functions.
 val displayParameters(const Eos& eos) {
   val out = val::array();
-  for (int i = 0; i < kParamCount; ++i) out.set(i, displayValue(eos, kDisplayScale, i));
+  for (int i = 0; i < kParamCount; ++i) out.set(i, displayValue(eos, i));
   return out;
 }
 
@@ -233,7 +232,7 @@ Eos startOf(const Loaded& d, const Eos& shape, const val& typed = val::undefined
     // Typed in the display units of the console's parameter entry.
     for (int i = 0; i < kParamCount; ++i) {
       if (!typed[i].isNull() && !typed[i].isUndefined()) {
-        start.params[i] = storedValue(shape, kDisplayScale, i, typed[i].as<double>());
+        start.params[i] = storedValue(shape, i, typed[i].as<double>());
       }
     }
   }
