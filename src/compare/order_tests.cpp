@@ -23,7 +23,7 @@ double quadraticForm(const Matrix7& c, const std::array<double, kParamCount>& g)
 // whatever VELKOR's rule for its ESDs: the fit stores s A^-1 with its own s.
 Matrix7 scaledCovariance(const FitResult& r) {
   const double factor = r.statistics.weightedChiSquared / r.fitScale;
-  Matrix7 c = r.covariance;
+  Matrix7 c = fullCovariance(r);
   for (auto& row : c) {
     for (double& x : row) x *= factor;
   }
@@ -34,7 +34,7 @@ Matrix7 scaledCovariance(const FitResult& r) {
 // table's ESDs come from (VELKOR's own s A^-1).
 void setEsds(Closeness& c, const FitResult& high, const std::array<double, kParamCount>& gradient) {
   c.esd = std::sqrt(quadraticForm(scaledCovariance(high), gradient));
-  c.tableEsd = std::sqrt(quadraticForm(high.covariance, gradient));
+  c.tableEsd = std::sqrt(quadraticForm(fullCovariance(high), gradient));
 }
 
 // K' of order 3 against the K' that order 2 fixes: a constant.

@@ -163,13 +163,14 @@ FitStatistics statisticsOf(const FitProblem& problem, const std::vector<DatumFit
 }
 
 // The matrices of a completed fit from the last cycle's inverse: the
-// covariance over all seven parameters and the correlations of the refined ones.
+// covariance and the correlations of the refined parameters.
 void fillMatrices(FitResult& o) {
-  const Matrix7& a = o.inverse;
-  for (int mi = 0; mi < o.n; ++mi) {
-    for (int mj = 0; mj < o.n; ++mj) {
-      o.covariance[o.packed[mi]][o.packed[mj]] = o.fitScale * a[mi][mj];
-      o.correlation[mi][mj] = 100.0 * a[mi][mj] / std::sqrt(a[mi][mi]) / std::sqrt(a[mj][mj]);
+  const RefinedMatrix& a = o.inverse;
+  o.covariance.n = o.correlation.n = o.n;
+  for (int i = 0; i < o.n; ++i) {
+    for (int j = 0; j < o.n; ++j) {
+      o.covariance(i, j) = o.fitScale * a(i, j);
+      o.correlation(i, j) = a(i, j) / std::sqrt(a(i, i)) / std::sqrt(a(j, j));
     }
   }
 }
@@ -285,7 +286,7 @@ FitResult fit(const FitProblem& problem, const ParallelFor& parallel) {
     eos = withImpliedValues(eos);
     for (int i = 0; i < kParamCount; ++i) table.rows[i].value = eos.params[i];
     o.cycles = cycle;
-    o.inverse = eq.a;
+    o.inverse = {n, eq.a};
     o.fitScale = scale;
     if (parametersDiverged(eos.params)) {
       eos.params = beforeShifts;  // K' and K'' of a truncated EoS come back with them
@@ -310,6 +311,15 @@ FitResult fit(const FitProblem& problem, const ParallelFor& parallel) {
   return o;
 }
 
+Matrix7 fullCovariance(const FitResult& result) {
+  Matrix7 c{};
+  const RefinedMatrix& m = result.covariance;
+  for (int i = 0; i < m.n; ++i) {
+    for (int j = 0; j < m.n; ++j) c[result.packed[i]][result.packed[j]] = m(i, j);
+  }
+  return c;
+}
+
 ShownRow shownRow(const FitResult& result, const CycleTable& table, int i, double scale) {
   const ParameterRow& row = table.rows[i];
   ShownRow r{row.value * scale, row.shift * scale, row.esd * scale, row.ratio, false};
@@ -324,23 +334,23 @@ ShownRow shownRow(const FitResult& result, const CycleTable& table, int i, doubl
   return r;
 }
 
-Matrix7 shownCovariance(const FitResult& result, const EosParams& scale) {
+RefinedMatrix shownCovariance(const FitResult& result, const EosParams& scale) {
   // In the units of the shown rows on both sides. For a cell-edge fit the V0 row
   // and column are those of the edge: since dV = 3 a0^2 da, each of their
   // elements is divided by d = 3 a0^2 (the diagonal element by d twice), with a0
   // the edge of the final table.
-  const Matrix7& a = result.inverse;
+  const RefinedMatrix& a = result.inverse;
   const bool linear = result.eos.linear;
   const double d = linear ? volumePerEdge(shownRow(result, result.last(), kV0, scale[kV0]).value) : 1.0;
-  Matrix7 m{};
+  RefinedMatrix m{result.n};
   for (int i = 0; i < result.n; ++i) {
     for (int j = 0; j < result.n; ++j) {
       const int pi = result.packed[i];
       const int pj = result.packed[j];
-      double x = result.fitScale * a[i][j] * scale[pi] * scale[pj];
+      double x = result.fitScale * a(i, j) * scale[pi] * scale[pj];
       if (linear && pi == kV0) x = x / d;
       if (linear && pj == kV0) x = x / d;
-      m[i][j] = x;
+      m(i, j) = x;
     }
   }
   return m;

@@ -57,7 +57,7 @@ void keepFit(RunState& s, const FitProblem& problem, const FitResult& result) {
   s.shown = result.shown;
   s.sigmaInWeights = problem.sigmaInWeights;
   s.covarianceValid = result.completed();
-  if (result.completed()) s.covariance = result.covariance;
+  if (result.completed()) s.covariance = fullCovariance(result);
 }
 
 // One fit from the parameter entry to the update question. False when no

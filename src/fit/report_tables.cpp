@@ -1,5 +1,7 @@
 #include "fit/report_tables.h"
 
+#include <cmath>
+
 #include "console/ask.h"
 #include "eos/units.h"
 #include "fit/item_list.h"
@@ -53,9 +55,22 @@ void writeResidualRow(const FitResult& o, Console& c, const DataPoint& p, const 
   }
 }
 
-// One matrix: its heading and a row per refined parameter, value(i, j) on packed positions.
+}  // namespace
+
+RefinedMatrix percentCorrelation(const FitResult& o) {
+  const RefinedMatrix& a = o.inverse;
+  RefinedMatrix m{o.n};
+  for (int i = 0; i < o.n; ++i) {
+    for (int j = 0; j < o.n; ++j) m(i, j) = 100.0 * a(i, j) / std::sqrt(a(i, i)) / std::sqrt(a(j, j));
+  }
+  return m;
+}
+
+namespace {
+
+// One matrix: its heading and a row per refined parameter.
 void writeMatrix(Console& c, const FitResult& o, const Layout& heading,
-                 const Layout& row, const Layout& rowOfSeven, std::string_view title, const Matrix7& value) {
+                 const Layout& row, const Layout& rowOfSeven, std::string_view title, const RefinedMatrix& value) {
   const int n = o.n;
   ItemList items;
   if (!title.empty()) items.add(title);
@@ -64,7 +79,7 @@ void writeMatrix(Console& c, const FitResult& o, const Layout& heading,
   for (int i = 0; i < n; ++i) {
     items.clear();
     items.add(parameterLabel(o.packed[i], o.eos.linear));
-    for (int j = 0; j < n; ++j) items.add(value[i][j]);
+    for (int j = 0; j < n; ++j) items.add(value(i, j));
     c.writeItems(To::kConsoleThenLog, n == kParamCount ? rowOfSeven : row, items.view());
   }
 }
@@ -93,7 +108,7 @@ void writeStatistics(Console& c, const FitResult& o) {
 }
 
 void writeMatrices(Console& c, const FitResult& o) {
-  writeMatrix(c, o, kCorrelationHeading, kCorrelationRow, kCorrelationRowOfSeven, {}, o.correlation);
+  writeMatrix(c, o, kCorrelationHeading, kCorrelationRow, kCorrelationRowOfSeven, {}, percentCorrelation(o));
   writeMatrix(c, o, kCovarianceHeading, kCovarianceRow, kCovarianceRowOfSeven,
               o.last().rescaled ? kRescaledTitle : kNotRescaledTitle, shownCovariance(o, kDisplayScale));
 }

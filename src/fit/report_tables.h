@@ -21,5 +21,8 @@ void writeStatistics(Console& c, const FitResult& o);
 // The correlations and the variance-covariance matrix in display units, its
 // title saying whether the ESDs were rescaled.
 void writeMatrices(Console& c, const FitResult& o);
+// The correlations in per cent, formed from the unscaled inverse as the
+// refinement left it: 100 A^-1_ij / sqrt(A^-1_ii) / sqrt(A^-1_jj).
+RefinedMatrix percentCorrelation(const FitResult& o);
 
 }  // namespace velkor

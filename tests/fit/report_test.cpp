@@ -31,11 +31,10 @@ TEST(Report, MatricesOfSevenParameters) {
   for (int i = 0; i < 7; ++i) {
     o.packed[i] = i;
     // Display variances of 0.25 for every parameter (raw ones carry 1/scale^2).
-    o.inverse[i][i] = 0.25 / (kDisplayScale[i] * kDisplayScale[i]);
-    o.correlation[i][i] = 100.0;
+    o.inverse(i, i) = 0.25 / (kDisplayScale[i] * kDisplayScale[i]);
   }
-  o.inverse[0][6] = o.inverse[6][0] = -0.125;  // Vo and dK/dT: correlation -50 %
-  o.correlation[0][6] = o.correlation[6][0] = -50.0;
+  o.inverse.n = 7;
+  o.inverse(0, 6) = o.inverse(6, 0) = -0.125;  // Vo and dK/dT: correlation -50 %
   std::istringstream in;
   std::ostringstream out;
   Console c(in, out);
@@ -95,11 +94,8 @@ TEST(Report, CellEdgeMatrixInEdgeUnits) {
   o.packed[1] = kK0;
   o.cycles = 2;
   o.tables[1].rows[kV0] = {8.0, 0.0, 1.2, 0.0, 8.0};  // raw: the volume of the edge 2.0
-  o.inverse[0][0] = 1.44;
-  o.inverse[0][1] = o.inverse[1][0] = 0.6;
-  o.inverse[1][1] = 4.0;
+  o.inverse = {2, {{{1.44, 0.6}, {0.6, 4.0}}}};
   o.fitScale = 1.0;
-  o.correlation = {{{100.0, 25.0}, {25.0, 100.0}}};
   std::istringstream in;
   std::ostringstream out;
   Console c(in, out);

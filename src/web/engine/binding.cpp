@@ -388,15 +388,15 @@ val residuals(const FitResult& result, std::span<const DataPoint> points) {
   return rows;
 }
 
-val packedMatrix(const FitResult& result, const Matrix7& m, const Layout& layout) {
+val packedMatrix(const FitResult& result, const RefinedMatrix& m, const Layout& layout) {
   val rows = val::array();
   val texts = val::array();
   for (int i = 0; i < result.n; ++i) {
     val row = val::array();
     val rowTexts = val::array();
     for (int j = 0; j < result.n; ++j) {
-      row.set(j, m[i][j]);
-      rowTexts.set(j, text(layout, m[i][j]));
+      row.set(j, m(i, j));
+      rowTexts.set(j, text(layout, m(i, j)));
     }
     rows.set(i, row);
     texts.set(i, rowTexts);
@@ -456,9 +456,9 @@ val fitData(val request) {
     out.set("rows", parameterRows(result));
     out.set("statistics", statistics(result.statistics));
     out.set("residuals", residuals(result, d.file.points));
-    out.set("correlation", packedMatrix(result, result.correlation, kCorrelation));
+    out.set("correlation", packedMatrix(result, percentCorrelation(result), kCorrelation));
     out.set("covariance", packedMatrix(result, shownCovariance(result, kDisplayScale), kCovariance));
-    out.set("rawCovariance", matrix(result.covariance));
+    out.set("rawCovariance", matrix(fullCovariance(result)));
   }
   return out;
 }
