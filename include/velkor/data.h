@@ -1,7 +1,8 @@
 // Observations of pressure, volume (or cell edge) and temperature, as a fit
 // takes them (a span of DataPoint), and the data-file format the console
 // program's READ reads: readDataFile gives the points READ would load, or the
-// reason READ refuses the file, in READ's own words.
+// reason READ refuses the file (in READ's own words: dataFileMessage,
+// velkor/report.h).
 //
 // Contract: readDataFile never throws and never stops (an unreadable file is a
 // DataFile whose `error` says why). Working values: pressures and sigmas as
@@ -65,11 +66,6 @@ struct DataFile {
 // points are read. Only the first 60 characters of a line count.
 DataFile readDataFile(const std::string& path);
 DataFile readDataText(std::string_view contents);
-
-// READ's message for a refused file: its lines without the prompt tag and
-// without the blanks that place them on the console, joined by '\n' (for
-// kCannotOpen without the file name); empty for kNone.
-std::string dataFileMessage(const DataFile& file);
 
 // P-V-T data are data with a temperature column of which some value lies more
 // than 1 K from tref; all other data are isothermal at tref.

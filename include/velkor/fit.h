@@ -187,21 +187,4 @@ const char* problemFault(const FitProblem& problem);
 // ones and, of a truncated series, the first parameter its order implies.
 std::array<bool, kParamCount> shownParameters(const Eos& eos);
 
-// A parameter row in the units a reader sees: value, shift and ESD times
-// `scale` (1 for raw units; the console shows alpha0 x1e5 and alpha1 x1e8), and
-// for the V0 row of a cell-edge fit the zero-pressure edge a0 with its ESD
-// sV0 / (3 a0^2), the change of the edge in the cycle as its shift and
-// shift / ESD as its ratio (0 when V0 is fixed).
-struct ShownRow {
-  double value, shift, esd, ratio;
-  bool tooLarge;  // the scaled ESD (before any edge conversion) above 100000
-};
-ShownRow shownRow(const FitResult& result, const CycleTable& table, int parameter, double scale);
-
-// The variance-covariance matrix over the refined parameters in the units of
-// the shown rows: element (i, j) is s A^-1_ij scale_i scale_j, and for a
-// cell-edge fit the V0 row and column are those of the edge (each divided by
-// (a0 3) a0, the diagonal twice).
-RefinedMatrix shownCovariance(const FitResult& result, const EosParams& scale);
-
 }  // namespace velkor

@@ -11,7 +11,7 @@
 #include "console/file_name.h"
 #include "data/data.h"
 #include "datafile/reader.h"
-#include "text/message.h"
+#include "report/data_messages.h"
 
 namespace velkor {
 
@@ -20,12 +20,7 @@ namespace {
 constexpr std::string_view kReadTag = " READDATA> ";
 
 constexpr Layout kAskFileName{"/A11,'INPUT FILENAME FOR DATA FILE: ',$"};
-constexpr Layout kOpenError{"/A11,'ERROR OPENING FILE ',A30/TR11,'TRY AGAIN OR TYPE \"EXIT\"'"};
-constexpr Layout kHeaderError{"'  ******ERROR READING FILE HEADER'"};
 constexpr Layout kLayoutEcho{"//' INPUT DATA FORMAT IS: ',A50"};
-constexpr Layout kBadLine{"A11,' *****ERROR READING DATAFILE AT LINE: ',I3/TR11,' *****PROGRAM EXECUTION HALTED'"};
-constexpr Layout kTooMany{"A11,' ****ERROR - NUMBER OF DATA EXCEEDS ARRAY DIMENSIONS'"};
-constexpr Layout kEmptyFile{"'*****ERROR:  FILE IS EMPTY'"};
 constexpr Layout kCountRead{"/A11,I5,' DATA READ FROM FILE'"};
 constexpr Layout kLinearRead{"/A11,'LINEAR DATA READ IN '"};
 constexpr Layout kVolumeRead{"/A11,'VOLUME DATA READ IN '"};
@@ -39,7 +34,7 @@ bool isExitAnswer(const FileNameAnswer& answer) {
 
 // Every name that does not open is answered by the one error message.
 void openFailed(Console& c, std::string_view tag, const FileNameAnswer& answer, std::string_view) {
-  c.write(kOpenError, tag, answer.view());
+  writeOpenError(c, tag, answer.view());
 }
 
 // Asks for names until a file opens; nullopt when the user types EXIT.
@@ -48,17 +43,6 @@ std::optional<FileNameAnswer> askDataFile(Console& c, std::ifstream& file) {
       c, kAskFileName, kReadTag,
       [&file](const std::string& name) { return openDataFile(name, file) ? kOpened : Refusal{""}; },
       FileQuestion{isExitAnswer, openFailed});
-}
-
-// The message of a refused file, where READ writes it.
-void writeRefusal(Console& c, const DataFile& file) {
-  switch (file.error) {
-    case DataFileError::kHeader: c.write(kHeaderError); break;
-    case DataFileError::kBadLine: c.write(To::kLogThenConsole, kBadLine, kReadTag, file.line); break;
-    case DataFileError::kTooMany: c.write(To::kLogThenConsole, kTooMany, kReadTag); break;
-    case DataFileError::kEmpty: c.write(kEmptyFile); break;
-    default: break;
-  }
 }
 
 // P-V-T data keep their temperatures and, when thermal mode is off, ask for
@@ -93,7 +77,7 @@ void runRead(RunState& s, Console& c) {
     s.data.sigmaPresent = file.sigmaPresent;
   }
   if (file.error != DataFileError::kNone) {
-    writeRefusal(c, file);
+    writeRefusal(c, kReadTag, file);
     return;
   }
 
@@ -104,19 +88,6 @@ void runRead(RunState& s, Console& c) {
   c.write(kCountRead, kReadTag, s.data.count);
   c.write(file.linear ? kLinearRead : kVolumeRead, kReadTag);
   settleTemperatures(s, c, file.hasTemperatures);
-}
-
-std::string dataFileMessage(const DataFile& file) {
-  std::string text;
-  switch (file.error) {
-    case DataFileError::kNone: return text;
-    case DataFileError::kCannotOpen: text = formatted(kOpenError, "", ""); break;
-    case DataFileError::kHeader: text = formatted(kHeaderError); break;
-    case DataFileError::kBadLine: text = formatted(kBadLine, "", file.line); break;
-    case DataFileError::kTooMany: text = formatted(kTooMany, ""); break;
-    case DataFileError::kEmpty: text = formatted(kEmptyFile); break;
-  }
-  return messageLines(text);
 }
 
 }  // namespace velkor

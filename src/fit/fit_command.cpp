@@ -6,9 +6,9 @@
 #include "console/ask.h"
 #include "console/log_file.h"
 #include "fit/fit.h"
-#include "fit/fit_log.h"
-#include "fit/report.h"
 #include "params/params.h"
+#include "report/fit_log.h"
+#include "report/fit_report.h"
 
 namespace velkor {
 
@@ -72,7 +72,7 @@ bool runPass(RunState& s, Console& c) {
   logInitialValues(c, problem);
 
   const FitResult result = fit(problem);
-  writeFitReport(problem.data, c, result);
+  writeFitReport(c, problem.data, result);
   if (askYes(c, kAskUpdate, kFitTag)) {
     keepFit(s, problem, result);
   } else {

@@ -2,6 +2,7 @@
 // each gives (points or the refusal, with READ's message), the working values
 // of a cell-edge file, and the files that cannot be opened.
 #include "velkor/data.h"
+#include "velkor/report.h"
 
 #include <gtest/gtest.h>
 

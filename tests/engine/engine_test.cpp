@@ -18,6 +18,7 @@
 #include "engine/synthetic_data.h"
 #include "velkor/data.h"
 #include "velkor/eos.h"
+#include "velkor/report.h"
 
 namespace velkor {
 namespace {

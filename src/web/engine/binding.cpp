@@ -21,7 +21,7 @@
 
 #include "datafile/data_file.h"
 #include "eos/units.h"
-#include "fit/report_tables.h"
+#include "report/report_tables.h"
 #include "text/format.h"
 #include "text/layout.h"
 #include "velkor/velkor.h"

@@ -1,11 +1,11 @@
-#include "fit/report_tables.h"
+#include "report/report_tables.h"
 
 #include <cmath>
 
-#include "console/ask.h"
 #include "eos/units.h"
-#include "fit/item_list.h"
+#include "report/item_list.h"
 #include "velkor/families.h"
+#include "velkor/report.h"
 
 namespace velkor {
 
@@ -38,21 +38,35 @@ constexpr Layout kCovarianceRowOfSeven{"TR4,A5,':',6F10.5/F10.5"};
 constexpr std::string_view kRescaledTitle = "RESCALED       ";
 constexpr std::string_view kNotRescaledTitle = "NOT RESCALED   ";
 
-}  // namespace
-
-namespace {
-
-void writeResidualRow(const FitResult& o, Console& c, const DataPoint& p, const DatumFit& fit) {
+void writeResidualRow(Sink& sink, const FitResult& o, const DataPoint& p, const DatumFit& fit) {
   const double volume = o.eos.linear ? shownEdge(p.volume) : p.volume;
   const bool mega = fit.weight >= kMegaWeight;
   const double weight = mega ? fit.weight / 1000000.0 : fit.weight;
   if (o.eos.thermal) {
-    c.write(To::kConsoleThenLog, mega ? kThermalResidualRowMega : kThermalResidualRow, volume, p.temperature,
-            p.pressure, fit.pcalc, fit.residual, weight);
+    sink.write(To::kConsoleThenLog, mega ? kThermalResidualRowMega : kThermalResidualRow, volume, p.temperature,
+               p.pressure, fit.pcalc, fit.residual, weight);
   } else {
-    c.write(To::kConsoleThenLog, mega ? kResidualRowMega : kResidualRow, volume, p.pressure, fit.pcalc,
-            fit.residual, weight);
+    sink.write(To::kConsoleThenLog, mega ? kResidualRowMega : kResidualRow, volume, p.pressure, fit.pcalc,
+               fit.residual, weight);
   }
+}
+
+// One matrix: its heading and a row per refined parameter, the section `name`.
+void writeMatrix(Sink& sink, const FitResult& o, std::string_view name, const Layout& heading, const Layout& row,
+                 const Layout& rowOfSeven, std::string_view title, const RefinedMatrix& value) {
+  const int n = o.n;
+  ItemList items;
+  if (!title.empty()) items.add(title);
+  for (int m = 0; m < n; ++m) items.add(parameterLabel(o.packed[m], o.eos.linear));
+  sink.writeItems(To::kConsoleThenLog, heading, items.view());
+  sink.section(name);
+  for (int i = 0; i < n; ++i) {
+    items.clear();
+    items.add(parameterLabel(o.packed[i], o.eos.linear));
+    for (int j = 0; j < n; ++j) items.add(value(i, j));
+    sink.writeItems(To::kConsoleThenLog, n == kParamCount ? rowOfSeven : row, items.view());
+  }
+  sink.section({});
 }
 
 }  // namespace
@@ -66,50 +80,35 @@ RefinedMatrix percentCorrelation(const FitResult& o) {
   return m;
 }
 
-namespace {
-
-// One matrix: its heading and a row per refined parameter.
-void writeMatrix(Console& c, const FitResult& o, const Layout& heading,
-                 const Layout& row, const Layout& rowOfSeven, std::string_view title, const RefinedMatrix& value) {
-  const int n = o.n;
-  ItemList items;
-  if (!title.empty()) items.add(title);
-  for (int m = 0; m < n; ++m) items.add(parameterLabel(o.packed[m], o.eos.linear));
-  c.writeItems(To::kConsoleThenLog, heading, items.view());
-  for (int i = 0; i < n; ++i) {
-    items.clear();
-    items.add(parameterLabel(o.packed[i], o.eos.linear));
-    for (int j = 0; j < n; ++j) items.add(value(i, j));
-    c.writeItems(To::kConsoleThenLog, n == kParamCount ? rowOfSeven : row, items.view());
-  }
-}
-
-}  // namespace
-
-void writeResidualTable(std::span<const DataPoint> data, Console& c, const FitResult& o) {
+void writeResidualTable(Sink& sink, std::span<const DataPoint> data, const FitResult& o) {
   const std::string_view column = o.eos.linear ? "Aobs" : "Vobs";
   const Layout& heading = o.eos.thermal ? kThermalResidualHeading : kResidualHeading;
-  c.write(To::kLogThenConsole, heading, column);
+  sink.write(To::kLogThenConsole, heading, column);
+  sink.section("residuals");
   int onPage = 0;
   for (std::size_t k = 0; k < data.size(); ++k) {
-    writeResidualRow(o, c, data[k], o.data[k]);
+    writeResidualRow(sink, o, data[k], o.data[k]);
     if (++onPage == kResidualPage) {
-      pause(c, kFitPause);
+      sink.pause(kFitPause);
       onPage = 0;
     }
   }
-  pause(c, kFitPause);
+  sink.section({});
+  sink.pause(kFitPause);
 }
 
-void writeStatistics(Console& c, const FitResult& o) {
+void writeStatistics(Sink& sink, const FitResult& o) {
   const FitStatistics& st = o.statistics;
-  c.write(To::kConsoleThenLog, kStatistics, o.n, static_cast<int>(o.data.size()), st.ru, st.rw, st.chiSquared,
-          st.weightedChiSquared, st.sumSquares, st.weightedSumSquares, st.maxDelta);
+  sink.section("statistics");
+  sink.write(To::kConsoleThenLog, kStatistics, o.n, static_cast<int>(o.data.size()), st.ru, st.rw, st.chiSquared,
+             st.weightedChiSquared, st.sumSquares, st.weightedSumSquares, st.maxDelta);
+  sink.section({});
 }
 
-void writeMatrices(Console& c, const FitResult& o) {
-  writeMatrix(c, o, kCorrelationHeading, kCorrelationRow, kCorrelationRowOfSeven, {}, percentCorrelation(o));
-  writeMatrix(c, o, kCovarianceHeading, kCovarianceRow, kCovarianceRowOfSeven,
+void writeMatrices(Sink& sink, const FitResult& o) {
+  writeMatrix(sink, o, "correlation", kCorrelationHeading, kCorrelationRow, kCorrelationRowOfSeven, {},
+              percentCorrelation(o));
+  writeMatrix(sink, o, "covariance", kCovarianceHeading, kCovarianceRow, kCovarianceRowOfSeven,
               o.last().rescaled ? kRescaledTitle : kNotRescaledTitle, shownCovariance(o, kDisplayScale));
 }
 

@@ -3,7 +3,7 @@
 // its ESD sV0 / (3 a0^2) and the change of the edge; the V0 row and column of
 // the matrix are divided by (a0 3) a0; the other parameters carry their
 // display factors.
-#include "velkor/fit.h"
+#include "velkor/report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "fit/report.h"
+#include "report/fit_report.h"
 
-#include "console/ask.h"
-#include "fit/report_tables.h"
+#include "report/report_tables.h"
 #include "velkor/families.h"
+#include "velkor/report.h"
 
 namespace velkor {
 
@@ -51,63 +51,67 @@ void writeParameterRows(const FitResult& o, const CycleTable& table, bool allowT
   }
 }
 
-void writeCycleTables(Console& c, const FitResult& o) {
+void writeCycleTables(Sink& sink, const FitResult& o) {
   for (int cycle = 1; cycle <= o.cycles; ++cycle) {
     const CycleTable& table = o.tables[cycle - 1];
-    c.write(To::kLog, kCycleHeading, cycle);
+    sink.write(To::kLog, kCycleHeading, cycle);
+    sink.section("cycle");
     writeParameterRows(o, table, true,
-                       [&c](const Layout& l, const auto&... items) { c.write(To::kLog, l, items...); });
-    c.write(To::kLog, scaleNote(table.rescaled));
+                       [&sink](const Layout& l, const auto&... items) { sink.write(To::kLog, l, items...); });
+    sink.section({});
+    sink.write(To::kLog, scaleNote(table.rescaled));
   }
 }
 
 }  // namespace
 
-void writeErrorStop(Console& c, const FitResult& o) {
+void writeErrorStop(Sink& sink, const FitResult& o) {
   switch (o.end) {
     case FitEnd::kSigmaError:
       // Weights from sigma P alone report to the log first, effective variances to the console first.
       if (o.sigmaFromPressureOnly) {
-        c.write(To::kLogThenConsole, kSigmaError, o.sigmaDatum);
+        sink.write(To::kLogThenConsole, kSigmaError, o.sigmaDatum);
       } else {
-        c.write(To::kConsoleThenLog, kSigmaError, o.sigmaDatum);
+        sink.write(To::kConsoleThenLog, kSigmaError, o.sigmaDatum);
       }
       break;
     case FitEnd::kCholeskiError:
-      c.write(o.choleski == CholeskiStatus::kZeroDiagonal ? kZeroDiagonal : kNegativeSquareRoot);
-      c.write(kCholeskiError);
+      sink.write(o.choleski == CholeskiStatus::kZeroDiagonal ? kZeroDiagonal : kNegativeSquareRoot);
+      sink.write(kCholeskiError);
       break;
     case FitEnd::kTooFewData:
-      c.write(To::kConsoleThenLog, kTooFewData);
+      sink.write(To::kConsoleThenLog, kTooFewData);
       break;
     case FitEnd::kDiverged:
-      c.write(To::kConsoleThenLog, kDiverged, o.cycles);  // after the diverged cycle's table
+      sink.write(To::kConsoleThenLog, kDiverged, o.cycles);  // after the diverged cycle's table
       break;
     default:
       break;
   }
 }
 
-void writeFitReport(std::span<const DataPoint> data, Console& c, const FitResult& o) {
-  writeCycleTables(c, o);
+void writeFitReport(Sink& sink, std::span<const DataPoint> data, const FitResult& o) {
+  writeCycleTables(sink, o);
   if (!o.completed()) {
-    writeErrorStop(c, o);
+    writeErrorStop(sink, o);
     return;
   }
-  if (o.end == FitEnd::kNotConverged) c.write(To::kConsoleThenLog, kNoConvergence, kMaxCycles);
+  if (o.end == FitEnd::kNotConverged) sink.write(To::kConsoleThenLog, kNoConvergence, kMaxCycles);
 
   const CycleTable& last = o.last();
-  c.write(kFinalHeading);
-  writeParameterRows(o, last, false, [&c](const Layout& l, const auto&... items) { c.write(l, items...); });
-  if (o.eos.thermal) c.write(To::kConsoleThenLog, kReferenceTemperature, o.eos.tref);
-  c.write(scaleNote(last.rescaled));
-  pause(c, kFitPause);
+  sink.write(kFinalHeading);
+  sink.section("final");
+  writeParameterRows(o, last, false, [&sink](const Layout& l, const auto&... items) { sink.write(l, items...); });
+  sink.section({});
+  if (o.eos.thermal) sink.write(To::kConsoleThenLog, kReferenceTemperature, o.eos.tref);
+  sink.write(scaleNote(last.rescaled));
+  sink.pause(kFitPause);
 
-  writeResidualTable(data, c, o);
-  writeStatistics(c, o);
+  writeResidualTable(sink, data, o);
+  writeStatistics(sink, o);
   // The matrix is scaled as the last cycle's ESDs were: its weighted
   // chi-squared is the one of these statistics.
-  if (o.n > 1) writeMatrices(c, o);
+  if (o.n > 1) writeMatrices(sink, o);
 }
 
 }  // namespace velkor

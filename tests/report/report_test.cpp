@@ -1,6 +1,6 @@
 // The fit report's layouts and destinations for outcomes set up by hand. The
 // expected lines are written out from the edit lists, blank by blank.
-#include "fit/report.h"
+#include "report/fit_report.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <memory>
 #include <sstream>
 
-#include "fit/report_tables.h"
+#include "report/report_tables.h"
 #include "state/run_state.h"
 #include "support/session.h"
 #include "support/stopped_fit.h"
@@ -140,7 +140,7 @@ TEST(Report, CompletedFitWithOneParameter) {
   o.tables[0].rows[kDKdT] = {-0.02, 0.0, 0.0, 0.0, -0.02};
 
   testing::CapturedConsole c("\n\n");
-  writeFitReport(data, c.console(), o);
+  writeFitReport(c.console(), data, o);
 
   const std::string residuals =
       "\n"
@@ -202,7 +202,7 @@ TEST(Report, NoConvergenceWarnsBeforeTheFinalResults) {
   o.tables[0].rows[kK0] = {160.5, 0.5, 2.0, 0.25, 160.0};
 
   testing::CapturedConsole c("\n\n");
-  writeFitReport(data, c.console(), o);
+  writeFitReport(c.console(), data, o);
 
   const std::string warning = "\n\n ****WARNING****NO CONVERGENCE AFTER 15 REFINEMENT CYCLES\n";
   const std::string heading = " PARA REF          NEW            SHIFT            E.S.D.       SHIFT/ERROR\n";
@@ -238,7 +238,7 @@ TEST(Report, ResidualWeightsFromTheMegaWeightOnPrintInMillions) {
   FitResult o;
   o.data = {{10.5, 1e9, -0.5}, {10.5, std::nextafter(1e9, 0.0), -0.5}, {10.5, 1e8, -0.5}};
   testing::CapturedConsole c("\n");
-  writeResidualTable(data, c.console(), o);
+  writeResidualTable(c.console(), data, o);
   const std::string rows =
       "     90.0000     10.0000     10.5000     -0.5000       1000.00x10^6\n"
       "     90.0000     10.0000     10.5000     -0.5000 1000000000.00\n"
@@ -276,7 +276,7 @@ TEST(Report, ErrorStopsWriteOnlyTheirMessages) {
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.name);
     testing::CapturedConsole captured;
-    writeFitReport({}, captured.console(), c.outcome);
+    writeFitReport(captured.console(), {}, c.outcome);
     EXPECT_EQ(captured.out(), c.console);
     EXPECT_EQ(captured.logText(), c.log);
   }
