@@ -66,6 +66,10 @@ struct DataFile {
 // points are read. Only the first 60 characters of a line count.
 DataFile readDataFile(const std::string& path);
 DataFile readDataText(std::string_view contents);
+// Whether a text is a file of this format rather than a table of another kind:
+// its first line that is not a comment line is the column line, by READ's
+// rules (first 60 characters, either case, a carriage return dropped).
+bool isDataFileText(std::string_view contents);
 
 // P-V-T data are data with a temperature column of which some value lies more
 // than 1 K from tref; all other data are isothermal at tref.

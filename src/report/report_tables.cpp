@@ -69,8 +69,8 @@ void writeMatrix(Sink& sink, const FitResult& o, std::string_view name, const La
   sink.section({});
 }
 
-}  // namespace
-
+// The correlations in per cent, formed from the unscaled inverse as the
+// refinement left it: 100 A^-1_ij / sqrt(A^-1_ii) / sqrt(A^-1_jj).
 RefinedMatrix percentCorrelation(const FitResult& o) {
   const RefinedMatrix& a = o.inverse;
   RefinedMatrix m{o.n};
@@ -79,6 +79,8 @@ RefinedMatrix percentCorrelation(const FitResult& o) {
   }
   return m;
 }
+
+}  // namespace
 
 void writeResidualTable(Sink& sink, std::span<const DataPoint> data, const FitResult& o) {
   const std::string_view column = o.eos.linear ? "Aobs" : "Vobs";

@@ -23,8 +23,5 @@ void writeStatistics(Sink& sink, const FitResult& o);
 // The correlations in per cent and the variance-covariance matrix in display
 // units, its title saying whether the ESDs were rescaled.
 void writeMatrices(Sink& sink, const FitResult& o);
-// The correlations in per cent, formed from the unscaled inverse as the
-// refinement left it: 100 A^-1_ij / sqrt(A^-1_ii) / sqrt(A^-1_jj).
-RefinedMatrix percentCorrelation(const FitResult& o);
 
 }  // namespace velkor

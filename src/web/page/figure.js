@@ -5,6 +5,7 @@
 // K0 and K' applied to a circle at the engine's levels (held against the
 // engine's matrix and velkor-plot's ellipses by tests), and the plot ranges.
 import Plotly from 'plotly.js-dist-min';
+import { finalRow, matrixCells } from './report.js';
 import { familyOf } from './tables.js';
 // Near zero strain F is nearly 0/0; such points are left out of the f-F plot.
 const MIN_STRAIN = 1e-4;
@@ -163,17 +164,20 @@ export function figureOf(engine, data, fit, title, narrow) {
   const notes = [];
   const kIndex = fit.packed.indexOf(1);
   const kpIndex = fit.packed.indexOf(2);
-  const rows = Object.fromEntries(fit.rows.map((r) => [r.index, r]));
   let ellipses = null;
   if (kIndex >= 0 && kpIndex >= 0) {
-    const c = fit.covariance.values;
+    // K0 and K' of the final table and their block of the covariance, in the
+    // units the report shows.
+    const k0 = finalRow(fit, 1)[2].value;
+    const kp = finalRow(fit, 2)[2].value;
+    const c = matrixCells(fit, 'covariance').map((row) => row.map((cell) => cell.value));
     // The engine's levels: the chi-squared quantile of a matrix that is not
     // rescaled, twice that of F(2, N - n) of one that is.
     ellipses = fit.ellipseLevels.map((l) => ({
       level: (100 * l.probability).toFixed(1),
       chi2: l.deltaChiSquared,
       bound: l.kind === '2F' ? `2F(2, ${l.freedom})` : 'Δχ²',
-      ...ellipse(c[kIndex][kIndex], c[kIndex][kpIndex], c[kpIndex][kpIndex], rows[1].value, rows[2].value, l.deltaChiSquared),
+      ...ellipse(c[kIndex][kIndex], c[kIndex][kpIndex], c[kpIndex][kpIndex], k0, kp, l.deltaChiSquared),
     }));
     ellipses.forEach((e, i) => traces.push({
       type: 'scatter', mode: 'lines', xaxis: 'x4', yaxis: 'y4', x: e.xs, y: e.ys,
@@ -182,7 +186,7 @@ export function figureOf(engine, data, fit, title, narrow) {
       hovertemplate: `K0 %{x:.3f}<br>K' %{y:.3f}<extra>${e.level} %</extra>`,
     }));
     traces.push({
-      type: 'scatter', mode: 'markers', xaxis: 'x4', yaxis: 'y4', x: [rows[1].value], y: [rows[2].value],
+      type: 'scatter', mode: 'markers', xaxis: 'x4', yaxis: 'y4', x: [k0], y: [kp],
       marker: { color: CURVE_COLOR, symbol: 'cross-thin', size: 12, line: { width: 2, color: CURVE_COLOR } },
       name: 'fit', showlegend: false, hovertemplate: "K0 %{x:.5f}<br>K' %{y:.5f}<extra>fit</extra>",
     });

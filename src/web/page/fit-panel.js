@@ -4,6 +4,7 @@
 // fitted EoS. `fitted` is {request, result, data} of the fit shown.
 import { el, fillTable, saveFile, show, trimmed, withoutExtension } from './dom.js';
 import * as figure from './figure.js';
+import { finalRow, matrixCells, section, shownParameters } from './report.js';
 import { familyOf, hasOrders, validityLimit } from './tables.js';
 import { labelOf, numberOf, ui } from './ui.js';
 
@@ -66,31 +67,39 @@ export function showFit(engine, fitted) {
   return shown;
 }
 
+// The engine's cells of the report: the final table (label, refined, value,
+// shift, ESD, shift/ESD), the statistics (n, N, Ru, Rw, chi2, chi2w, the sums
+// of squares, the largest delta-P), the matrices and the residuals (V or a,
+// T of P-V-T data, Pobs, Pcalc, delP, the weight).
 function showTables(r, d) {
   const linear = r.eos.linear;
   fillTable(ui.resultTable, 'Parameters after the final cycle', ['parameter', 'refined', 'value', 'E.S.D.'],
-    r.rows.map((row) => [{ text: labelOf(row.index, linear), header: true }, { text: row.refined ? 'yes' : 'no', class: 'text' },
-      trimmed(row.valueText), row.refined ? trimmed(row.esdText) : '']));
-  const s = r.statistics;
-  const stat = (name, text) => [{ text: name, class: 'text' }, trimmed(text)];
+    shownParameters(r).map((i) => {
+      const [, refined, value, , esd] = finalRow(r, i);
+      return [{ text: labelOf(i, linear), header: true }, { text: refined.value ? 'yes' : 'no', class: 'text' },
+        trimmed(value.text), refined.value ? trimmed(esd.text) : ''];
+    }));
+  const [s] = section(r.report, 'statistics');
+  const stat = (name, cell) => [{ text: name, class: 'text' }, trimmed(cell.text)];
   fillTable(ui.statisticsTable, `Fit statistics: ${r.n} parameters fitted to ${r.count} data`
     + (r.unitWeights ? ', unit weights' : ''), ['statistic', 'value'], [
-    stat('χ²w (weighted chi-squared)', s.weightedChiSquaredText),
-    stat('χ² (non-weighted)', s.chiSquaredText),
-    stat('Rw (%)', s.rwText),
-    stat('Ru (%)', s.ruText),
-    stat('Σ w ΔP²', s.weightedSumSquaresText),
-    stat('Σ ΔP²', s.sumSquaresText),
-    stat('largest ΔP', s.maxDeltaText),
+    stat('χ²w (weighted chi-squared)', s[5]),
+    stat('χ² (non-weighted)', s[4]),
+    stat('Rw (%)', s[3]),
+    stat('Ru (%)', s[2]),
+    stat('Σ w ΔP²', s[7]),
+    stat('Σ ΔP²', s[6]),
+    stat('largest ΔP', s[8]),
   ]);
   const names = r.packed.map((i) => labelOf(i, linear));
-  const matrixRows = (m) => m.texts.map((row, i) => [{ text: names[i], header: true }, ...row.map(trimmed)]);
-  fillTable(ui.correlationTable, 'Correlation coefficients (%)', ['', ...names], matrixRows(r.correlation));
+  const matrixRows = (name) => matrixCells(r, name).map((row, i) => [{ text: names[i], header: true },
+    ...row.map((cell) => trimmed(cell.text))]);
+  fillTable(ui.correlationTable, 'Correlation coefficients (%)', ['', ...names], matrixRows('correlation'));
   fillTable(ui.covarianceTable, `Variance-covariance matrix (${r.rescaled ? 'rescaled by χ²w' : 'not rescaled'})`,
-    ['', ...names], matrixRows(r.covariance));
+    ['', ...names], matrixRows('covariance'));
   const heading = [linear ? 'a' : 'V', ...(d.pvt ? ['T'] : []), 'Pobs', 'Pcalc', 'ΔP', 'weight'];
   fillTable(ui.residualTable, `Residuals of the ${r.count} data`, heading,
-    r.residuals.map((row) => [row.texts[0], ...(d.pvt ? [row.texts[1]] : []), ...row.texts.slice(2)].map(trimmed)));
+    section(r.report, 'residuals').map((row) => row.map((cell) => trimmed(cell.text))));
 }
 
 export function showFigure(engine, fitted) {
@@ -155,7 +164,10 @@ function resultLine(out, parts) {
   ]));
 }
 
-// P, K and K' at a volume ('volume'), or V, K and K' at a pressure ('pressure').
+// P, K and K' at a volume ('volume'): the answers of PCAL (label, x, T of a
+// thermal EoS, P; sigma P) and of KCAL at a volume (V, K, K'); or V, K and K'
+// at a pressure ('pressure'): those of VCAL (label, V, ESD), KCAL at a
+// pressure (P, V, K, K') and ESD (rows V, K, K', K'': label, value, ESD, ...).
 export function evaluate(engine, fitted, kind) {
   const r = fitted.result;
   const form = kind === 'volume' ? { input: ui.atVolume, t: ui.atVolumeT, out: ui.atVolumeResult }
@@ -164,13 +176,18 @@ export function evaluate(engine, fitted, kind) {
     const x = numberOf(form.input.value, kind === 'volume' ? (r.eos.linear ? 'The cell edge' : 'The volume') : 'The pressure');
     const t = r.eos.thermal ? numberOf(form.t.value, 'The temperature') : r.eos.tref;
     const covariance = r.rawCovariance;
+    const rows = (evaluation, name) => section(engine.evaluate({ evaluation, eos: r.eos, covariance, x, t }), name);
     if (kind === 'volume') {
-      const e = engine.pressureAtVolume({ eos: r.eos, covariance, volume: x, t });
-      resultLine(form.out, [['P', 'p', e.pressureText, 'sigmaP', e.sigmaPText], ['K', 'k', e.kText], ["K'", 'kp', e.kpText]]);
+      const [p, sigma] = rows('pressure', 'pcal');
+      const [[, k, kp]] = rows('bulkModulusAtVolume', 'kcal');
+      resultLine(form.out, [['P', 'p', p[p.length - 1].text, 'sigmaP', sigma?.[0].text], ['K', 'k', k.text],
+        ["K'", 'kp', kp.text]]);
     } else {
-      const e = engine.volumeAtPressure({ eos: r.eos, covariance, pressure: x, t });
-      resultLine(form.out, [[r.eos.linear ? 'a' : 'V', 'v', e.volumeText, 'sigmaV', e.sigmaVText],
-        ['K', 'k', e.kText, 'sigmaK', e.sigmaKText], ["K'", 'kp', e.kpText, 'sigmaKp', e.sigmaKpText]]);
+      const [[, v, sigmaV]] = rows('volume', 'vcal');
+      const [[, , k, kp]] = rows('bulkModulusAtPressure', 'kcal');
+      const esd = rows('esd', 'esd');
+      resultLine(form.out, [[r.eos.linear ? 'a' : 'V', 'v', v.text, 'sigmaV', sigmaV.text],
+        ['K', 'k', k.text, 'sigmaK', esd[1]?.[2].text], ["K'", 'kp', kp.text, 'sigmaKp', esd[2]?.[2].text]]);
     }
   } catch (e) {
     form.out.textContent = e.message;
