@@ -36,7 +36,12 @@ std::string percent(double level) { return printed("%g", 100.0 * level) + " %"; 
 // The level of one step of the order choice: "0.05", or "0.05/2" for two tests.
 std::string stepLevel(const OrderStep& step) {
   std::string words = printed("%g", kSignificance);
-  if (step.tests.size() > 1) words += "/" + std::to_string(step.tests.size());
+  // Appended piece by piece: GCC 12 at -O3 reports "literal" + std::string as
+  // an overlapping copy (-Wrestrict).
+  if (step.tests.size() > 1) {
+    words += '/';
+    words += std::to_string(step.tests.size());
+  }
   return words;
 }
 

@@ -297,12 +297,22 @@ void formatLayout(std::string& out, const Layout& layout, std::span<const Item> 
 }
 
 std::string descriptorNotation(const LayoutToken& t) {
+  char letter = 'A';
   switch (t.kind) {
-    case TokenKind::Alpha: return t.width == 0 ? "A" : "A" + std::to_string(t.width);
-    case TokenKind::Integer: return "I" + std::to_string(t.width);
-    case TokenKind::Fixed: return "F" + std::to_string(t.width) + "." + std::to_string(t.decimals);
+    case TokenKind::Alpha: break;
+    case TokenKind::Integer: letter = 'I'; break;
+    case TokenKind::Fixed: letter = 'F'; break;
     default: return {};
   }
+  std::string out(1, letter);
+  char digits[12];  // widths and decimals have at most six digits
+  // A without a width writes a text at its own length.
+  if (t.width > 0) out.append(digits, std::to_chars(digits, digits + sizeof digits, t.width).ptr);
+  if (t.kind == TokenKind::Fixed) {
+    out.push_back('.');
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, t.decimals).ptr);
+  }
+  return out;
 }
 
 void writeLayout(std::ostream& os, const Layout& layout, std::span<const Item> items) {
