@@ -168,8 +168,8 @@ FitStatistics statisticsOf(const Model& model, const std::vector<DatumFit>& fits
 }
 
 // The matrices of a completed refinement from the last cycle's inverse: the
-// covariance over all the model's parameters and the correlations of the
-// refined ones.
+// covariance and the correlations (fractions) of the refined parameters, in
+// the order of `packed`.
 void fillMatrices(Refinement& o);
 
 }  // namespace refinement
@@ -246,7 +246,7 @@ void refine(const Model& model, const ParallelFor& parallel, ParameterValues& va
     values = model.implied(values);
     for (int i = 0; i < kParamCount; ++i) table.rows[i].value = values[i];
     o.cycles = cycle;
-    o.inverse = eq.a;
+    o.inverse = {n, eq.a};
     o.fitScale = scale;
     if (model.diverged(values)) {
       values = beforeShifts;  // what the implied-value rule fixed comes back with them

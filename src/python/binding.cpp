@@ -444,9 +444,9 @@ py::dict fitSummary(const FitRun& run) {
     out["statistics"] = stats;
     velkor::EosParams ones;
     ones.fill(1.0);
-    out["covariance"] = matrix(velkor::shownCovariance(r, ones), r.n);
-    out["correlation"] = matrix(r.correlation, r.n);
-    out["covariance7"] = full(r.covariance);
+    out["covariance"] = matrix(velkor::shownCovariance(r, ones).block, r.n);
+    out["correlation"] = matrix(r.correlation.block, r.n);
+    out["covariance7"] = full(velkor::fullCovariance(r));
   }
   return out;
 }

@@ -117,7 +117,7 @@ class Fit:
             self.ssq, self.wssq = st["ssq"], st["wssq"]
             self.rescaled = s["rescaled"]
             self.covariance = s["covariance"]
-            self.correlation = s["correlation"] / 100.0
+            self.correlation = s["correlation"]
             self.eos = Eos._wrap(value, s["covariance7"], edge=self.params["V0"])
         else:
             for key in ("chi2w", "chi2", "ru", "rw", "max_delta", "ssq", "wssq"):

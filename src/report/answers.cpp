@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "console/ask.h"
 #include "text/decimal.h"
+#include "text/input.h"
 
 namespace velkor {
 

@@ -1,6 +1,6 @@
 // The fit report's layouts and destinations for outcomes set up by hand. The
 // expected lines are written out from the edit lists, blank by blank.
-#include "fit/report.h"
+#include "report/fit_report.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <memory>
 #include <sstream>
 
-#include "fit/report_tables.h"
+#include "report/report_tables.h"
 #include "state/run_state.h"
 #include "support/session.h"
 #include "support/stopped_fit.h"
@@ -19,7 +19,6 @@ namespace velkor {
 namespace {
 
 // The labels and display factors of a session's report.
-const std::array<std::string, kParamCount> kLabels = RunState{}.paramLabel;
 
 // Seven refined parameters: the headings continue by reversion on a line of
 // their own, and each row puts its seventh value under the seventh label.
@@ -32,15 +31,14 @@ TEST(Report, MatricesOfSevenParameters) {
   for (int i = 0; i < 7; ++i) {
     o.packed[i] = i;
     // Display variances of 0.25 for every parameter (raw ones carry 1/scale^2).
-    o.inverse[i][i] = 0.25 / (kDisplayScale[i] * kDisplayScale[i]);
-    o.correlation[i][i] = 100.0;
+    o.inverse(i, i) = 0.25 / (kDisplayScale[i] * kDisplayScale[i]);
   }
-  o.inverse[0][6] = o.inverse[6][0] = -0.125;  // Vo and dK/dT: correlation -50 %
-  o.correlation[0][6] = o.correlation[6][0] = -50.0;
+  o.inverse.n = 7;
+  o.inverse(0, 6) = o.inverse(6, 0) = -0.125;  // Vo and dK/dT: correlation -50 %
   std::istringstream in;
   std::ostringstream out;
   Console c(in, out);
-  writeMatrices({{}, kLabels, kDisplayScale}, c, o);
+  writeMatrices(c, o);
   const std::string expected =
       "\n"
       "\n"
@@ -89,8 +87,6 @@ TEST(Report, MatricesOfSevenParameters) {
 // 0.6 / 12 = 0.05, var(Ko) = 4 untouched; the correlation, 100 0.6 / 1.2 / 2 =
 // 25 %, is the same in either unit.
 TEST(Report, CellEdgeMatrixInEdgeUnits) {
-  std::array<std::string, kParamCount> labels = kLabels;
-  labels[kV0] = "ao   ";
   FitResult o;
   o.eos.linear = true;
   o.n = 2;
@@ -98,15 +94,12 @@ TEST(Report, CellEdgeMatrixInEdgeUnits) {
   o.packed[1] = kK0;
   o.cycles = 2;
   o.tables[1].rows[kV0] = {8.0, 0.0, 1.2, 0.0, 8.0};  // raw: the volume of the edge 2.0
-  o.inverse[0][0] = 1.44;
-  o.inverse[0][1] = o.inverse[1][0] = 0.6;
-  o.inverse[1][1] = 4.0;
+  o.inverse = {2, {{{1.44, 0.6}, {0.6, 4.0}}}};
   o.fitScale = 1.0;
-  o.correlation = {{{100.0, 25.0}, {25.0, 100.0}}};
   std::istringstream in;
   std::ostringstream out;
   Console c(in, out);
-  writeMatrices({{}, labels, kDisplayScale}, c, o);
+  writeMatrices(c, o);
   const std::string expected =
       "\n"
       "\n"
@@ -147,7 +140,7 @@ TEST(Report, CompletedFitWithOneParameter) {
   o.tables[0].rows[kDKdT] = {-0.02, 0.0, 0.0, 0.0, -0.02};
 
   testing::CapturedConsole c("\n\n");
-  writeFitReport({data, kLabels, kDisplayScale}, c.console(), o);
+  writeFitReport(c.console(), data, o);
 
   const std::string residuals =
       "\n"
@@ -209,7 +202,7 @@ TEST(Report, NoConvergenceWarnsBeforeTheFinalResults) {
   o.tables[0].rows[kK0] = {160.5, 0.5, 2.0, 0.25, 160.0};
 
   testing::CapturedConsole c("\n\n");
-  writeFitReport({data, kLabels, kDisplayScale}, c.console(), o);
+  writeFitReport(c.console(), data, o);
 
   const std::string warning = "\n\n ****WARNING****NO CONVERGENCE AFTER 15 REFINEMENT CYCLES\n";
   const std::string heading = " PARA REF          NEW            SHIFT            E.S.D.       SHIFT/ERROR\n";
@@ -245,7 +238,7 @@ TEST(Report, ResidualWeightsFromTheMegaWeightOnPrintInMillions) {
   FitResult o;
   o.data = {{10.5, 1e9, -0.5}, {10.5, std::nextafter(1e9, 0.0), -0.5}, {10.5, 1e8, -0.5}};
   testing::CapturedConsole c("\n");
-  writeResidualTable({data, kLabels, kDisplayScale}, c.console(), o);
+  writeResidualTable(c.console(), data, o);
   const std::string rows =
       "     90.0000     10.0000     10.5000     -0.5000       1000.00x10^6\n"
       "     90.0000     10.0000     10.5000     -0.5000 1000000000.00\n"
@@ -283,7 +276,7 @@ TEST(Report, ErrorStopsWriteOnlyTheirMessages) {
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.name);
     testing::CapturedConsole captured;
-    writeFitReport({{}, kLabels, kDisplayScale}, captured.console(), c.outcome);
+    writeFitReport(captured.console(), {}, c.outcome);
     EXPECT_EQ(captured.out(), c.console);
     EXPECT_EQ(captured.logText(), c.log);
   }
