@@ -38,7 +38,7 @@ void runEsd(RunState& s, Console& c) {
   }
 
   std::array<std::string_view, kParamCount> l{};
-  for (int i = 0; i < kParamCount; ++i) l[i] = parameterLabel(i, s.eos.linear);
+  for (int i = 0; i < kParamCount; ++i) l[i] = s.label(i);
   c.write(kFitHeading, kTag, s.currentFamilyName(), l[0], l[1], l[2], l[3], l[4], l[5], l[6]);
   const EosParams& v = s.eos.params;
   writeEsdRows(c, {l[kV0], l[kK0], l[kKp], l[kKpp]}, {v[kV0], v[kK0], v[kKp], v[kKpp]}, s.covariance);

@@ -35,7 +35,7 @@ std::array<bool, kParamCount> askRefinedParameters(const RunState& s, Console& c
   std::array<bool, kParamCount> refine{};
   c.write(kSetRefined, kFitTag);
   for (int i = 0; i < kParamCount; ++i) {
-    if (refinable[i]) refine[i] = askYesOrNo(c, kAskRefine, parameterLabel(i, s.eos.linear));
+    if (refinable[i]) refine[i] = askYesOrNo(c, kAskRefine, s.label(i));
   }
   return refine;
 }
@@ -69,10 +69,10 @@ bool runPass(RunState& s, Console& c) {
   logFamily(c, problem);
   problem.sigmaInWeights = askWeighting(s, c);
   logWeighting(c, problem);
-  logInitialValues(c, problem);
+  logInitialValues(c, problem, s.entryChoseEdge);
 
   const FitResult result = fit(problem);
-  writeFitReport(c, problem.data, result);
+  writeFitReport(c, problem.data, result, s.entryChoseEdge);
   if (askYes(c, kAskUpdate, kFitTag)) {
     keepFit(s, problem, result);
   } else {

@@ -47,7 +47,7 @@ bool typeValues(RunState& s, Console& c, const EosParams& shown) {
   // The entry sets only orders the family has.
   const int values = parametersOfOrder(s.eos.family, s.eos.order).value().values;
   for (int i = 0; i < values; ++i) {
-    const auto typed = askRealOnce(c, kAskValue, kEntryTag, parameterLabel(i, s.eos.linear), shown[i]);
+    const auto typed = askRealOnce(c, kAskValue, kEntryTag, s.label(i), shown[i]);
     if (!typed) {
       c.write(kValueError);
       return false;
@@ -57,7 +57,7 @@ bool typeValues(RunState& s, Console& c, const EosParams& shown) {
   }
   if (!s.eos.thermal) return true;
   for (int i = kAlpha0; i <= kDKdT; ++i) {
-    const auto typed = askRealOnce(c, kAskValue, kEntryTag, parameterLabel(i, s.eos.linear), shown[i]);
+    const auto typed = askRealOnce(c, kAskValue, kEntryTag, s.label(i), shown[i]);
     if (!typed) {
       c.write(kValueError);
       return false;
@@ -110,6 +110,7 @@ void enterParameters(RunState& s, Console& c) {
         break;
       case Step::Kind:
         s.eos.linear = askInteger(c, kAskKind, kEntryTag) == 1;
+        s.entryChoseEdge = s.eos.linear;
         shown = displayValues(s.eos);
         step = Step::Family;
         break;

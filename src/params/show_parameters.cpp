@@ -25,7 +25,7 @@ void showParameters(const RunState& s, Console& c) {
   if (s.eos.linear) c.write(kLinearLine);
   c.write(kValuesHeading);
   const OrderParameters used = parametersOfOrder(s.eos.family, s.eos.order).value();  // the entry sets only orders the family has
-  const auto label = [&s](int i) { return parameterLabel(i, s.eos.linear); };
+  const auto label = [&s](int i) { return s.label(i); };
   for (int i = 0; i < used.values; ++i) c.write(kValueLine, label(i), shown[i]);
   for (int i = used.values; i < used.implied; ++i) c.write(kImpliedLine, label(i), shown[i]);
   if (s.eos.thermal) {

@@ -44,13 +44,13 @@ void logWeighting(Sink& sink, const FitProblem& problem) {
 
 // The parameters of the order and the implied one of a truncated EoS (at most
 // four), then the thermal ones. For a cell-edge EoS V0 is listed as the edge.
-void logInitialValues(Sink& sink, const FitProblem& problem) {
+void logInitialValues(Sink& sink, const FitProblem& problem, bool edgeLabel) {
   const Eos& eos = problem.start;
   const std::optional<OrderParameters> used = parametersOfOrder(eos.family, eos.order);
   const int listed = used ? used->listed : 0;
   ItemList items;
   auto add = [&](int i) {
-    items.add(parameterLabel(i, eos.linear));
+    items.add(parameterLabel(i, edgeLabel));
     items.add(displayValue(eos, i));
     items.add(kParameters[i].description);
   };

@@ -22,7 +22,9 @@ void logFamily(Sink& sink, const FitProblem& problem);
 // The weighting scheme; with sigmas in the weights the line is ended on the
 // console too.
 void logWeighting(Sink& sink, const FitProblem& problem);
-// The starting values with their meaning and unit, in display units.
-void logInitialValues(Sink& sink, const FitProblem& problem);
+// The starting values with their meaning and unit, in display units; V0
+// under the edge's label "ao   " when edgeLabel (parameterLabel,
+// velkor/families.h).
+void logInitialValues(Sink& sink, const FitProblem& problem, bool edgeLabel);
 
 }  // namespace velkor

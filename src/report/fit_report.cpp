@@ -37,11 +37,11 @@ const Layout& scaleNote(bool rescaled) { return rescaled ? kRescaledNote : kNotR
 // The rows of one parameter table, one per shown parameter, in parameter order.
 // The cycle tables print a huge ESD as TOO LARGE; the final table never does.
 template <class Write>
-void writeParameterRows(const FitResult& o, const CycleTable& table, bool allowTooLarge, Write write) {
+void writeParameterRows(const FitResult& o, bool edgeLabel, const CycleTable& table, bool allowTooLarge, Write write) {
   for (int i = 0; i < kParamCount; ++i) {
     if (!o.shown[i]) continue;
     const ShownRow r = shownRow(o, table, i, kDisplayScale[i]);
-    const std::string_view label = parameterLabel(i, o.eos.linear);
+    const std::string_view label = parameterLabel(i, edgeLabel);
     const int refined = o.refined[i] ? 1 : 0;
     if (allowTooLarge && r.tooLarge) {
       write(kTooLargeRow, label, refined, r.value, r.shift, r.ratio);
@@ -51,12 +51,12 @@ void writeParameterRows(const FitResult& o, const CycleTable& table, bool allowT
   }
 }
 
-void writeCycleTables(Sink& sink, const FitResult& o) {
+void writeCycleTables(Sink& sink, const FitResult& o, bool edgeLabel) {
   for (int cycle = 1; cycle <= o.cycles; ++cycle) {
     const CycleTable& table = o.tables[cycle - 1];
     sink.write(To::kLog, kCycleHeading, cycle);
     sink.section("cycle");
-    writeParameterRows(o, table, true,
+    writeParameterRows(o, edgeLabel, table, true,
                        [&sink](const Layout& l, const auto&... items) { sink.write(To::kLog, l, items...); });
     sink.section({});
     sink.write(To::kLog, scaleNote(table.rescaled));
@@ -90,8 +90,8 @@ void writeErrorStop(Sink& sink, const Refinement& o) {
   }
 }
 
-void writeFitReport(Sink& sink, std::span<const DataPoint> data, const FitResult& o) {
-  writeCycleTables(sink, o);
+void writeFitReport(Sink& sink, std::span<const DataPoint> data, const FitResult& o, bool edgeLabel) {
+  writeCycleTables(sink, o, edgeLabel);
   if (!o.completed()) {
     writeErrorStop(sink, o);
     return;
@@ -101,7 +101,7 @@ void writeFitReport(Sink& sink, std::span<const DataPoint> data, const FitResult
   const CycleTable& last = o.last();
   sink.write(kFinalHeading);
   sink.section("final");
-  writeParameterRows(o, last, false, [&sink](const Layout& l, const auto&... items) { sink.write(l, items...); });
+  writeParameterRows(o, edgeLabel, last, false, [&sink](const Layout& l, const auto&... items) { sink.write(l, items...); });
   sink.section({});
   if (o.eos.thermal) sink.write(To::kConsoleThenLog, kReferenceTemperature, o.eos.tref);
   sink.write(scaleNote(last.rescaled));
@@ -111,7 +111,7 @@ void writeFitReport(Sink& sink, std::span<const DataPoint> data, const FitResult
   writeStatistics(sink, o);
   // The matrix is scaled as the last cycle's ESDs were: its weighted
   // chi-squared is the one of these statistics.
-  if (o.n > 1) writeMatrices(sink, o);
+  if (o.n > 1) writeMatrices(sink, o, edgeLabel);
 }
 
 }  // namespace velkor

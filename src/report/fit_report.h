@@ -16,8 +16,11 @@
 namespace velkor {
 
 // Writes the whole report of the result of a fit of `data`, the parameters
-// under their console labels and in display units (velkor/families.h).
-void writeFitReport(Sink& sink, std::span<const DataPoint> data, const FitResult& result);
+// under their console labels and in display units (velkor/families.h): V0
+// under the edge's label "ao   " when edgeLabel, which the console takes from
+// the kind its last parameter entry chose (a READ of cell edges alone does
+// not relabel V0) and a door from the problem's cell-edge flag.
+void writeFitReport(Sink& sink, std::span<const DataPoint> data, const FitResult& result, bool edgeLabel);
 
 // The message of a stopped fit, to the console (and the log where it goes there).
 void writeErrorStop(Sink& sink, const Refinement& result);

@@ -12,6 +12,14 @@
 
 namespace velkor {
 
+namespace {
+
+// The labels of a session whose parameter entry chose the kind of this EoS:
+// V0 of a cell-edge EoS under the edge's label "ao   ".
+bool enteredAsEdge(const FitProblem& problem) { return problem.start.linear; }
+
+}  // namespace
+
 FitTexts fitTexts(const FitProblem& problem, const FitResult& result, std::string_view dataFileName) {
   std::string name(dataFileName.substr(0, kFileNameWidth));
   name.resize(kFileNameWidth, ' ');
@@ -19,15 +27,15 @@ FitTexts fitTexts(const FitProblem& problem, const FitResult& result, std::strin
   logHeading(sink, name);
   logFamily(sink, problem);
   logWeighting(sink, problem);
-  logInitialValues(sink, problem);
+  logInitialValues(sink, problem, enteredAsEdge(problem));
   sink.console.clear();  // the console's part of the log lines comes before the report
-  writeFitReport(sink, problem.data, result);
+  writeFitReport(sink, problem.data, result, enteredAsEdge(problem));
   return {std::move(sink.console), std::move(sink.log)};
 }
 
 ReportCells reportCells(const FitProblem& problem, const FitResult& result) {
   CellSink sink;
-  writeFitReport(sink, problem.data, result);
+  writeFitReport(sink, problem.data, result, enteredAsEdge(problem));
   return std::move(sink.cells());
 }
 

@@ -52,17 +52,17 @@ void writeResidualRow(Sink& sink, const FitResult& o, const DataPoint& p, const 
 }
 
 // One matrix: its heading and a row per refined parameter, the section `name`.
-void writeMatrix(Sink& sink, const FitResult& o, std::string_view name, const Layout& heading, const Layout& row,
-                 const Layout& rowOfSeven, std::string_view title, const RefinedMatrix& value) {
+void writeMatrix(Sink& sink, const FitResult& o, bool edgeLabel, std::string_view name, const Layout& heading,
+                 const Layout& row, const Layout& rowOfSeven, std::string_view title, const RefinedMatrix& value) {
   const int n = o.n;
   ItemList items;
   if (!title.empty()) items.add(title);
-  for (int m = 0; m < n; ++m) items.add(parameterLabel(o.packed[m], o.eos.linear));
+  for (int m = 0; m < n; ++m) items.add(parameterLabel(o.packed[m], edgeLabel));
   sink.writeItems(To::kConsoleThenLog, heading, items.view());
   sink.section(name);
   for (int i = 0; i < n; ++i) {
     items.clear();
-    items.add(parameterLabel(o.packed[i], o.eos.linear));
+    items.add(parameterLabel(o.packed[i], edgeLabel));
     for (int j = 0; j < n; ++j) items.add(value(i, j));
     sink.writeItems(To::kConsoleThenLog, n == kParamCount ? rowOfSeven : row, items.view());
   }
@@ -107,10 +107,10 @@ void writeStatistics(Sink& sink, const FitResult& o) {
   sink.section({});
 }
 
-void writeMatrices(Sink& sink, const FitResult& o) {
-  writeMatrix(sink, o, "correlation", kCorrelationHeading, kCorrelationRow, kCorrelationRowOfSeven, {},
+void writeMatrices(Sink& sink, const FitResult& o, bool edgeLabel) {
+  writeMatrix(sink, o, edgeLabel, "correlation", kCorrelationHeading, kCorrelationRow, kCorrelationRowOfSeven, {},
               percentCorrelation(o));
-  writeMatrix(sink, o, "covariance", kCovarianceHeading, kCovarianceRow, kCovarianceRowOfSeven,
+  writeMatrix(sink, o, edgeLabel, "covariance", kCovarianceHeading, kCovarianceRow, kCovarianceRowOfSeven,
               o.last().rescaled ? kRescaledTitle : kNotRescaledTitle, shownCovariance(o, kDisplayScale));
 }
 

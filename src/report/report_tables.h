@@ -21,7 +21,8 @@ inline constexpr double kMegaWeight = 1e9;
 void writeResidualTable(Sink& sink, std::span<const DataPoint> data, const FitResult& o);
 void writeStatistics(Sink& sink, const FitResult& o);
 // The correlations in per cent and the variance-covariance matrix in display
-// units, its title saying whether the ESDs were rescaled.
-void writeMatrices(Sink& sink, const FitResult& o);
+// units, its title saying whether the ESDs were rescaled; the parameters under
+// their labels, V0 under the edge's "ao   " when edgeLabel.
+void writeMatrices(Sink& sink, const FitResult& o, bool edgeLabel);
 
 }  // namespace velkor

@@ -2,7 +2,8 @@
 // equation of state (with its mode flags), the loaded data set and the kept
 // fit. main() owns the only instance and hands it by reference to every command
 // handler; the labels and display scales of the parameters are the core's
-// constant table (velkor/families.h). Parameter indices are 0-based here
+// constant table (velkor/families.h), V0's label chosen by the kind the last
+// parameter entry chose. Parameter indices are 0-based here
 // (kV0 .. kDKdT); the dialogues and reports number them 1 to 7.
 #pragma once
 
@@ -36,6 +37,10 @@ struct RunState {
   // and the thermal mode, TEMP the thermal mode and Tref, the parameter entry
   // the kind, family, order and values, FIT the whole EoS on "UPDATE? Y".
   Eos eos;
+  // The last parameter entry chose a P-a EoS: V0 is labelled as the edge
+  // ("ao   ", else "Vo   "). Only the entry's kind question sets it, so after
+  // READ of a file with LINEAR alone V0 is shown as the edge under "Vo   ".
+  bool entryChoseEdge = false;
   bool paramsLoaded = false;          // a valid parameter set was accepted
   bool dataLoaded = false;            // data holds a set read without error
   bool covarianceValid = false;       // covariance belongs to the current parameters
@@ -46,6 +51,9 @@ struct RunState {
 
   DataSet data;                       // the loaded data set
 
+  // The console's label of a parameter (velkor/families.h) as the last
+  // parameter entry chose it.
+  std::string_view label(int parameter) const { return parameterLabel(parameter, entryChoseEdge); }
   // Family name of the current family, 20 characters.
   std::string_view currentFamilyName() const { return familyName(eos.family); }
   // The loaded points.

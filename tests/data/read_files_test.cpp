@@ -169,9 +169,10 @@ TEST_F(ReadFiles, TheIsothermalBandIsOneKelvinAroundTref) {
   }
 }
 
-// A READ of cell edges switches the EoS to cell edges but keeps its
-// parameters: V0 is then shown as the edge, under the edge's label "ao".
-TEST_F(ReadFiles, LinearDataShowV0AsTheEdge) {
+// The parameter entry alone labels parameter 1: a READ of cell edges switches
+// linear mode on but keeps the parameters and the label "Vo", so V0 is then
+// shown as an edge under the label it had until the entry runs again.
+TEST_F(ReadFiles, LinearDataDoNotRelabelTheParameters) {
   RunState s;
   s.eos.params[kV0] = 125.0;
   s.paramsLoaded = true;
@@ -180,13 +181,14 @@ TEST_F(ReadFiles, LinearDataShowV0AsTheEdge) {
   read(s, "edges.dat\n");
   ASSERT_TRUE(s.dataLoaded);
   EXPECT_TRUE(s.eos.linear);
+  EXPECT_FALSE(s.entryChoseEdge);
   EXPECT_EQ(s.eos.params, before);
   EXPECT_EQ(s.data.point[0].volume, 125.0);  // the edge cubed
   std::istringstream in;
   std::ostringstream out;
   Console c(in, out);
   runParam(s, c);
-  EXPECT_TRUE(testing::hasLine(out.str(), "          VALUE OF ao        5.00000")) << out.str();
+  EXPECT_TRUE(testing::hasLine(out.str(), "          VALUE OF Vo        5.00000")) << out.str();
 }
 
 }  // namespace

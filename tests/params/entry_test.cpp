@@ -88,6 +88,8 @@ TEST(EnterParameters, PathsLeaveTheStateTheirStepsSay) {
     EXPECT_EQ(o.state.paramsLoaded, e.paramsLoaded) << e.name;
     EXPECT_EQ(o.state.covarianceValid, e.covarianceValid) << e.name;
     EXPECT_EQ(o.state.eos.linear, e.linearMode) << e.name;
+    EXPECT_EQ(o.state.entryChoseEdge, e.linearMode == 1) << e.name;
+    EXPECT_EQ(o.state.label(kV0), e.linearMode == 1 ? "ao   " : "Vo   ") << e.name;
     // Nothing is shown under the label of the other kind: V0 is "ao" for a P-a EoS.
     EXPECT_EQ(count(o.out, e.linearMode == 1 ? "VALUE OF Vo   " : "VALUE OF ao   "), 0u) << e.name;
   }
@@ -180,6 +182,37 @@ TEST(EnterParameters, ValuesOfferedAfterAFailedCheckAreThoseOfTheStart) {
   EXPECT_EQ(count(o.out, "VALUE OF Ko    (    -2.000):"), 1u);
   EXPECT_EQ(o.state.eos.params[kK0], 60.0);
   EXPECT_EQ(o.state.paramsLoaded, 1);
+}
+
+// Only the kind question labels V0: where the dialogue reaches the value
+// prompts without it (declined, then not valid), V0 is asked under the label
+// the last entry chose, whatever a READ made of the cell-edge flag since: a
+// file of edges after a P-V entry ("Vo", the value the edge 100^(1/3)), a file
+// of volumes after a P-a entry ("ao", the value the volume).
+TEST(EnterParameters, ValuesAskedWithoutTheKindKeepTheLabelOfTheLastEntry) {
+  struct LabelCase {
+    bool linear, entryChoseEdge;
+    const char* prompt;
+  };
+  const LabelCase cases[] = {
+      {true, false, "VALUE OF Vo    (     4.642):"},
+      {false, true, "VALUE OF ao    (   100.000):"},
+  };
+  for (const LabelCase& c : cases) {
+    const Outcome o = enter(
+        [&c](RunState& s) {
+          loadedVinet(s);
+          s.eos.linear = c.linear;
+          s.entryChoseEdge = c.entryChoseEdge;
+          s.eos.params[kK0] = -2.0;
+        },
+        "n\n3\n\n60\n\nn\n");
+    EXPECT_EQ(count(o.out, c.prompt), 1u) << c.prompt << o.out;
+    EXPECT_EQ(count(o.out, "VALUE OF ao   "), c.entryChoseEdge ? 2u : 0u) << c.prompt;  // the listing, the prompt
+    EXPECT_EQ(o.state.entryChoseEdge, c.entryChoseEdge) << c.prompt;
+    EXPECT_EQ(o.state.eos.linear, c.linear) << c.prompt;
+    EXPECT_EQ(o.state.paramsLoaded, 1) << c.prompt;
+  }
 }
 
 TEST(EnterParameters, EndOfInputLeavesTheOrderAsItWas) {

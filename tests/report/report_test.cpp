@@ -18,8 +18,6 @@
 namespace velkor {
 namespace {
 
-// The labels and display factors of a session's report.
-
 // Seven refined parameters: the headings continue by reversion on a line of
 // their own, and each row puts its seventh value under the seventh label.
 TEST(Report, MatricesOfSevenParameters) {
@@ -38,7 +36,7 @@ TEST(Report, MatricesOfSevenParameters) {
   std::istringstream in;
   std::ostringstream out;
   Console c(in, out);
-  writeMatrices(c, o);
+  writeMatrices(c, o, false);
   const std::string expected =
       "\n"
       "\n"
@@ -82,10 +80,12 @@ TEST(Report, MatricesOfSevenParameters) {
 }
 
 // Cell-edge fit: the stored matrix is in volume units, the printed one shows
-// the row and column of "ao" in edge units. With a0 = 2, d = (2 3) 2 = 12:
-// var(ao) = 1.44 / 12 / 12 = 0.01 (the square of its ESD 0.1), cov(ao, Ko) =
+// the row and column of V0 in edge units. With a0 = 2, d = (2 3) 2 = 12:
+// var(a0) = 1.44 / 12 / 12 = 0.01 (the square of its ESD 0.1), cov(a0, Ko) =
 // 0.6 / 12 = 0.05, var(Ko) = 4 untouched; the correlation, 100 0.6 / 1.2 / 2 =
-// 25 %, is the same in either unit.
+// 25 %, is the same in either unit. V0 stands under the label the parameter
+// entry chose: "ao" after a P-a entry, "Vo" when only a READ of cell edges
+// made the EoS one of edges.
 TEST(Report, CellEdgeMatrixInEdgeUnits) {
   FitResult o;
   o.eos.linear = true;
@@ -96,24 +96,27 @@ TEST(Report, CellEdgeMatrixInEdgeUnits) {
   o.tables[1].rows[kV0] = {8.0, 0.0, 1.2, 0.0, 8.0};  // raw: the volume of the edge 2.0
   o.inverse = {2, {{{1.44, 0.6}, {0.6, 4.0}}}};
   o.fitScale = 1.0;
-  std::istringstream in;
-  std::ostringstream out;
-  Console c(in, out);
-  writeMatrices(c, o);
-  const std::string expected =
-      "\n"
-      "\n"
-      "   CORRELATION COEFFICIENTS (IN %)\n"
-      "  VARIABLE     ao        Ko        \n"
-      "    ao   :    100.00     25.00\n"
-      "    Ko   :     25.00    100.00\n"
-      "\n"
-      "\n"
-      "   VARIANCE-COVARIANCE MATRIX NOT RESCALED   \n"
-      "  VARIABLE     ao        Ko        \n"
-      "    ao   :   0.01000   0.05000\n"
-      "    Ko   :   0.05000   4.00000\n";
-  EXPECT_EQ(out.str(), expected);
+  for (const bool edgeLabel : {true, false}) {
+    const std::string v0 = edgeLabel ? "ao" : "Vo";
+    std::istringstream in;
+    std::ostringstream out;
+    Console c(in, out);
+    writeMatrices(c, o, edgeLabel);
+    const std::string expected =
+        "\n"
+        "\n"
+        "   CORRELATION COEFFICIENTS (IN %)\n"
+        "  VARIABLE     " + v0 + "        Ko        \n"
+        "    " + v0 + "   :    100.00     25.00\n"
+        "    Ko   :     25.00    100.00\n"
+        "\n"
+        "\n"
+        "   VARIANCE-COVARIANCE MATRIX NOT RESCALED   \n"
+        "  VARIABLE     " + v0 + "        Ko        \n"
+        "    " + v0 + "   :   0.01000   0.05000\n"
+        "    Ko   :   0.05000   4.00000\n";
+    EXPECT_EQ(out.str(), expected) << v0;
+  }
 }
 
 // One refined parameter in thermal mode, two data: the cycle table goes to the
@@ -140,7 +143,7 @@ TEST(Report, CompletedFitWithOneParameter) {
   o.tables[0].rows[kDKdT] = {-0.02, 0.0, 0.0, 0.0, -0.02};
 
   testing::CapturedConsole c("\n\n");
-  writeFitReport(c.console(), data, o);
+  writeFitReport(c.console(), data, o, false);
 
   const std::string residuals =
       "\n"
@@ -202,7 +205,7 @@ TEST(Report, NoConvergenceWarnsBeforeTheFinalResults) {
   o.tables[0].rows[kK0] = {160.5, 0.5, 2.0, 0.25, 160.0};
 
   testing::CapturedConsole c("\n\n");
-  writeFitReport(c.console(), data, o);
+  writeFitReport(c.console(), data, o, false);
 
   const std::string warning = "\n\n ****WARNING****NO CONVERGENCE AFTER 15 REFINEMENT CYCLES\n";
   const std::string heading = " PARA REF          NEW            SHIFT            E.S.D.       SHIFT/ERROR\n";
@@ -276,7 +279,7 @@ TEST(Report, ErrorStopsWriteOnlyTheirMessages) {
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.name);
     testing::CapturedConsole captured;
-    writeFitReport(captured.console(), {}, c.outcome);
+    writeFitReport(captured.console(), {}, c.outcome, false);
     EXPECT_EQ(captured.out(), c.console);
     EXPECT_EQ(captured.logText(), c.log);
   }
