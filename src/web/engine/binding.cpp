@@ -7,9 +7,9 @@
 //
 // Every request carries the data file's text (its bytes, as READ reads them) and
 // T(ref), and the data are read again from it: the points are always those READ
-// loads, never a copy the page keeps. An EoS travels as a plain object:
-//   {family, order, params: [7 raw values], tref, thermal, linear, kppRefined}
-// and a variance-covariance matrix as 7 rows of 7 raw values.
+// loads, never a copy the page keeps (request.h). An EoS travels as a plain
+// object (request.h) and a variance-covariance matrix as 7 rows of 7 raw
+// values.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -20,12 +20,17 @@
 #include <string>
 #include <vector>
 
+#include "request.h"
 #include "velkor/velkor.h"
 
 namespace velkor {
 namespace {
 
 using emscripten::val;
+using page::eosOf;
+using page::familyCode;
+using page::load;
+using page::Loaded;
 
 // --- Plain values across the door ----------------------------------------
 
@@ -91,16 +96,6 @@ Matrix7 matrixOf(const val& v) {
   return m;
 }
 
-// A family code from the page, checked: a code outside the table is an error
-// thrown to the page. The engine is built without C++ exceptions, so the
-// frames of the request are not unwound (what they hold stays allocated); the
-// page sends only codes the engine's table gave it.
-EosFamily familyCode(const val& code) {
-  const std::optional<EosFamily> family = familyOfCode(code.as<int>());
-  if (!family) val::global("Error").new_(val("no EoS family has the code " + std::to_string(code.as<int>()))).throw_();
-  return *family;
-}
-
 val eosValue(const Eos& eos) {
   val out = val::object();
   out.set("family", static_cast<int>(eos.family));
@@ -113,18 +108,6 @@ val eosValue(const Eos& eos) {
   return out;
 }
 
-Eos eosOf(const val& v) {
-  Eos eos;
-  eos.family = familyCode(v["family"]);
-  eos.order = v["order"].as<int>();
-  eos.params = doubles<kParamCount>(v["params"]);
-  eos.tref = v["tref"].as<double>();
-  eos.thermal = v["thermal"].as<bool>();
-  eos.linear = v["linear"].as<bool>();
-  eos.kppRefined = v["kppRefined"].as<bool>();
-  return eos;
-}
-
 // Parameters are typed and shown in the console's display units (alpha0
 // times 1e5, alpha1 times 1e8, V0 of cell-edge data as the edge a0), converted
 // by the console's own functions.
@@ -135,23 +118,6 @@ val displayParameters(const Eos& eos) {
 }
 
 // --- The data --------------------------------------------------------------
-
-struct Loaded {
-  DataFile file;
-  bool pvt = false;
-  double tref = 298.0;
-};
-
-Loaded load(const val& request) {
-  Loaded d;
-  d.file = readDataText(request["data"].as<std::string>());
-  d.tref = request["tref"].as<double>();
-  if (d.file.error == DataFileError::kNone) {
-    d.pvt = isPvtData(d.file.points, d.file.hasTemperatures, d.tref);
-    settleTemperatures(d.file.points, d.pvt, d.tref);
-  }
-  return d;
-}
 
 // The shape of the EoS that the data call for: family and order as asked,
 // thermal for P-V-T data, cell edges for cell-edge data.
