@@ -38,7 +38,7 @@ struct FitProblem {
 // How a refinement ended. After any stop (every end but the first two), the
 // result's `eos` holds the parameters of the last completed cycle (the
 // starting values when the stop came in cycle 1 or before), and there are no
-// statistics and no matrices (covariance zero). Values that are not finite (or
+// statistics and no matrices (covariance and correlation empty). Values that are not finite (or
 // volumes at or below 0) are not refused: they make pressures that are not
 // numbers, and the refinement stops (usually kCholeskiError or kDiverged).
 enum class FitEnd {
@@ -120,8 +120,9 @@ struct FitStatistics {
 // pressures of a P-V fit (FitResult below) or the energies of an E-V fit
 // (velkor/energy_fit.h). Its parameters are those of the fit's model, indexed
 // as the model indexes them (ParamIndex for a P-V fit, EnergyParamIndex for an
-// E-V fit), at most seven: `refined`, `shown`, the rows of each table and the
-// covariance follow that index.
+// E-V fit), at most seven: `refined`, `shown` and the rows of each table
+// follow that index, `packed` names the refined ones in it, and the matrices
+// are over the refined parameters in the order of `packed`.
 struct Refinement {
   FitEnd end = FitEnd::kInvalidProblem;
   std::array<bool, kParamCount> refined{};  // as the problem asked
