@@ -49,7 +49,9 @@ TEST(EsdScaling, AlwaysAndNeverScaleTheInverseByChi2wAndByOne) {
   for (const ScalingCase& c : kCases) {
     const FitResult r = fitted(c);
     const double chi2w = r.statistics.weightedChiSquared;
-    if (c.sigmaP > 0.0) EXPECT_EQ(chi2w > 1.0, c.noise > c.sigmaP) << c.what << " chi2w " << chi2w;
+    if (c.sigmaP > 0.0) {
+      EXPECT_EQ(chi2w > 1.0, c.noise > c.sigmaP) << c.what << " chi2w " << chi2w;
+    }
     const FitResult always = withEsdScaling(r, EsdScaling::kAlways);
     const FitResult never = withEsdScaling(r, EsdScaling::kNever);
     EXPECT_TRUE(always.last().rescaled) << c.what;
