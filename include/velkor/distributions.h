@@ -49,6 +49,9 @@ double studentTQuantile(double level, double nu);
 // deviations of its mean, P(chi-squared with 1 degree of freedom <= sigmas^2):
 // 0.6827 for 1, 0.9545 for 2.
 double normalLevel(double sigmas);
+// Its inverse: the number of standard deviations within which a normal
+// variable lies with probability `level`, sqrt(chiSquaredQuantile(level, 1)).
+double normalQuantile(double level);
 
 // Runs of signs: in a random order of `positive` plus and `negative` minus
 // signs (each at least 1), the probability that there are at most `runs` runs

@@ -197,6 +197,11 @@ double studentTQuantile(double level, double nu) {
   return std::sqrt(fQuantile(level, 1.0, nu));
 }
 
+double normalQuantile(double level) {
+  if (!(level >= 0.0 && level < 1.0)) return kNaN;
+  return std::sqrt(chiSquaredQuantile(level, 1.0));
+}
+
 double normalLevel(double sigmas) {
   if (std::isnan(sigmas)) return kNaN;
   // |Z| <= k exactly when Z^2 <= k^2, and Z^2 follows chi-squared with 1 degree of freedom.

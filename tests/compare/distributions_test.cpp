@@ -217,6 +217,8 @@ TEST(Distributions, NormalLevelIsTheErrorFunction) {
     EXPECT_NEAR(normalLevel(k), std::erf(k / std::sqrt(2.0)), 1e-13) << k;
   }
   EXPECT_TRUE(std::isnan(normalLevel(NAN)));
+  EXPECT_NEAR(normalQuantile(0.95), 1.959963984540054, 1e-9);
+  for (const double k : {0.5, 1.0, 2.0, 3.0}) EXPECT_NEAR(normalQuantile(normalLevel(k)), k, 1e-9) << k;
 }
 
 }  // namespace
