@@ -6,7 +6,7 @@ import os
 import numpy as np
 
 from . import _core
-from ._errors import ArgumentTypeError, DataError, VelkorError
+from ._errors import ArgumentTypeError, DataError
 from ._names import real_array
 
 # The refusals of READ by the engine's codes, in the module's words.
@@ -312,7 +312,7 @@ class Data:
         if self._data_file_error is not None:
             raise self._data_file_error
         if self._data_file is None:
-            raise VelkorError("these data were not read from a column file (velkor.read_columns)")
+            raise DataError("these data were not read from a column file (velkor.read_columns)")
         return self._data_file
 
     @property

@@ -358,6 +358,8 @@ class Eos:
         """The covariance to propagate: the EoS's own; zeros when only the
         argument's sigma is asked for; an EvaluationError when esd is asked
         of an EoS without uncertainties."""
+        if not esd and not sigma_given:
+            return None
         if self._covariance is not None:
             return self._covariance
         if esd:

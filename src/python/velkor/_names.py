@@ -126,7 +126,7 @@ def real_number(name, value):
             not isinstance(value, (int, float, np.integer, np.floating)):
         if isinstance(value, np.ndarray) and value.shape == ():
             return real_number(name, value[()])
-        raise ArgumentTypeError("%s must be a real number, not %r" % (name, value))
+        raise ArgumentTypeError("%s must be a number, not %r" % (name, value))
     return float(value)
 
 
