@@ -193,6 +193,22 @@ FitResult fit(const FitProblem& problem, const ParallelFor& parallel = nullptr);
 // zero for a fit that did not complete).
 Matrix7 fullCovariance(const FitResult& result);
 
+// The rules by which the ESDs and the covariance of a completed fit are scaled
+// from the inverse normal matrix A^-1 of the last cycle (chi2w the weighted
+// chi-squared of the fit, sum w d^2 / (N - n)).
+enum class EsdScaling {
+  kConsole,  // the engine's: by chi2w when it exceeds 1 or the weights are unit weights, else by 1
+  kAlways,   // always by chi2w: the sigmas give the weights' ratios, the scatter their size
+  kNever,    // never: the sigmas are taken at face value (A^-1 itself)
+};
+// The scale s of a rule (for kConsole the result's fitScale).
+double esdScale(const Refinement& result, EsdScaling rule);
+// The result with the ESDs and ratios of its final table, `rescaled`, its
+// fitScale, covariance and correlation formed with the rule's scale, each as
+// the cycle forms it (ESD sqrt(s A^-1_ii)); the console's rule, and a result
+// that did not complete, are returned as they are.
+FitResult withEsdScaling(const FitResult& result, EsdScaling rule);
+
 // Why fit() would end the problem as kInvalidProblem, in a few words, or
 // nullptr when the engine defines it.
 const char* problemFault(const FitProblem& problem);

@@ -30,6 +30,7 @@
 // The parameters are indexed as the model indexes them (at most seven).
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -73,60 +74,112 @@ struct NormalEquations {
   std::array<double, kParamCount> b{};
 };
 
-// The evaluations of every datum of a cycle, handed to `parallel` when there is one.
-template <class Cycle, class Evaluation>
-void evaluateAll(const Cycle& cycle, const ParallelFor& parallel, std::vector<Evaluation>& evaluations) {
-  const auto one = [&](std::size_t k) { evaluations[k] = cycle.observe(k); };
-  if (parallel) {
-    parallel(evaluations.size(), one);
+// What the sums of a cycle take of one datum, formed where the datum is
+// evaluated (on any thread): the model's value, the weight, the derivatives of
+// the refined parameters in packed order and the weighted residual, each by the
+// same operations as the sums would form them. `stop` marks a weight that would
+// rest on too small a sigma (or variance).
+struct DatumTerms {
+  std::array<double, kParamCount> d{};  // the derivatives of the refined parameters, packed
+  double calc = 0.0;
+  double weight = 0.0;
+  double weightedResidual = 0.0;
+  enum Stop : int { kNone = 0, kVariance, kSigma } stop = kNone;
+};
+
+// The terms of datum k from its evaluation: the weight of the effective
+// variance (weights that follow the parameters), of the sigma alone or unit
+// weights in cycle 1, or the weight cycle 1 fixed (in `fits`) after it.
+template <class Model>
+DatumTerms termsOf(const Model& model, const typename Model::Evaluation& e, std::size_t k, const Refinement& o,
+                   int cycle, const std::vector<DatumFit>& fits) {
+  DatumTerms t;
+  t.calc = e.calc();
+  if (model.followsParameters()) {
+    if (e.variance < kMinVariance) {
+      t.stop = DatumTerms::kVariance;
+      return t;
+    }
+    t.weight = 1.0 / e.variance;
+  } else if (cycle == 1) {
+    if (o.unitWeights) {
+      t.weight = 1.0;
+    } else {
+      const double sigma = model.sigma(k);
+      if (sigma < kMinSigma) {
+        t.stop = DatumTerms::kSigma;
+        return t;
+      }
+      t.weight = 1.0 / (sigma * sigma);
+    }
   } else {
-    for (std::size_t k = 0; k < evaluations.size(); ++k) one(k);
+    t.weight = fits[k].weight;
+  }
+  for (int m = 0; m < o.n; ++m) t.d[m] = e.derivatives()[o.packed[m]];
+  t.weightedResidual = t.weight * (model.observed(k) - t.calc);
+  return t;
+}
+
+// The terms of every datum of a cycle, each evaluated where it is formed,
+// handed to `parallel` when there is one.
+template <class Model, class Cycle>
+void evaluateAll(const Model& model, const Cycle& cycle, const ParallelFor& parallel, const Refinement& o,
+                 int cycleNumber, const std::vector<DatumFit>& fits, std::vector<DatumTerms>& terms) {
+  const auto one = [&](std::size_t k) { terms[k] = termsOf(model, cycle.observe(k), k, o, cycleNumber, fits); };
+  if (parallel) {
+    parallel(terms.size(), one);
+  } else {
+    for (std::size_t k = 0; k < terms.size(); ++k) one(k);
   }
 }
 
-// Model value, weight and normal-equation terms of every datum, in the order
-// of the data, from the cycle's evaluations. Weights from a sigma alone (or
-// unit weights) are fixed in cycle 1 and kept in `fits` for the later cycles;
-// the first datum whose weight would rest on too small a sigma stops it.
-template <class Model>
-DatumStop accumulate(const Model& model, const std::vector<typename Model::Evaluation>& evaluations,
-                     const Refinement& o, int cycle, std::vector<DatumFit>& fits, NormalEquations& eq) {
-  const bool followsParameters = model.followsParameters();
-  const int n = o.n;
-  std::array<double, kParamCount> d{};
-  const std::size_t count = model.count();
+// The sums of the normal equations over the data in their order, for N refined
+// parameters: the lower triangle of A and b, each element a sum of its own
+// (mirrored into the upper triangle afterwards, where the same terms would
+// have made the same sums), so that the N (N + 3) / 2 sums stay in registers.
+template <int N>
+DatumStop sumTerms(const std::vector<DatumTerms>& terms, bool weightsOfCycle, std::vector<DatumFit>& fits,
+                   NormalEquations& eq) {
+  std::array<std::array<double, N>, N> a{};
+  std::array<double, N> b{};
+  const std::size_t count = terms.size();
   for (std::size_t k = 0; k < count; ++k) {
-    const typename Model::Evaluation& e = evaluations[k];
+    const DatumTerms& t = terms[k];
     DatumFit& fit = fits[k];
-    fit.calc = e.calc();
-    const int datum = static_cast<int>(k) + 1;
-    if (followsParameters) {
-      if (e.variance < kMinVariance) return {datum, false};
-      fit.weight = 1.0 / e.variance;
-    } else if (cycle == 1) {
-      if (o.unitWeights) {
-        fit.weight = 1.0;
-      } else {
-        const double sigma = model.sigma(k);
-        if (sigma < kMinSigma) return {datum, true};
-        fit.weight = 1.0 / (sigma * sigma);
-      }
+    fit.calc = t.calc;
+    if (t.stop != DatumTerms::kNone) return {static_cast<int>(k) + 1, t.stop == DatumTerms::kSigma};
+    if (weightsOfCycle) fit.weight = t.weight;
+    const double w = t.weight;
+    for (int i = 0; i < N; ++i) {
+      for (int j = 0; j <= i; ++j) a[i][j] += t.d[i] * t.d[j] * w;
     }
-    for (int m = 0; m < n; ++m) d[m] = e.derivatives()[o.packed[m]];
-    const double w = fit.weight;
-    // The matrix is symmetric: d[j] d[i] w is d[i] d[j] w to the last bit, so
-    // each product below the diagonal is formed once and stored on both sides.
-    for (int i = 0; i < n; ++i) {
-      for (int j = 0; j <= i; ++j) {
-        const double term = d[i] * d[j] * w;
-        eq.a[i][j] += term;
-        if (j != i) eq.a[j][i] += term;
-      }
-    }
-    const double weightedResidual = w * (model.observed(k) - fit.calc);
-    for (int j = 0; j < n; ++j) eq.b[j] += weightedResidual * d[j];
+    for (int j = 0; j < N; ++j) b[j] += t.weightedResidual * t.d[j];
+  }
+  for (int i = 0; i < N; ++i) {
+    for (int j = 0; j <= i; ++j) eq.a[i][j] = eq.a[j][i] = a[i][j];
+    eq.b[i] = b[i];
   }
   return {};
+}
+
+// Model value, weight and normal-equation terms of every datum, in the order
+// of the data, from the cycle's terms. Weights from a sigma alone (or unit
+// weights) are fixed in cycle 1 and kept in `fits` for the later cycles; the
+// first datum whose weight would rest on too small a sigma stops it.
+template <class Model>
+DatumStop accumulate(const Model& model, const std::vector<DatumTerms>& terms, const Refinement& o, int cycle,
+                     std::vector<DatumFit>& fits, NormalEquations& eq) {
+  const bool weightsOfCycle = model.followsParameters() || cycle == 1;
+  switch (o.n) {
+    case 1: return sumTerms<1>(terms, weightsOfCycle, fits, eq);
+    case 2: return sumTerms<2>(terms, weightsOfCycle, fits, eq);
+    case 3: return sumTerms<3>(terms, weightsOfCycle, fits, eq);
+    case 4: return sumTerms<4>(terms, weightsOfCycle, fits, eq);
+    case 5: return sumTerms<5>(terms, weightsOfCycle, fits, eq);
+    case 6: return sumTerms<6>(terms, weightsOfCycle, fits, eq);
+    case 7: return sumTerms<7>(terms, weightsOfCycle, fits, eq);
+    default: return sumTerms<0>(terms, weightsOfCycle, fits, eq);
+  }
 }
 
 // Weighted sum of squares with the model values of this cycle, i.e. of the
@@ -201,13 +254,13 @@ void refine(const Model& model, const ParallelFor& parallel, ParameterValues& va
   }
 
   o.data.assign(model.count(), DatumFit{});
-  std::vector<typename Model::Evaluation> evaluations(model.count());
+  std::vector<DatumTerms> terms(model.count());
   o.end = FitEnd::kNotConverged;
   for (int cycle = 1; cycle <= kMaxCycles; ++cycle) {
     const ParameterValues beforeShifts = values;
     NormalEquations eq;
-    evaluateAll(model.at(values), parallel, evaluations);
-    if (const DatumStop stop = accumulate(model, evaluations, o, cycle, o.data, eq); stop.datum != 0) {
+    evaluateAll(model, model.at(values), parallel, o, cycle, o.data, terms);
+    if (const DatumStop stop = accumulate(model, terms, o, cycle, o.data, eq); stop.datum != 0) {
       o.end = FitEnd::kSigmaError;
       o.sigmaDatum = stop.datum;
       o.sigmaFromPressureOnly = stop.sigmaOnly;
