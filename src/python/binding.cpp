@@ -17,7 +17,6 @@
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -113,34 +112,49 @@ py::dict readFile(const std::string& path) {
 
 // ------------------------------------------------------------ vectorised calls
 
-// Runs body(begin, end) over [0, n) in slices on the module's worker threads
-// when n is large enough to pay for them (each slice writes only its own part
-// of the result; the engine's functions are pure, so the values are the same
-// as in one loop).
-// `least` is the least number of elements worth a thread of its own: many
-// for a pressure, a few for a volume search, one for an integral.
+// How many elements of a call are worth a thread: enough that their work is
+// several times the cost of waking a worker (WAKE_PLACEHOLDER). The cost of
+// one element on one thread (bench/python_pool_bench.py --calls):
+constexpr py::ssize_t kCheapGrain = 16384;      // a pressure, K, K', a strain: ~COST
+constexpr py::ssize_t kSearchGrain = 256;       // a volume search (V, K, K', K'' at P): ~COST
+constexpr py::ssize_t kSigmaGrain = 4096;       // sigma(P) at a volume: ~COST
+constexpr py::ssize_t kCovarianceGrain = 32;    // the covariance of V, K, K' at P: ~COST
+constexpr py::ssize_t kIntegralGrain = 1;       // an integral of V dP: ~COST
+// A fit's datum: its pressure and derivatives, and one pressure more for each
+// of sigma V and sigma T in the weights: ~COST each.
+constexpr std::size_t kFitGrain = 64;
+std::size_t fitGrain(const velkor::FitProblem& problem) {
+  const std::size_t pressures = 1 + (problem.sigmaInWeights[velkor::kSigV] ? 1 : 0) +
+                                (problem.sigmaInWeights[velkor::kSigT] ? 1 : 0);
+  return std::max<std::size_t>(1, kFitGrain / pressures);
+}
+
+// Runs body(begin, end) over slices of [0, n) on the module's worker threads
+// when n holds at least two grains (each slice writes only its own part of
+// the result; the engine's functions are pure, so the values are the same as
+// in one loop). `grain` is the number of elements worth a thread (see
+// WorkerPool: their work a few times the cost of waking one): many for a
+// pressure, a few for a volume search, one for an integral.
 template <class Body>
-void parallelFor(py::ssize_t n, Body body, py::ssize_t least = 16384) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const py::ssize_t slices = std::min<py::ssize_t>(cores, n / least);
-  if (slices <= 1) {
-    body(py::ssize_t{0}, n);
-    return;
-  }
-  const py::ssize_t step = (n + slices - 1) / slices;
-  velkor::python::WorkerPool::shared().run(static_cast<std::size_t>(slices), [&](std::size_t s) {
-    const py::ssize_t begin = static_cast<py::ssize_t>(s) * step;
-    body(begin, std::min(n, begin + step));
-  });
+void parallelFor(py::ssize_t n, Body body, py::ssize_t grain = kCheapGrain) {
+  velkor::python::WorkerPool::shared().run(
+      static_cast<std::size_t>(n), static_cast<std::size_t>(grain),
+      [&](std::size_t begin, std::size_t end) {
+        body(static_cast<py::ssize_t>(begin), static_cast<py::ssize_t>(end));
+      });
 }
 
 // The evaluations of a fit's cycles on the module's workers, for data sets
-// large enough to pay for them.
-constexpr std::size_t kPointsWorthThreads = 64;
-velkor::ParallelFor fitWorkers(std::size_t points) {
-  if (points < kPointsWorthThreads) return nullptr;
-  return [](std::size_t count, const std::function<void(std::size_t)>& task) {
-    velkor::python::WorkerPool::shared().run(count, task);
+// large enough to pay for them: none with one thread, so that the engine runs
+// its own loop.
+velkor::ParallelFor fitWorkers(const velkor::FitProblem& problem) {
+  velkor::python::WorkerPool& pool = velkor::python::WorkerPool::shared();
+  const std::size_t grain = fitGrain(problem);
+  if (problem.data.size() < 2 * grain || pool.threads() <= 1) return nullptr;
+  return [&pool, grain](std::size_t count, const std::function<void(std::size_t)>& task) {
+    pool.run(count, grain, [&task](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) task(i);
+    });
   };
 }
 
@@ -148,7 +162,7 @@ velkor::ParallelFor fitWorkers(std::size_t points) {
 // size (the Python side broadcasts).
 template <class Fn>
 py::array_t<double> each(const velkor::Eos& eos, const Array& x, const py::object& t, Fn fn,
-                         py::ssize_t least = 16384) {
+                         py::ssize_t grain = kCheapGrain) {
   const py::ssize_t n = x.size();
   py::array_t<double> out(n);
   double* o = out.mutable_data();
@@ -158,7 +172,7 @@ py::array_t<double> each(const velkor::Eos& eos, const Array& x, const py::objec
     py::gil_scoped_release unlocked;
     parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
       for (py::ssize_t i = begin; i < end; ++i) o[i] = fn(eos, xs[i], tt);
-    }, least);
+    }, grain);
   } else {
     Array ts = t.cast<Array>();
     if (ts.size() != n) throw py::value_error("temperatures and values differ in number");
@@ -166,13 +180,10 @@ py::array_t<double> each(const velkor::Eos& eos, const Array& x, const py::objec
     py::gil_scoped_release unlocked;
     parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
       for (py::ssize_t i = begin; i < end; ++i) o[i] = fn(eos, xs[i], tp[i]);
-    }, least);
+    }, grain);
   }
   return out;
 }
-
-// The least number of volume searches worth a thread.
-constexpr py::ssize_t kSearchSlice = 256;
 
 // A volume argument of a cell-edge EoS is an edge: its cube is the volume.
 double volumeOf(const velkor::Eos& eos, double x) {
@@ -221,7 +232,7 @@ py::array_t<double> pressureSigma(const velkor::Eos& eos, const velkor::Matrix7&
                                   const py::object& t) {
   return each(eos, x, t, [&c](const velkor::Eos& e, double xi, double ti) {
     return velkor::pressureSigma(e, c, volumeOf(e, xi), ti);
-  }, 4096);
+  }, kSigmaGrain);
 }
 
 // The temperature of each of n pressures: t one value for all, or an array of n.
@@ -255,7 +266,7 @@ py::array_t<double> eachCovariance(const velkor::Eos& eos, const velkor::Matrix7
         const double pi = ps[i], ti = ts[static_cast<std::size_t>(i)];
         write(o + width * i, velkor::derivedQuantityCovariance(eos, c, pi, ti), pi, ti);
       }
-    }, 32);
+    }, kCovarianceGrain);
   }
   return out;
 }
@@ -303,7 +314,7 @@ std::pair<py::array_t<double>, py::array_t<int>> integralWithCounts(const velkor
         v[i] = r.value;
         c[i] = r.refinements;
       }
-    }, 1);
+    }, kIntegralGrain);
   }
   return {values, counts};
 }
@@ -322,7 +333,7 @@ std::unique_ptr<FitRun> runFit(const Points& data, const velkor::Eos& start,
                              refine, sigmas, name);
   {
     py::gil_scoped_release unlocked;
-    run->result = velkor::fit(run->problem, fitWorkers(run->points->size()));
+    run->result = velkor::fit(run->problem, fitWorkers(run->problem));
   }
   return run;
 }
@@ -500,7 +511,7 @@ PYBIND11_MODULE(_core, m) {
     return each(e, x, t, pressure);
   });
   m.def("volume", [](const velkor::Eos& e, const Array& x, const py::object& t) {
-    return each(e, x, t, volume, kSearchSlice);
+    return each(e, x, t, volume, kSearchGrain);
   });
   m.def("bulk_modulus_v", [](const velkor::Eos& e, const Array& x, const py::object& t) {
     return each(e, x, t, bulkModulusAtVolume);
@@ -512,13 +523,13 @@ PYBIND11_MODULE(_core, m) {
     return each(e, x, t, secondAtVolume);
   });
   m.def("bulk_modulus_p", [](const velkor::Eos& e, const Array& x, const py::object& t) {
-    return each(e, x, t, bulkModulusAtPressure, kSearchSlice);
+    return each(e, x, t, bulkModulusAtPressure, kSearchGrain);
   });
   m.def("kprime_p", [](const velkor::Eos& e, const Array& x, const py::object& t) {
-    return each(e, x, t, primeAtPressure, kSearchSlice);
+    return each(e, x, t, primeAtPressure, kSearchGrain);
   });
   m.def("kprime2_p", [](const velkor::Eos& e, const Array& x, const py::object& t) {
-    return each(e, x, t, secondAtPressure, kSearchSlice);
+    return each(e, x, t, secondAtPressure, kSearchGrain);
   });
   m.def("strain", [](const velkor::Eos& e, const Array& x) {
     return each(e, x, py::float_(e.tref), strain);
@@ -547,6 +558,32 @@ PYBIND11_MODULE(_core, m) {
                         const py::object& t) { return sigmasAt(e, toMatrix(c), p, t); });
   m.def("covariance_at", [](const velkor::Eos& e, const py::object& c, const Array& p,
                             const py::object& t) { return covarianceAt(e, toMatrix(c), p, t); });
+
+  // The module's threads (worker_pool.h): the setting (0: as many as the
+  // calling thread has CPUs) and the number a call may use now.
+  m.attr("MOST_THREADS") = velkor::python::WorkerPool::kMostThreads;
+  m.def("set_threads", [](unsigned n) {
+    py::gil_scoped_release unlocked;  // waits for a call of another thread that has the workers
+    velkor::python::WorkerPool::shared().setThreads(n);
+  });
+  m.def("thread_setting", [] { return velkor::python::WorkerPool::shared().setting(); });
+  m.def("threads", [] { return velkor::python::WorkerPool::shared().threads(); });
+  // The grains (the elements worth a thread) of the calls and of a fit with
+  // the sigmas `sigmas` in the weights, for the tests and the docstrings.
+  m.def("grains", [] {
+    py::dict out;
+    out["pressure"] = kCheapGrain;
+    out["volume"] = kSearchGrain;
+    out["pressure_sigma"] = kSigmaGrain;
+    out["covariance"] = kCovarianceGrain;
+    out["integral"] = kIntegralGrain;
+    return out;
+  });
+  m.def("fit_grain", [](std::array<bool, 3> sigmas) {
+    velkor::FitProblem problem;
+    problem.sigmaInWeights = sigmas;
+    return fitGrain(problem);
+  });
 
   py::class_<FitRun>(m, "FitRun", "A fit: its points, its problem and the engine's result.")
       .def("summary", &fitSummary)

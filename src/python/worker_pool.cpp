@@ -1,100 +1,314 @@
 #include "worker_pool.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <chrono>
+#include <limits>
+#include <system_error>
+#include <thread>
+
+#if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
+#endif
 
 namespace velkor::python {
 
 namespace {
-// How long a worker stays awake for the next job before it sleeps.
-constexpr auto kAwake = std::chrono::microseconds(200);
 
-void relax() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#else
-  std::this_thread::yield();
+// The affinity mask of the calling thread as the words of a cpu_set_t, grown
+// until the kernel's mask fits; empty where there is none to read.
+std::vector<unsigned long> callerMask() {
+#if defined(__linux__)
+  for (std::size_t cpus = CPU_SETSIZE; cpus <= (std::size_t{1} << 20); cpus *= 2) {
+    const std::size_t bytes = CPU_ALLOC_SIZE(cpus);
+    std::vector<unsigned long> words(bytes / sizeof(unsigned long), 0);
+    if (sched_getaffinity(0, bytes, reinterpret_cast<cpu_set_t*>(words.data())) == 0) return words;
+    if (errno != EINVAL) break;
+  }
 #endif
+  return {};
 }
+
+unsigned cpusIn(const std::vector<unsigned long>& mask) {
+#if defined(__linux__)
+  if (!mask.empty()) {
+    const int n = CPU_COUNT_S(mask.size() * sizeof(unsigned long),
+                              reinterpret_cast<const cpu_set_t*>(mask.data()));
+    return static_cast<unsigned>(std::max(1, n));
+  }
+#endif
+  (void)mask;
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// The word of the job in hand holds its generation in the high half and the
+// next task to take in the low half, so that one compare-and-swap takes a
+// slice of that job and of no other. A job has fewer tasks than kClosed.
+constexpr std::uint64_t kClosed = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t kMostTasks = kClosed - 1;
+
+std::uint64_t jobWord(std::uint32_t generation, std::uint64_t next) {
+  return (std::uint64_t{generation} << 32) | next;
+}
+std::uint32_t generationOf(std::uint64_t word) { return static_cast<std::uint32_t>(word >> 32); }
+
+// Whether job a comes after job b (generations count on through their wrap).
+bool later(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) > 0; }
+
+#ifndef FANOUT
+#define FANOUT 2
+#endif
+constexpr std::size_t kWakeFanOut = FANOUT;
+#ifndef SLICES
+#define SLICES 8
+#endif
+constexpr std::size_t kSlicesPerGrain = SLICES;
+
 }  // namespace
 
-WorkerPool::WorkerPool(unsigned workers) {
-  threads_.reserve(workers);
-  for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
-}
+unsigned usableCpus() { return cpusIn(callerMask()); }
 
-WorkerPool::~WorkerPool() {
-  stop_.store(true);
-  {
-    std::lock_guard<std::mutex> lock(sleep_);
+// A worker: its thread and what it is asked. The object outlives its thread
+// (a stopped worker can be started again), and lives as long as the pool, so
+// that a worker that wakes others late never finds one gone.
+struct WorkerPool::Worker {
+  std::size_t index = 0;  // in the crew
+  std::mutex mutex;
+  std::condition_variable wake;
+  // Under mutex:
+  std::uint32_t asked = 0;    // the last job it was asked to join (0: none)
+  std::size_t helpers = 0;    // the workers that job wakes
+  bool stop = false;
+  std::thread thread;         // under the pool's `busy`
+};
+
+struct WorkerPool::Crew {
+  std::mutex busy;  // held by the call that has the workers
+  // The workers made so far: slots [0, made) are set and stay set.
+  std::array<std::atomic<Worker*>, kMostThreads> slots{};
+  // Under `busy`:
+  std::size_t made = 0;
+  std::uint32_t generation = 0;      // of the last job opened; 0 is never a job
+  std::vector<unsigned long> mask;   // the affinity mask the workers were given
+
+  // The job in hand. run() closes the old job in `word` before it writes
+  // these and opens the new one after, so a worker that read a field of the
+  // new job fails to claim a slice of the old (the fields are released and
+  // acquired, the word changed before them).
+  std::atomic<const SliceTask*> task{nullptr};
+  std::atomic<std::size_t> count{0};
+  std::atomic<std::size_t> slice{1};  // the tasks taken at a time
+  std::atomic<std::uint64_t> word{0};
+  std::atomic<std::size_t> done{0};   // tasks of the job finished
+  std::mutex finish;                  // the caller waits here for the last slices
+  std::condition_variable finished;
+
+  ~Crew() {
+    for (std::size_t i = 0; i < made; ++i) delete slots[i].load();
   }
-  wake_.notify_all();
-  for (std::thread& t : threads_) t.join();
-}
+};
+
+WorkerPool::WorkerPool() : crew_(std::make_unique<Crew>()) {}
+
+WorkerPool::~WorkerPool() { setThreads(1); }
 
 WorkerPool& WorkerPool::shared() {
-  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-  static WorkerPool pool(std::min(hardware - 1, kMostWorkers));
-  return pool;
+  static WorkerPool* pool = [] {
+    auto* p = new WorkerPool;
+#if defined(__linux__)
+    // The child of a fork has none of the workers: it forgets them (their
+    // locks may have been held) and starts its own when a job needs them.
+    pthread_atfork(nullptr, nullptr, [] { shared().forgetWorkers(); });
+#endif
+    return p;
+  }();
+  return *pool;
 }
 
-void WorkerPool::take(const std::function<void(std::size_t)>& task, std::size_t count) {
-  // About a quarter of a thread's share at a time, so that late threads still find work.
-  const std::size_t slice = std::max<std::size_t>(1, count / (threads_.size() + 1) / 4);
-  for (;;) {
-    const std::size_t begin = next_.fetch_add(slice, std::memory_order_relaxed);
-    if (begin >= count) return;
-    const std::size_t end = std::min(count, begin + slice);
-    for (std::size_t i = begin; i < end; ++i) task(i);
+void WorkerPool::forgetWorkers() {
+  (void)crew_.release();  // its threads do not exist here: never joined, never destroyed
+  crew_ = std::make_unique<Crew>();
+}
+
+unsigned WorkerPool::threads() const {
+  const unsigned n = setting();
+  return n > 0 ? n : usableCpus();
+}
+
+unsigned WorkerPool::workers() {
+  Crew& crew = *crew_;
+  std::lock_guard<std::mutex> lock(crew.busy);
+  unsigned n = 0;
+  for (std::size_t i = 0; i < crew.made; ++i) n += crew.slots[i].load()->thread.joinable() ? 1 : 0;
+  return n;
+}
+
+void WorkerPool::setThreads(unsigned n) {
+  Crew& crew = *crew_;
+  std::lock_guard<std::mutex> lock(crew.busy);
+  n = std::min(n, kMostThreads);
+  setting_.store(n, std::memory_order_relaxed);
+  if (n == 0) return;
+  for (std::size_t i = n - 1; i < crew.made; ++i) {
+    Worker& w = *crew.slots[i].load();
+    if (!w.thread.joinable()) continue;
+    {
+      std::lock_guard<std::mutex> guard(w.mutex);
+      w.stop = true;
+    }
+    w.wake.notify_one();
+    w.thread.join();
   }
 }
 
-void WorkerPool::run(std::size_t count, const std::function<void(std::size_t)>& task) {
-  std::unique_lock<std::mutex> mine(busy_, std::try_to_lock);
-  if (threads_.empty() || count <= 1 || !mine.owns_lock()) {
-    for (std::size_t i = 0; i < count; ++i) task(i);
+void WorkerPool::take(Crew& crew, std::uint32_t generation) {
+  std::uint64_t word = crew.word.load(std::memory_order_acquire);
+  for (;;) {
+    if (generationOf(word) != generation) return;
+    const std::size_t next = static_cast<std::uint32_t>(word);
+    const std::size_t count = crew.count.load(std::memory_order_acquire);
+    if (next >= count) return;
+    const std::size_t size = std::min(count - next, crew.slice.load(std::memory_order_acquire));
+    const SliceTask* task = crew.task.load(std::memory_order_acquire);
+    if (!crew.word.compare_exchange_weak(word, word + size, std::memory_order_acquire)) continue;
+    (*task)(next, next + size);
+    if (crew.done.fetch_add(size, std::memory_order_acq_rel) + size == count) {
+      { std::lock_guard<std::mutex> lock(crew.finish); }
+      crew.finished.notify_one();
+    }
+  }
+}
+
+bool WorkerPool::open(Crew& crew, std::uint32_t generation) {
+  const std::uint64_t word = crew.word.load(std::memory_order_acquire);
+  return generationOf(word) == generation &&
+         static_cast<std::uint32_t>(word) < crew.count.load(std::memory_order_acquire);
+}
+
+void WorkerPool::wakeFrom(Crew& crew, std::size_t node, std::size_t helpers, std::uint32_t generation) {
+  for (std::size_t i = kWakeFanOut * node; i < kWakeFanOut * (node + 1) && i < helpers; ++i) {
+    Worker& w = *crew.slots[i].load(std::memory_order_acquire);
+    {
+      std::lock_guard<std::mutex> lock(w.mutex);
+      if (!later(generation, w.asked)) continue;
+      w.asked = generation;
+      w.helpers = helpers;
+    }
+    w.wake.notify_one();
+  }
+}
+
+void WorkerPool::work(Crew& crew, Worker& me) {
+  std::uint32_t seen;
+  {
+    std::lock_guard<std::mutex> lock(me.mutex);
+    seen = me.asked;
+  }
+  for (;;) {
+    std::size_t helpers;
+    {
+      std::unique_lock<std::mutex> lock(me.mutex);
+      me.wake.wait(lock, [&] { return me.stop || me.asked != seen; });
+      if (me.stop) return;
+      seen = me.asked;
+      helpers = me.helpers;
+    }
+    // Those below this worker in the tree are woken while the job is open,
+    // by it rather than by the caller, so that the caller pays for two
+    // wake-ups only.
+    if (!open(crew, seen)) continue;
+    wakeFrom(crew, me.index + 1, helpers, seen);
+    take(crew, seen);
+  }
+}
+
+void WorkerPool::run(std::size_t count, std::size_t grain, const SliceTask& slice) {
+  grain = std::max<std::size_t>(grain, 1);
+  if (count / grain < 2) {
+    if (count > 0) slice(0, count);
     return;
   }
-  // No worker is inside (the last call waited for that), so the job may be written.
-  task_ = &task;
-  count_ = count;
-  next_.store(0, std::memory_order_relaxed);
-  open_.store(true);
-  generation_.fetch_add(1);
-  if (sleepers_.load() > 0) {
-    std::lock_guard<std::mutex> lock(sleep_);
-    wake_.notify_all();
+  if (count > kMostTasks) {
+    for (std::size_t begin = 0; begin < count; begin += kMostTasks) {
+      const std::size_t n = std::min(kMostTasks, count - begin);
+      run(n, grain, [&](std::size_t b, std::size_t e) { slice(begin + b, begin + e); });
+    }
+    return;
   }
-  take(task, count);
-  // Every task is taken: close the job, then wait for those still running. A
-  // worker either joined before the job closed (and is waited for here) or sees
-  // it closed and leaves without touching it.
-  open_.store(false);
-  while (inside_.load() != 0) relax();
-}
+  Crew& crew = *crew_;
+  std::unique_lock<std::mutex> mine(crew.busy, std::try_to_lock);
+  const std::vector<unsigned long> mask = callerMask();
+  const unsigned allowed = setting() > 0 ? setting() : cpusIn(mask);
+  std::size_t parts = std::min<std::size_t>({allowed, count / grain, kMostThreads});
+  if (!mine.owns_lock() || parts <= 1) {
+    slice(0, count);
+    return;
+  }
 
-bool WorkerPool::waitForJob(unsigned long seen) {
-  const auto until = std::chrono::steady_clock::now() + kAwake;
-  for (int spins = 0; generation_.load() == seen && !stop_.load(); ++spins) {
-    relax();
-    if (spins % 64 == 0 && std::chrono::steady_clock::now() > until) break;
+  // The workers, started as far as this job needs them and kept to the CPUs
+  // of the caller (a worker started here inherits them).
+#if defined(__linux__)
+  if (mask != crew.mask) {
+    for (std::size_t i = 0; i < crew.made; ++i) {
+      Worker& w = *crew.slots[i].load();
+      if (w.thread.joinable()) {
+        pthread_setaffinity_np(w.thread.native_handle(), mask.size() * sizeof(unsigned long),
+                               reinterpret_cast<const cpu_set_t*>(mask.data()));
+      }
+    }
+    crew.mask = mask;
   }
-  if (generation_.load() == seen && !stop_.load()) {
-    std::unique_lock<std::mutex> lock(sleep_);
-    sleepers_.fetch_add(1);
-    wake_.wait(lock, [&] { return stop_.load() || generation_.load() != seen; });
-    sleepers_.fetch_sub(1);
+#endif
+  try {
+    for (std::size_t i = 0; i + 1 < parts; ++i) {
+      if (i == crew.made) {
+        auto* w = new Worker;
+        w->index = i;
+        crew.slots[i].store(w, std::memory_order_release);
+        ++crew.made;
+      }
+      Worker& w = *crew.slots[i].load();
+      if (!w.thread.joinable()) {
+        {
+          std::lock_guard<std::mutex> lock(w.mutex);
+          w.stop = false;
+        }
+        w.thread = std::thread([&crew, &w] { work(crew, w); });
+      }
+    }
+  } catch (const std::system_error&) {
+    // The system gives no more threads: the job uses those running.
+    parts = 1;
+    while (parts < crew.made + 1 && crew.slots[parts - 1].load()->thread.joinable()) ++parts;
+    if (parts <= 1) {
+      slice(0, count);
+      return;
+    }
   }
-  return !stop_.load();
-}
 
-void WorkerPool::work() {
-  unsigned long seen = 0;
-  while (waitForJob(seen)) {
-    inside_.fetch_add(1);
-    seen = generation_.load();
-    if (open_.load()) take(*task_, count_);
-    inside_.fetch_sub(1);
+  if (++crew.generation == 0) ++crew.generation;
+  const std::uint32_t generation = crew.generation;
+  crew.word.store(jobWord(generation, kClosed), std::memory_order_relaxed);
+  crew.task.store(&slice, std::memory_order_release);
+  crew.count.store(count, std::memory_order_release);
+  crew.slice.store(std::max<std::size_t>(1, grain / kSlicesPerGrain), std::memory_order_release);
+  crew.done.store(0, std::memory_order_relaxed);
+  crew.word.store(jobWord(generation, 0), std::memory_order_release);
+  wakeFrom(crew, 0, parts - 1, generation);
+  take(crew, generation);
+  // Every slice is taken; wait for those still running elsewhere.
+#ifdef POOL_SPIN
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(POOL_SPIN);
+  for (int i = 0; crew.done.load(std::memory_order_acquire) != count; ++i) {
+    __builtin_ia32_pause();
+    if (i % 64 == 0 && std::chrono::steady_clock::now() > until) break;
+  }
+#endif
+  if (crew.done.load(std::memory_order_acquire) != count) {
+    std::unique_lock<std::mutex> lock(crew.finish);
+    crew.finished.wait(lock, [&] { return crew.done.load(std::memory_order_acquire) == count; });
   }
 }
 

@@ -1,61 +1,91 @@
-// The module's worker threads: one pool, started at the first call that can
-// use it, that runs the independent evaluations of a call at once (the points
-// of a fit's cycle, the elements of an array). The caller's thread takes part,
-// so a call never waits for a thread to start; the workers stay awake for a
-// moment after each job, so that the cycles of one fit, which follow each other
-// closely, find them ready, and only then sleep. The results do not depend on
-// the pool: each task writes a place of its own, and the engine sums in the
-// order of the data.
+// The module's worker threads: one pool that runs the independent evaluations
+// of a call at once (the points of a fit's cycle, the elements of an array).
+//
+// How many threads a call may use (the caller's own included) is the setting
+// of the module (velkor.set_threads, VELKOR_THREADS) or, by default, the
+// number of CPUs the calling thread may run on: its affinity mask, read again
+// at every job large enough for threads, so that a process started under
+// taskset or moved to other CPUs later uses as many threads as it has CPUs,
+// and the workers are kept to the same CPUs. With one thread the pool starts
+// none and every job runs on the caller.
+//
+// A job says how many tasks (`grain`) are worth a thread: enough work to pay
+// for waking one, several times over. A job of fewer than two grains runs on
+// the caller alone; a larger one wakes one worker per further grain, up to the
+// threads allowed. Workers are started when a job first needs them and sleep
+// on a condition variable of their own between jobs; they never spin. The
+// caller's thread works too, and the tasks are taken in slices that shrink
+// towards the end of the job, so a worker that wakes late (a busy machine)
+// finds the work done and sleeps again: a job never waits for a worker that
+// has not started, only for the last slices that others are still running.
+//
+// The results do not depend on the pool: each task writes a place of its own,
+// and the engine sums in the order of the data. Tasks must not throw.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace velkor::python {
 
+// A slice of a job: the tasks [begin, end).
+using SliceTask = std::function<void(std::size_t begin, std::size_t end)>;
+
+// The number of CPUs the calling thread may run on (its affinity mask on
+// Linux, else the hardware's threads); at least 1.
+unsigned usableCpus();
+
 class WorkerPool {
  public:
-  explicit WorkerPool(unsigned workers);
+  WorkerPool();
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  // Runs task(i) for every i in [0, count), on the workers and this thread;
-  // returns when every call has returned. A call made while another is using
-  // the workers (from another thread) runs its tasks on its own thread.
-  void run(std::size_t count, const std::function<void(std::size_t)>& task);
+  // Runs slice(begin, end) over disjoint slices that cover [0, count) and
+  // returns when every slice has returned; `grain` (at least 1) is the least
+  // number of tasks worth a thread. A call made while another is using the
+  // workers (from another thread) runs on its own thread.
+  void run(std::size_t count, std::size_t grain, const SliceTask& slice);
 
-  // The pool of the module: one worker fewer than the hardware has threads
-  // (the caller's thread is the last), at most kMostWorkers.
+  // The threads a job may use now, the caller's included: the setting, or
+  // usableCpus() when it is 0.
+  unsigned threads() const;
+  // The setting: 0 for usableCpus(), else that many threads (workers beyond
+  // n - 1 are stopped; 1 stops them all). Waits for a job in progress.
+  void setThreads(unsigned n);
+  unsigned setting() const { return setting_.load(std::memory_order_relaxed); }
+  // The workers started and not stopped.
+  unsigned workers();
+
+  static constexpr unsigned kMostThreads = 1024;
+
+  // The pool of the module.
   static WorkerPool& shared();
-  static constexpr unsigned kMostWorkers = 7;
 
  private:
-  void work();
-  // Takes the tasks of the current job in slices until none is left.
-  void take(const std::function<void(std::size_t)>& task, std::size_t count);
-  // Waits for a job after `seen`; false when the pool ends.
-  bool waitForJob(unsigned long seen);
+  struct Worker;
+  // What the pool shares with its workers; replaced in a child process after
+  // fork (where the workers do not exist), the old one left alone.
+  struct Crew;
 
-  // The job: written by run() while no worker is inside, then opened.
-  const std::function<void(std::size_t)>* task_ = nullptr;
-  std::size_t count_ = 0;
-  std::atomic<std::size_t> next_{0};          // the next task to take
-  std::atomic<bool> open_{false};             // workers may join the job
-  std::atomic<int> inside_{0};                // workers that joined and have not left
-  std::atomic<unsigned long> generation_{0};  // counts the jobs
-  std::atomic<bool> stop_{false};
-  // Sleeping workers wait here; the caller wakes them only when there are any.
-  std::mutex sleep_;
-  std::condition_variable wake_;
-  std::atomic<int> sleepers_{0};
-  std::mutex busy_;  // held by the call that has the workers
-  std::vector<std::thread> threads_;
+  void forgetWorkers();  // in the child of a fork
+  static void work(Crew& crew, Worker& me);
+  static void take(Crew& crew, std::uint32_t generation);
+  // Whether job `generation` has tasks left to take.
+  static bool open(Crew& crew, std::uint32_t generation);
+  // Wakes the workers below `node` in the tree of wake-ups (node 0: the
+  // caller), of the first `helpers`, for job `generation`.
+  static void wakeFrom(Crew& crew, std::size_t node, std::size_t helpers, std::uint32_t generation);
+
+  std::atomic<unsigned> setting_{0};
+  std::unique_ptr<Crew> crew_;
 };
 
 }  // namespace velkor::python

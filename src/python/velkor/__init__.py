@@ -19,6 +19,22 @@ EOS_NAMES
     The short EoS names: M, BM2, BM3, BM4, V, NS2, NS3, NS4.
 PARAMETERS
     The parameter names: V0, K0, Kp, Kpp, alpha0, alpha1, dKdT.
+set_threads(n=None), threads()
+    How many threads the module's calls may use (see Threads below).
+
+Threads
+-------
+A fit spreads the evaluations of each cycle over worker threads, and the Eos
+methods the elements of a large array; the numbers are the same with any
+number of threads, to the last bit. By default a call may use as many threads
+as the CPUs the calling thread may run on (its affinity mask: one under
+``taskset -c 0``), read again at every call large enough for threads.
+``set_threads(n)`` sets the number (1: no worker thread at all; None: the
+default again), and so does the environment variable VELKOR_THREADS, read at
+import (a whole number from 1 to 1024, or "auto"; any other value is ignored
+with a RuntimeWarning). Calls too small to pay for waking a thread (a fit of
+fewer than some 2 000 points, an array of fewer than some 30 000 pressures)
+run on the calling thread whatever the setting.
 
 Example
 -------
@@ -34,6 +50,11 @@ from ._data import Data, DataFileError, read_data
 from ._eos import Eos
 from ._fit import Fit, fit
 from ._names import EOS_NAMES, PARAMETERS
+from ._threads import apply_environment as _apply_environment
+from ._threads import set_threads, threads
 
-__all__ = ["Comparison", "Data", "DataFileError", "Eos", "EOS_NAMES", "Fit", "PARAMETERS", "compare", "fit", "read_data"]
+_apply_environment()
+
+__all__ = ["Comparison", "Data", "DataFileError", "Eos", "EOS_NAMES", "Fit", "PARAMETERS", "compare", "fit",
+           "read_data", "set_threads", "threads"]
 __version__ = "1.0"

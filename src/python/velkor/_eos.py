@@ -63,6 +63,12 @@ class Eos:
     numpy's; a scalar gives a float. Where the EoS gives no answer (a volume
     not above 0, a pressure it never reaches) the result is NaN.
 
+    A large array is spread over the module's worker threads (see
+    `velkor.set_threads`): from some 30 000 elements for pressures, K, K'
+    and strains, 200 for volumes and the quantities at pressures, a few for
+    the integral and the covariances at pressures; smaller ones are computed
+    on the calling thread. The results do not depend on the threads.
+
     Examples
     --------
     >>> import velkor

@@ -277,6 +277,15 @@ def fit(data, eos="BM3", start=None, refine=None, weights=None, tref=None):
     TypeError
         data that is not a Data, arguments of the wrong kind.
 
+    Notes
+    -----
+    The evaluations of each cycle (the model pressure and its derivatives at
+    every datum) run on the module's worker threads when there are enough of
+    them to pay for waking one: from some 2 000 data with sigma-P or unit
+    weights, 1 000 with sigma V (or T), 700 with both; smaller fits run on
+    the calling thread. `velkor.set_threads` (or VELKOR_THREADS) sets how
+    many threads; the results do not depend on it, to the last bit.
+
     Examples
     --------
     >>> import velkor

@@ -1,0 +1,192 @@
+// The worker pool of the Python module (src/python/worker_pool.h): every task
+// of a job runs exactly once, whatever the threads; a job too small for
+// threads, or a setting of one thread, starts no worker; the setting stops
+// workers; the affinity mask of the caller bounds the threads and is given to
+// the workers; callers from several threads at once, a setting changed
+// meanwhile and a fork are safe.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../../src/python/worker_pool.h"
+
+#if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
+#endif
+
+namespace velkor::python {
+namespace {
+
+// Runs a job of `count` tasks and counts how often each ran.
+std::vector<int> runsOf(WorkerPool& pool, std::size_t count, std::size_t grain) {
+  std::vector<std::atomic<int>> runs(count);
+  pool.run(count, grain, [&](std::size_t begin, std::size_t end) {
+    ASSERT_LT(begin, end);
+    ASSERT_LE(end, count);
+    for (std::size_t i = begin; i < end; ++i) runs[i].fetch_add(1, std::memory_order_relaxed);
+  });
+  std::vector<int> out(count);
+  for (std::size_t i = 0; i < count; ++i) out[i] = runs[i].load();
+  return out;
+}
+
+struct JobCase {
+  std::size_t count, grain;
+  unsigned threads;
+  unsigned workers;  // the workers the job starts
+};
+
+constexpr JobCase kJobCases[] = {
+    {0, 1, 4, 0},        {1, 1, 4, 0},          // nothing, or one task: the caller
+    {7, 4, 4, 0},                               // fewer than two grains: the caller
+    {8, 4, 4, 1},                               // two grains: one worker
+    {100, 10, 4, 3},     {10000, 100, 8, 7},    // as many as the setting allows
+    {10000, 2500, 8, 3},                        // one thread per grain
+    {100000, 1, 16, 15}, {5000, 64, 1, 0},      // grains of one task; one thread: no worker
+};
+
+TEST(WorkerPool, runsEveryTaskOnceAndStartsOneWorkerPerGrain) {
+  for (const JobCase& c : kJobCases) {
+    WorkerPool pool;
+    pool.setThreads(c.threads);
+    for (int round = 0; round < 20; ++round) {
+      EXPECT_EQ(runsOf(pool, c.count, c.grain), std::vector<int>(c.count, 1))
+          << c.count << " tasks, grain " << c.grain << ", " << c.threads << " threads";
+    }
+    EXPECT_EQ(pool.workers(), c.workers) << c.count << " tasks, grain " << c.grain;
+  }
+}
+
+TEST(WorkerPool, theSettingStopsWorkersAndStartsThemAgain) {
+  WorkerPool pool;
+  pool.setThreads(4);
+  runsOf(pool, 4000, 10);
+  EXPECT_EQ(pool.workers(), 3u);
+  pool.setThreads(2);
+  EXPECT_EQ(pool.workers(), 1u);
+  pool.setThreads(1);
+  EXPECT_EQ(pool.workers(), 0u);
+  EXPECT_EQ(runsOf(pool, 4000, 10), std::vector<int>(4000, 1));
+  EXPECT_EQ(pool.workers(), 0u);
+  pool.setThreads(3);
+  EXPECT_EQ(runsOf(pool, 4000, 10), std::vector<int>(4000, 1));
+  EXPECT_EQ(pool.workers(), 2u);
+}
+
+TEST(WorkerPool, callersInSeveralThreadsWhileTheSettingChanges) {
+  WorkerPool pool;
+  pool.setThreads(4);
+  std::atomic<int> wrong{0};
+  std::atomic<bool> running{true};
+  std::thread setter([&] {
+    const unsigned settings[] = {1, 4, 0, 2, 8};
+    for (int k = 0; running.load(); ++k) {
+      pool.setThreads(settings[k % 5]);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  std::vector<std::thread> callers;
+  for (int t = 0; t < 4; ++t) {
+    callers.emplace_back([&, t] {
+      for (int round = 0; round < 300; ++round) {
+        const std::size_t count = 500 + 97 * static_cast<std::size_t>((t + round) % 40);
+        if (runsOf(pool, count, 16) != std::vector<int>(count, 1)) wrong.fetch_add(1);
+      }
+    });
+  }
+  for (std::thread& c : callers) c.join();
+  running.store(false);
+  setter.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+#if defined(__linux__)
+// The CPUs the calling thread may run on.
+std::vector<int> allowedCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  sched_getaffinity(0, sizeof set, &set);
+  std::vector<int> cpus;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &set)) cpus.push_back(c);
+  return cpus;
+}
+
+// The Cpus_allowed_list of every thread of this process but the calling one.
+std::vector<std::string> otherThreadsCpus() {
+  std::vector<std::string> out;
+  const std::string self = std::to_string(gettid());
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    if (task.path().filename() == self) continue;
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("Cpus_allowed_list:", 0) == 0) out.push_back(line.substr(line.find_first_not_of(" \t", 18)));
+    }
+  }
+  return out;
+}
+
+TEST(WorkerPool, theCallersAffinityMaskBoundsTheThreadsAndHoldsTheWorkers) {
+  const std::vector<int> cpus = allowedCpus();
+  if (cpus.size() < 2) GTEST_SKIP() << "needs two CPUs";
+  WorkerPool pool;  // automatic: as many threads as the caller has CPUs
+  std::thread caller([&] {
+    runsOf(pool, 100000, 10);  // workers started on every CPU
+    EXPECT_EQ(pool.workers(), cpus.size() - 1);
+
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpus[0], &one);
+    ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
+    EXPECT_EQ(usableCpus(), 1u);
+    EXPECT_EQ(pool.threads(), 1u);
+    EXPECT_EQ(runsOf(pool, 100000, 10), std::vector<int>(100000, 1));
+
+    cpu_set_t two = one;
+    CPU_SET(cpus[1], &two);
+    ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof two, &two), 0);
+    EXPECT_EQ(pool.threads(), 2u);
+    EXPECT_EQ(runsOf(pool, 100000, 10), std::vector<int>(100000, 1));
+    // The workers (every thread made by the pool) are kept to the caller's
+    // two CPUs; the main thread, which waits, keeps its own.
+    const std::string both = std::to_string(cpus[0]) + (cpus[1] == cpus[0] + 1 ? "-" : ",") +
+                             std::to_string(cpus[1]);
+    const std::vector<std::string> lists = otherThreadsCpus();
+    EXPECT_EQ(static_cast<std::size_t>(std::count(lists.begin(), lists.end(), both)), cpus.size() - 1)
+        << "threads on CPUs " << both;
+    EXPECT_EQ(pool.workers(), cpus.size() - 1);
+  });
+  caller.join();
+}
+#endif
+
+TEST(WorkerPool, theChildOfAForkStartsWorkersOfItsOwn) {
+  WorkerPool& pool = WorkerPool::shared();
+  pool.setThreads(4);
+  EXPECT_EQ(runsOf(pool, 4000, 10), std::vector<int>(4000, 1));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const bool once = runsOf(pool, 4000, 10) == std::vector<int>(4000, 1);
+    _exit(once && pool.workers() == 3 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  pool.setThreads(1);  // no worker left behind for the other tests
+  pool.setThreads(0);
+}
+
+}  // namespace
+}  // namespace velkor::python
