@@ -1,9 +1,10 @@
 // The cost of the Python module's worker pool (src/python/worker_pool.h): a job
-// of `work` microseconds of arithmetic in all, in tasks of about 0.25 us, on
-// `threads` threads (the caller's included; 1: on the caller alone, no
+// of `work` microseconds of arithmetic in all, in tasks of about 0.25 us taken
+// 20 at a time (5 us, as the pool takes them), on `threads` threads
+// (WorkerPool::runOn; the caller's included; 1: on the caller alone, no
 // worker). A job's time less work / threads is what waking the workers and
 // waiting for the last slices cost; the work at which a second thread starts
-// to pay sets the grains of src/python/binding.cpp.
+// to pay, and at which each further one does, sets kWorkWorthAThread.
 //
 // BM_Wake times one job after the workers slept (a pause of 1 ms between
 // jobs, not timed), as a job finds them in a fit's cycles or a call from
@@ -49,15 +50,15 @@ void job(benchmark::State& state, bool pause) {
   const velkor::python::SliceTask slice = [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) out[i] = chain(static_cast<double>(i), steps);
   };
-  const std::size_t grain = threads > 1 ? count / threads : count;
-  pool.run(count, grain, slice);  // the workers started
+  constexpr std::size_t kSlice = 20;
+  pool.runOn(count, threads, kSlice, slice);  // the workers started
   for (auto _ : state) {
     if (pause) {
       state.PauseTiming();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       state.ResumeTiming();
     }
-    pool.run(count, grain, slice);
+    pool.runOn(count, threads, kSlice, slice);
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["ideal_us"] = work / threads;
@@ -68,7 +69,7 @@ void BM_Back(benchmark::State& state) { job(state, false); }
 
 void jobs(benchmark::internal::Benchmark* b) {
   for (long threads : {1, 2, 4, 8, 14})
-    for (long work : {10, 25, 50, 100, 200, 400}) b->Args({threads, work});
+    for (long work : {10, 25, 50, 100, 200, 400, 800}) b->Args({threads, work});
   b->ArgNames({"threads", "work_us"})->UseRealTime()->Unit(benchmark::kMicrosecond);
 }
 

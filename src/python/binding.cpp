@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "fit_run.h"
+#include "fit_workers.h"
 #include "velkor/velkor.h"
 #include "worker_pool.h"
 
@@ -112,57 +113,23 @@ py::dict readFile(const std::string& path) {
 
 // ------------------------------------------------------------ vectorised calls
 
-// How many elements of a call are worth a thread: enough that their work is
-// several times the cost of waking a worker (WAKE_PLACEHOLDER). The cost of
-// one element on one thread (bench/python_pool_bench.py --calls):
-constexpr py::ssize_t kCheapGrain = 16384;      // a pressure, K, K', a strain: ~COST
-constexpr py::ssize_t kSearchGrain = 256;       // a volume search (V, K, K', K'' at P): ~COST
-constexpr py::ssize_t kSigmaGrain = 4096;       // sigma(P) at a volume: ~COST
-constexpr py::ssize_t kCovarianceGrain = 32;    // the covariance of V, K, K' at P: ~COST
-constexpr py::ssize_t kIntegralGrain = 1;       // an integral of V dP: ~COST
-// A fit's datum: its pressure and derivatives, and one pressure more for each
-// of sigma V and sigma T in the weights: ~COST each.
-constexpr std::size_t kFitGrain = 64;
-std::size_t fitGrain(const velkor::FitProblem& problem) {
-  const std::size_t pressures = 1 + (problem.sigmaInWeights[velkor::kSigV] ? 1 : 0) +
-                                (problem.sigmaInWeights[velkor::kSigT] ? 1 : 0);
-  return std::max<std::size_t>(1, kFitGrain / pressures);
-}
-
 // Runs body(begin, end) over slices of [0, n) on the module's worker threads
-// when n holds at least two grains (each slice writes only its own part of
+// when the elements are worth them (each slice writes only its own part of
 // the result; the engine's functions are pure, so the values are the same as
-// in one loop). `grain` is the number of elements worth a thread (see
-// WorkerPool: their work a few times the cost of waking one): many for a
-// pressure, a few for a volume search, one for an integral.
+// in one loop). The pool times the first elements and shares the rest out
+// only when their work pays for waking threads (worker_pool.h).
 template <class Body>
-void parallelFor(py::ssize_t n, Body body, py::ssize_t grain = kCheapGrain) {
+void parallelFor(py::ssize_t n, Body body) {
   velkor::python::WorkerPool::shared().run(
-      static_cast<std::size_t>(n), static_cast<std::size_t>(grain),
-      [&](std::size_t begin, std::size_t end) {
+      static_cast<std::size_t>(n), [&](std::size_t begin, std::size_t end) {
         body(static_cast<py::ssize_t>(begin), static_cast<py::ssize_t>(end));
       });
-}
-
-// The evaluations of a fit's cycles on the module's workers, for data sets
-// large enough to pay for them: none with one thread, so that the engine runs
-// its own loop.
-velkor::ParallelFor fitWorkers(const velkor::FitProblem& problem) {
-  velkor::python::WorkerPool& pool = velkor::python::WorkerPool::shared();
-  const std::size_t grain = fitGrain(problem);
-  if (problem.data.size() < 2 * grain || pool.threads() <= 1) return nullptr;
-  return [&pool, grain](std::size_t count, const std::function<void(std::size_t)>& task) {
-    pool.run(count, grain, [&task](std::size_t begin, std::size_t end) {
-      for (std::size_t i = begin; i < end; ++i) task(i);
-    });
-  };
 }
 
 // Applies fn(eos, x, t) to every x, with t one value or an array of the same
 // size (the Python side broadcasts).
 template <class Fn>
-py::array_t<double> each(const velkor::Eos& eos, const Array& x, const py::object& t, Fn fn,
-                         py::ssize_t grain = kCheapGrain) {
+py::array_t<double> each(const velkor::Eos& eos, const Array& x, const py::object& t, Fn fn) {
   const py::ssize_t n = x.size();
   py::array_t<double> out(n);
   double* o = out.mutable_data();
@@ -172,7 +139,7 @@ py::array_t<double> each(const velkor::Eos& eos, const Array& x, const py::objec
     py::gil_scoped_release unlocked;
     parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
       for (py::ssize_t i = begin; i < end; ++i) o[i] = fn(eos, xs[i], tt);
-    }, grain);
+    });
   } else {
     Array ts = t.cast<Array>();
     if (ts.size() != n) throw py::value_error("temperatures and values differ in number");
@@ -180,7 +147,7 @@ py::array_t<double> each(const velkor::Eos& eos, const Array& x, const py::objec
     py::gil_scoped_release unlocked;
     parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
       for (py::ssize_t i = begin; i < end; ++i) o[i] = fn(eos, xs[i], tp[i]);
-    }, grain);
+    });
   }
   return out;
 }
@@ -232,7 +199,7 @@ py::array_t<double> pressureSigma(const velkor::Eos& eos, const velkor::Matrix7&
                                   const py::object& t) {
   return each(eos, x, t, [&c](const velkor::Eos& e, double xi, double ti) {
     return velkor::pressureSigma(e, c, volumeOf(e, xi), ti);
-  }, kSigmaGrain);
+  });
 }
 
 // The temperature of each of n pressures: t one value for all, or an array of n.
@@ -266,7 +233,7 @@ py::array_t<double> eachCovariance(const velkor::Eos& eos, const velkor::Matrix7
         const double pi = ps[i], ti = ts[static_cast<std::size_t>(i)];
         write(o + width * i, velkor::derivedQuantityCovariance(eos, c, pi, ti), pi, ti);
       }
-    }, kCovarianceGrain);
+    });
   }
   return out;
 }
@@ -314,7 +281,7 @@ std::pair<py::array_t<double>, py::array_t<int>> integralWithCounts(const velkor
         v[i] = r.value;
         c[i] = r.refinements;
       }
-    }, kIntegralGrain);
+    });
   }
   return {values, counts};
 }
@@ -324,7 +291,7 @@ std::pair<py::array_t<double>, py::array_t<int>> integralWithCounts(const velkor
 using velkor::python::FitRun;
 
 // The fit of the points (temperatures settled), its cycles on the module's
-// workers for a large data set.
+// workers when they are worth them (fit_workers.h).
 std::unique_ptr<FitRun> runFit(const Points& data, const velkor::Eos& start,
                                std::array<bool, velkor::kParamCount> refine,
                                std::array<bool, 3> sigmas, const std::string& name) {
@@ -333,7 +300,8 @@ std::unique_ptr<FitRun> runFit(const Points& data, const velkor::Eos& start,
                              refine, sigmas, name);
   {
     py::gil_scoped_release unlocked;
-    run->result = velkor::fit(run->problem, fitWorkers(run->problem));
+    run->result = velkor::fit(run->problem,
+                              velkor::python::fitParallelFor(run->problem, velkor::python::WorkerPool::shared()));
   }
   return run;
 }
@@ -511,7 +479,7 @@ PYBIND11_MODULE(_core, m) {
     return each(e, x, t, pressure);
   });
   m.def("volume", [](const velkor::Eos& e, const Array& x, const py::object& t) {
-    return each(e, x, t, volume, kSearchGrain);
+    return each(e, x, t, volume);
   });
   m.def("bulk_modulus_v", [](const velkor::Eos& e, const Array& x, const py::object& t) {
     return each(e, x, t, bulkModulusAtVolume);
@@ -523,13 +491,13 @@ PYBIND11_MODULE(_core, m) {
     return each(e, x, t, secondAtVolume);
   });
   m.def("bulk_modulus_p", [](const velkor::Eos& e, const Array& x, const py::object& t) {
-    return each(e, x, t, bulkModulusAtPressure, kSearchGrain);
+    return each(e, x, t, bulkModulusAtPressure);
   });
   m.def("kprime_p", [](const velkor::Eos& e, const Array& x, const py::object& t) {
-    return each(e, x, t, primeAtPressure, kSearchGrain);
+    return each(e, x, t, primeAtPressure);
   });
   m.def("kprime2_p", [](const velkor::Eos& e, const Array& x, const py::object& t) {
-    return each(e, x, t, secondAtPressure, kSearchGrain);
+    return each(e, x, t, secondAtPressure);
   });
   m.def("strain", [](const velkor::Eos& e, const Array& x) {
     return each(e, x, py::float_(e.tref), strain);
@@ -568,22 +536,6 @@ PYBIND11_MODULE(_core, m) {
   });
   m.def("thread_setting", [] { return velkor::python::WorkerPool::shared().setting(); });
   m.def("threads", [] { return velkor::python::WorkerPool::shared().threads(); });
-  // The grains (the elements worth a thread) of the calls and of a fit with
-  // the sigmas `sigmas` in the weights, for the tests and the docstrings.
-  m.def("grains", [] {
-    py::dict out;
-    out["pressure"] = kCheapGrain;
-    out["volume"] = kSearchGrain;
-    out["pressure_sigma"] = kSigmaGrain;
-    out["covariance"] = kCovarianceGrain;
-    out["integral"] = kIntegralGrain;
-    return out;
-  });
-  m.def("fit_grain", [](std::array<bool, 3> sigmas) {
-    velkor::FitProblem problem;
-    problem.sigmaInWeights = sigmas;
-    return fitGrain(problem);
-  });
 
   py::class_<FitRun>(m, "FitRun", "A fit: its points, its problem and the engine's result.")
       .def("summary", &fitSummary)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <limits>
 #include <system_error>
@@ -61,10 +62,16 @@ bool later(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(
 #define FANOUT 2
 #endif
 constexpr std::size_t kWakeFanOut = FANOUT;
-#ifndef SLICES
-#define SLICES 8
-#endif
-constexpr std::size_t kSlicesPerGrain = SLICES;
+// The work of the slices taken at a time: small enough that the last ones,
+// which the caller waits for, end soon; large enough that taking one (a
+// compare-and-swap on a shared word) costs nothing beside it.
+constexpr double kSliceWork = 5000.0;
+// A batch of the first tasks that takes this long (ns) tells their cost.
+constexpr double kProbeBatch = 1000.0;
+// A job whose first task says it is below this share of the work of two
+// threads is not timed further: a first task seldom runs several times
+// faster than the rest (it meets the data and the code cold).
+constexpr double kFarBelow = 0.25;
 
 }  // namespace
 
@@ -224,16 +231,58 @@ void WorkerPool::work(Crew& crew, Worker& me) {
   }
 }
 
-void WorkerPool::run(std::size_t count, std::size_t grain, const SliceTask& slice) {
-  grain = std::max<std::size_t>(grain, 1);
-  if (count / grain < 2) {
+double WorkerPool::run(std::size_t count, const SliceTask& slice) {
+  constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+  if (count < 2 || setting() == 1) {
     if (count > 0) slice(0, count);
-    return;
+    return kUnknown;
   }
+  // The first tasks run on the caller in batches of 1, 2, 4, ... tasks, until
+  // two batches have each taken at least kProbeBatch: the cost of a task is
+  // the lesser of theirs, so that a batch held up by an interrupt or by the
+  // scheduler does not count unless both were. When the first task tells
+  // that the whole job is far below the work of two threads, the rest runs at
+  // once, untimed.
+  using Clock = std::chrono::steady_clock;
+  std::size_t done = 0, batch = 1;
+  double cost = kUnknown, first = kUnknown, each = kUnknown;  // ns per task
+  while (done < count && std::isnan(cost)) {
+    const std::size_t end = std::min(count, done + batch);
+    const Clock::time_point begin = Clock::now();
+    slice(done, end);
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - begin).count();
+    each = ns / static_cast<double>(end - done);
+    done = end;
+    if (done == 1 && each * static_cast<double>(count) < kFarBelow * 2.0 * kWorkWorthAThread) {
+      slice(done, count);
+      return each;
+    }
+    if (ns < kProbeBatch) {
+      batch *= 2;
+    } else if (std::isnan(first)) {
+      first = each;  // and one more batch of this size
+    } else {
+      cost = std::min(first, each);
+    }
+  }
+  if (done == count) return std::isnan(cost) ? each : cost;
+  const std::size_t left = count - done;
+  const double work = cost * static_cast<double>(left);
+  const std::size_t worth = static_cast<std::size_t>(std::min(work / kWorkWorthAThread, double{kMostThreads}));
+  if (worth < 2) {
+    slice(done, count);
+    return cost;
+  }
+  const std::size_t size = static_cast<std::size_t>(std::max(1.0, kSliceWork / cost));
+  runOn(left, worth, size, [&](std::size_t b, std::size_t e) { slice(done + b, done + e); });
+  return cost;
+}
+
+void WorkerPool::runOn(std::size_t count, std::size_t parts, std::size_t size, const SliceTask& slice) {
   if (count > kMostTasks) {
     for (std::size_t begin = 0; begin < count; begin += kMostTasks) {
       const std::size_t n = std::min(kMostTasks, count - begin);
-      run(n, grain, [&](std::size_t b, std::size_t e) { slice(begin + b, begin + e); });
+      runOn(n, parts, size, [&](std::size_t b, std::size_t e) { slice(begin + b, begin + e); });
     }
     return;
   }
@@ -241,7 +290,7 @@ void WorkerPool::run(std::size_t count, std::size_t grain, const SliceTask& slic
   std::unique_lock<std::mutex> mine(crew.busy, std::try_to_lock);
   const std::vector<unsigned long> mask = callerMask();
   const unsigned allowed = setting() > 0 ? setting() : cpusIn(mask);
-  std::size_t parts = std::min<std::size_t>({allowed, count / grain, kMostThreads});
+  parts = std::min<std::size_t>({parts, allowed, count, kMostThreads});
   if (!mine.owns_lock() || parts <= 1) {
     slice(0, count);
     return;
@@ -293,7 +342,7 @@ void WorkerPool::run(std::size_t count, std::size_t grain, const SliceTask& slic
   crew.word.store(jobWord(generation, kClosed), std::memory_order_relaxed);
   crew.task.store(&slice, std::memory_order_release);
   crew.count.store(count, std::memory_order_release);
-  crew.slice.store(std::max<std::size_t>(1, grain / kSlicesPerGrain), std::memory_order_release);
+  crew.slice.store(std::max<std::size_t>(1, size), std::memory_order_release);
   crew.done.store(0, std::memory_order_relaxed);
   crew.word.store(jobWord(generation, 0), std::memory_order_release);
   wakeFrom(crew, 0, parts - 1, generation);

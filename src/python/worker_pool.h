@@ -9,15 +9,17 @@
 // and the workers are kept to the same CPUs. With one thread the pool starts
 // none and every job runs on the caller.
 //
-// A job says how many tasks (`grain`) are worth a thread: enough work to pay
-// for waking one, several times over. A job of fewer than two grains runs on
-// the caller alone; a larger one wakes one worker per further grain, up to the
-// threads allowed. Workers are started when a job first needs them and sleep
-// on a condition variable of their own between jobs; they never spin. The
-// caller's thread works too, and the tasks are taken in slices that shrink
-// towards the end of the job, so a worker that wakes late (a busy machine)
-// finds the work done and sleeps again: a job never waits for a worker that
-// has not started, only for the last slices that others are still running.
+// A job's first tasks run on the caller and are timed. What the rest would
+// take tells how many threads it is worth: one per kWorkWorthAThread of work
+// (a few times the cost of waking a thread, measured), so that a job of less
+// than twice that stays on the caller, and no more than the threads allowed.
+// Workers are started when a job first needs them and sleep on a condition
+// variable of their own between jobs; they never spin. The caller wakes two,
+// each of them two more, and so on, so that no thread pays for many wake-ups.
+// The caller's thread works too, and the tasks are taken in small slices, so
+// a worker that wakes late (a busy machine) finds the work done and sleeps
+// again: a job never waits for a worker that has not started, only for the
+// last slices that others are still running.
 //
 // The results do not depend on the pool: each task writes a place of its own,
 // and the engine sums in the order of the data. Tasks must not throw.
@@ -48,11 +50,19 @@ class WorkerPool {
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  // Runs slice(begin, end) over disjoint slices that cover [0, count) and
-  // returns when every slice has returned; `grain` (at least 1) is the least
-  // number of tasks worth a thread. A call made while another is using the
-  // workers (from another thread) runs on its own thread.
-  void run(std::size_t count, std::size_t grain, const SliceTask& slice);
+  // Runs slice(begin, end) over disjoint slices that cover [0, count), in
+  // order on each thread, and returns when every slice has returned. The
+  // first slices run on the caller and are timed: they tell what a task
+  // costs, and so whether the rest is worth threads, and how many. A call
+  // made while another is using the workers (from another thread) runs on
+  // its own thread.
+  // Returns the cost of a task that the timing found (ns; NaN when nothing
+  // was timed: fewer than two tasks, or one thread).
+  double run(std::size_t count, const SliceTask& slice);
+  // Runs the tasks on `parts` threads (fewer where the setting, the CPUs or
+  // another call allow fewer), taken `size` tasks at a time; run() uses it,
+  // and the benchmark of the cost of waking the workers.
+  void runOn(std::size_t count, std::size_t parts, std::size_t size, const SliceTask& slice);
 
   // The threads a job may use now, the caller's included: the setting, or
   // usableCpus() when it is 0.
@@ -65,6 +75,11 @@ class WorkerPool {
   unsigned workers();
 
   static constexpr unsigned kMostThreads = 1024;
+  // The work (ns) that pays for waking a thread: a job of w ns of work is
+  // shared by w / kWorkWorthAThread threads, so that a job of less than twice
+  // this stays on the caller. A second thread pays from some 60 us of work in
+  // all (bench/worker_pool_bench.cpp, BM_Wake); each thread gets at least this.
+  static constexpr double kWorkWorthAThread = 50000.0;
 
   // The pool of the module.
   static WorkerPool& shared();

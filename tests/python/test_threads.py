@@ -244,13 +244,12 @@ def test_the_affinity_mask_set_in_the_process_bounds_the_threads():
     assert workers_started(50_000, first=moved) == (CPUS, CPUS - 1)
 
 
-def test_a_fit_too_small_for_threads_starts_no_worker():
-    """A fit of fewer than two grains of data (the data worth a thread) runs
-    on the calling thread whatever the setting; the large call of the script
-    is left out by a setting that only the fit could use."""
-    grain = velkor._core.fit_grain([True, False, False])
+@pytest.mark.parametrize("points", [150, 500])
+def test_a_fit_too_small_for_threads_starts_no_worker(points):
+    """A fit whose cycles are far below the work worth a second thread (some
+    0.1 ms: 150 points are below it at any cost of an evaluation, 500 BM3
+    points take some 0.03 ms a cycle) runs on the calling thread whatever the
+    setting; the large call of the script is left out."""
     small = COUNT_WORKERS.replace("eos.pressure(np.linspace(80.0, 112.0, 10 ** 6))", "")
-    out, _ = run_python(small % (str(SOURCE), 2 * grain - 1, ""), {"VELKOR_THREADS": "8"})
+    out, _ = run_python(small % (str(SOURCE), points, ""), {"VELKOR_THREADS": "8"})
     assert out.split() == ["8", "0"]
-    out, _ = run_python(small % (str(SOURCE), 2 * grain, ""), {"VELKOR_THREADS": "8"})
-    assert out.split() == ["8", "1"]

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -28,59 +30,88 @@
 namespace velkor::python {
 namespace {
 
-// Runs a job of `count` tasks and counts how often each ran.
-std::vector<int> runsOf(WorkerPool& pool, std::size_t count, std::size_t grain) {
+// A task that takes at least `ns` nanoseconds.
+void busy(double ns) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::nanoseconds(static_cast<long>(ns));
+  while (std::chrono::steady_clock::now() < until) {
+  }
+}
+
+// Runs a job of `count` tasks of at least `ns` each and counts how often each
+// ran; `cost` gets what the pool found a task to cost.
+std::vector<int> runsOf(WorkerPool& pool, std::size_t count, double ns = 0.0, double* cost = nullptr) {
   std::vector<std::atomic<int>> runs(count);
-  pool.run(count, grain, [&](std::size_t begin, std::size_t end) {
+  const double found = pool.run(count, [&](std::size_t begin, std::size_t end) {
     ASSERT_LT(begin, end);
     ASSERT_LE(end, count);
-    for (std::size_t i = begin; i < end; ++i) runs[i].fetch_add(1, std::memory_order_relaxed);
+    for (std::size_t i = begin; i < end; ++i) {
+      if (ns > 0.0) busy(ns);
+      runs[i].fetch_add(1, std::memory_order_relaxed);
+    }
   });
+  if (cost != nullptr) *cost = found;
   std::vector<int> out(count);
   for (std::size_t i = 0; i < count; ++i) out[i] = runs[i].load();
   return out;
 }
 
+// Jobs whose work (count times ns) is far from the bounds: below twice the
+// work worth a thread (kWorkWorthAThread, 50 us) on the caller alone, far
+// above it on as many threads as allowed.
 struct JobCase {
-  std::size_t count, grain;
+  std::size_t count;
+  double ns;  // each task
   unsigned threads;
   unsigned workers;  // the workers the job starts
 };
 
 constexpr JobCase kJobCases[] = {
-    {0, 1, 4, 0},        {1, 1, 4, 0},          // nothing, or one task: the caller
-    {7, 4, 4, 0},                               // fewer than two grains: the caller
-    {8, 4, 4, 1},                               // two grains: one worker
-    {100, 10, 4, 3},     {10000, 100, 8, 7},    // as many as the setting allows
-    {10000, 2500, 8, 3},                        // one thread per grain
-    {100000, 1, 16, 15}, {5000, 64, 1, 0},      // grains of one task; one thread: no worker
+    {0, 0, 4, 0},         {1, 100000, 4, 0},    // nothing, or one task: the caller
+    {30, 1000, 8, 0},     {1000, 0, 8, 0},      // 30 us, and some 20 us: the caller
+    {1000, 1000, 4, 3},   {2000, 1000, 8, 7},   // 1 and 2 ms: as many as the setting allows
+    {40, 100000, 16, 15},                       // 4 ms in tasks of 0.1 ms
+    {200000, 50, 6, 5},                         // 10 ms in tasks of 50 ns
+    {2000, 1000, 1, 0},                         // one thread: no worker
 };
 
-TEST(WorkerPool, runsEveryTaskOnceAndStartsOneWorkerPerGrain) {
+TEST(WorkerPool, runsEveryTaskOnceOnTheThreadsItsWorkIsWorth) {
   for (const JobCase& c : kJobCases) {
     WorkerPool pool;
     pool.setThreads(c.threads);
-    for (int round = 0; round < 20; ++round) {
-      EXPECT_EQ(runsOf(pool, c.count, c.grain), std::vector<int>(c.count, 1))
-          << c.count << " tasks, grain " << c.grain << ", " << c.threads << " threads";
+    for (int round = 0; round < 5; ++round) {
+      EXPECT_EQ(runsOf(pool, c.count, c.ns), std::vector<int>(c.count, 1))
+          << c.count << " tasks of " << c.ns << " ns, " << c.threads << " threads";
     }
-    EXPECT_EQ(pool.workers(), c.workers) << c.count << " tasks, grain " << c.grain;
+    EXPECT_EQ(pool.workers(), c.workers) << c.count << " tasks of " << c.ns << " ns";
   }
+}
+
+TEST(WorkerPool, tellsWhatATaskCost) {
+  WorkerPool pool;
+  pool.setThreads(4);
+  double cost = 0.0;
+  runsOf(pool, 1000, 2000.0, &cost);
+  EXPECT_GE(cost, 2000.0);
+  runsOf(pool, 1, 2000.0, &cost);  // nothing timed
+  EXPECT_TRUE(std::isnan(cost));
+  pool.setThreads(1);
+  runsOf(pool, 1000, 2000.0, &cost);
+  EXPECT_TRUE(std::isnan(cost));
 }
 
 TEST(WorkerPool, theSettingStopsWorkersAndStartsThemAgain) {
   WorkerPool pool;
   pool.setThreads(4);
-  runsOf(pool, 4000, 10);
+  runsOf(pool, 400, 1000.0);
   EXPECT_EQ(pool.workers(), 3u);
   pool.setThreads(2);
   EXPECT_EQ(pool.workers(), 1u);
   pool.setThreads(1);
   EXPECT_EQ(pool.workers(), 0u);
-  EXPECT_EQ(runsOf(pool, 4000, 10), std::vector<int>(4000, 1));
+  EXPECT_EQ(runsOf(pool, 400, 1000.0), std::vector<int>(400, 1));
   EXPECT_EQ(pool.workers(), 0u);
   pool.setThreads(3);
-  EXPECT_EQ(runsOf(pool, 4000, 10), std::vector<int>(4000, 1));
+  EXPECT_EQ(runsOf(pool, 400, 1000.0), std::vector<int>(400, 1));
   EXPECT_EQ(pool.workers(), 2u);
 }
 
@@ -100,8 +131,8 @@ TEST(WorkerPool, callersInSeveralThreadsWhileTheSettingChanges) {
   for (int t = 0; t < 4; ++t) {
     callers.emplace_back([&, t] {
       for (int round = 0; round < 300; ++round) {
-        const std::size_t count = 500 + 97 * static_cast<std::size_t>((t + round) % 40);
-        if (runsOf(pool, count, 16) != std::vector<int>(count, 1)) wrong.fetch_add(1);
+        const std::size_t count = 50 + 13 * static_cast<std::size_t>((t + round) % 40);
+        if (runsOf(pool, count, 500.0) != std::vector<int>(count, 1)) wrong.fetch_add(1);
       }
     });
   }
@@ -142,7 +173,7 @@ TEST(WorkerPool, theCallersAffinityMaskBoundsTheThreadsAndHoldsTheWorkers) {
   if (cpus.size() < 2) GTEST_SKIP() << "needs two CPUs";
   WorkerPool pool;  // automatic: as many threads as the caller has CPUs
   std::thread caller([&] {
-    runsOf(pool, 100000, 10);  // workers started on every CPU
+    runsOf(pool, 8000, 1000.0);  // workers started on every CPU
     EXPECT_EQ(pool.workers(), cpus.size() - 1);
 
     cpu_set_t one;
@@ -151,13 +182,13 @@ TEST(WorkerPool, theCallersAffinityMaskBoundsTheThreadsAndHoldsTheWorkers) {
     ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
     EXPECT_EQ(usableCpus(), 1u);
     EXPECT_EQ(pool.threads(), 1u);
-    EXPECT_EQ(runsOf(pool, 100000, 10), std::vector<int>(100000, 1));
+    EXPECT_EQ(runsOf(pool, 2000, 1000.0), std::vector<int>(2000, 1));
 
     cpu_set_t two = one;
     CPU_SET(cpus[1], &two);
     ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof two, &two), 0);
     EXPECT_EQ(pool.threads(), 2u);
-    EXPECT_EQ(runsOf(pool, 100000, 10), std::vector<int>(100000, 1));
+    EXPECT_EQ(runsOf(pool, 2000, 1000.0), std::vector<int>(2000, 1));
     // The workers (every thread made by the pool) are kept to the caller's
     // two CPUs; the main thread, which waits, keeps its own.
     const std::string both = std::to_string(cpus[0]) + (cpus[1] == cpus[0] + 1 ? "-" : ",") +
@@ -174,11 +205,11 @@ TEST(WorkerPool, theCallersAffinityMaskBoundsTheThreadsAndHoldsTheWorkers) {
 TEST(WorkerPool, theChildOfAForkStartsWorkersOfItsOwn) {
   WorkerPool& pool = WorkerPool::shared();
   pool.setThreads(4);
-  EXPECT_EQ(runsOf(pool, 4000, 10), std::vector<int>(4000, 1));
+  EXPECT_EQ(runsOf(pool, 400, 1000.0), std::vector<int>(400, 1));
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    const bool once = runsOf(pool, 4000, 10) == std::vector<int>(4000, 1);
+    const bool once = runsOf(pool, 400, 1000.0) == std::vector<int>(400, 1);
     _exit(once && pool.workers() == 3 ? 0 : 1);
   }
   int status = 0;

@@ -1,0 +1,21 @@
+// The ParallelFor that velkor.fit hands the engine (velkor/fit.h): the
+// evaluations of each cycle on the module's worker pool (worker_pool.h) when
+// they are worth threads, and none at all when they are not, so that a fit
+// that one thread runs alone runs the engine's own loop and pays nothing for
+// the pool.
+#pragma once
+
+#include "velkor/fit.h"
+#include "worker_pool.h"
+
+namespace velkor::python {
+
+// None for a fit that one thread runs alone: one thread allowed, too few data
+// for threads to pay at the most an evaluation costs, or fewer than the last
+// fit of the same kind (family, order, thermal model, sigmas in the weights)
+// showed to be worth threads. Else each cycle runs on pool.run, which times
+// the evaluations, shares them out when they pay for it and tells what one
+// cost, for the next fit of the kind.
+ParallelFor fitParallelFor(const FitProblem& problem, WorkerPool& pool);
+
+}  // namespace velkor::python
