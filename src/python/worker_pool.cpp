@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cmath>
 #include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -17,6 +19,34 @@
 namespace velkor::python {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double nanosecondsSince(Clock::time_point begin) {
+  return std::chrono::duration<double, std::nano>(Clock::now() - begin).count();
+}
+
+// A batch of the first tasks that takes this long (ns) tells their cost.
+constexpr double kProbeBatch = 1000.0;
+// A job whose first task says it is below this share of the work of two
+// threads is not timed further: a first task seldom runs several times
+// faster than the rest (it meets the data and the code cold).
+constexpr double kFarBelow = 0.25;
+// The work of the slices taken at a time (ns): small enough that the last
+// ones, which the caller waits for, end soon; large enough that taking one (a
+// compare-and-swap on a shared word) costs nothing beside it.
+constexpr double kSliceWork = 5000.0;
+// A job that runs this share as fast as its threads could (its work over its
+// time, against their number) lets the next one wake a thread more; one that
+// runs less than kPays times as fast as the caller alone would (its work is
+// known to some per cent from the first tasks) lets the next ones wake none.
+constexpr double kGoodShare = 0.6;
+constexpr double kPays = 1.2;
+// Jobs held to the caller by a ceiling of one thread before two are tried
+// again.
+constexpr unsigned kRetryAfter = 16;
+// The workers each woken thread wakes.
+constexpr std::size_t kWakeFanOut = 2;
 
 // The affinity mask of the calling thread as the words of a cpu_set_t, grown
 // until the kernel's mask fits; empty where there is none to read.
@@ -58,37 +88,22 @@ std::uint32_t generationOf(std::uint64_t word) { return static_cast<std::uint32_
 // Whether job a comes after job b (generations count on through their wrap).
 bool later(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) > 0; }
 
-#ifndef FANOUT
-#define FANOUT 2
-#endif
-constexpr std::size_t kWakeFanOut = FANOUT;
-// The work of the slices taken at a time: small enough that the last ones,
-// which the caller waits for, end soon; large enough that taking one (a
-// compare-and-swap on a shared word) costs nothing beside it.
-constexpr double kSliceWork = 5000.0;
-// A batch of the first tasks that takes this long (ns) tells their cost.
-constexpr double kProbeBatch = 1000.0;
-// A job whose first task says it is below this share of the work of two
-// threads is not timed further: a first task seldom runs several times
-// faster than the rest (it meets the data and the code cold).
-constexpr double kFarBelow = 0.25;
-
 }  // namespace
 
 unsigned usableCpus() { return cpusIn(callerMask()); }
 
 // A worker: its thread and what it is asked. The object outlives its thread
-// (a stopped worker can be started again), and lives as long as the pool, so
+// (a stopped worker can be started again) and lives as long as the pool, so
 // that a worker that wakes others late never finds one gone.
 struct WorkerPool::Worker {
   std::size_t index = 0;  // in the crew
   std::mutex mutex;
   std::condition_variable wake;
   // Under mutex:
-  std::uint32_t asked = 0;    // the last job it was asked to join (0: none)
-  std::size_t helpers = 0;    // the workers that job wakes
+  std::uint32_t asked = 0;  // the last job it was asked to join (0: none)
+  std::size_t helpers = 0;  // the workers that job wakes
   bool stop = false;
-  std::thread thread;         // under the pool's `busy`
+  std::thread thread;       // under the crew's `busy`
 };
 
 struct WorkerPool::Crew {
@@ -97,13 +112,13 @@ struct WorkerPool::Crew {
   std::array<std::atomic<Worker*>, kMostThreads> slots{};
   // Under `busy`:
   std::size_t made = 0;
-  std::uint32_t generation = 0;      // of the last job opened; 0 is never a job
-  std::vector<unsigned long> mask;   // the affinity mask the workers were given
+  std::uint32_t generation = 0;     // of the last job opened; 0 is never a job
+  std::vector<unsigned long> mask;  // the affinity mask the workers were given
 
-  // The job in hand. run() closes the old job in `word` before it writes
-  // these and opens the new one after, so a worker that read a field of the
-  // new job fails to claim a slice of the old (the fields are released and
-  // acquired, the word changed before them).
+  // The job in hand. runJob() closes the old job in `word` before it writes
+  // these and opens the new one after, so that a worker that read a field of
+  // the new job fails to claim a slice of the old (the fields are released
+  // and acquired, the word changed before them).
   std::atomic<const SliceTask*> task{nullptr};
   std::atomic<std::size_t> count{0};
   std::atomic<std::size_t> slice{1};  // the tasks taken at a time
@@ -137,6 +152,8 @@ WorkerPool& WorkerPool::shared() {
 void WorkerPool::forgetWorkers() {
   (void)crew_.release();  // its threads do not exist here: never joined, never destroyed
   crew_ = std::make_unique<Crew>();
+  ceiling_.store(kMostThreads, std::memory_order_relaxed);
+  held_.store(0, std::memory_order_relaxed);
 }
 
 unsigned WorkerPool::threads() const {
@@ -157,6 +174,8 @@ void WorkerPool::setThreads(unsigned n) {
   std::lock_guard<std::mutex> lock(crew.busy);
   n = std::min(n, kMostThreads);
   setting_.store(n, std::memory_order_relaxed);
+  ceiling_.store(kMostThreads, std::memory_order_relaxed);
+  held_.store(0, std::memory_order_relaxed);
   if (n == 0) return;
   for (std::size_t i = n - 1; i < crew.made; ++i) {
     Worker& w = *crew.slots[i].load();
@@ -168,6 +187,189 @@ void WorkerPool::setThreads(unsigned n) {
     w.wake.notify_one();
     w.thread.join();
   }
+}
+
+double WorkerPool::run(std::size_t count, const SliceTask& slice) {
+  constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+  if (count < 2 || setting() == 1) {
+    if (count > 0) slice(0, count);
+    return kUnknown;
+  }
+  // The first tasks run on the caller in batches of 1, 2, 4, ... tasks, until
+  // two batches have each taken at least kProbeBatch: the cost of a task is
+  // the lesser of theirs, so that a batch held up by an interrupt or by the
+  // scheduler does not count unless both were. When the first task tells
+  // that the whole job is far below the work of two threads, the rest runs at
+  // once, untimed.
+  std::size_t done = 0, batch = 1;
+  double cost = kUnknown, first = kUnknown, each = kUnknown;  // ns per task
+  while (done < count && std::isnan(cost)) {
+    const std::size_t end = std::min(count, done + batch);
+    const Clock::time_point begin = Clock::now();
+    slice(done, end);
+    const double ns = nanosecondsSince(begin);
+    each = ns / static_cast<double>(end - done);
+    done = end;
+    if (done == 1 && each * static_cast<double>(count) < kFarBelow * 2.0 * kWorkWorthAThread) {
+      slice(done, count);
+      return each;
+    }
+    if (ns < kProbeBatch) {
+      batch *= 2;
+    } else if (std::isnan(first)) {
+      first = each;  // and one more batch of this size
+    } else {
+      cost = std::min(first, each);
+    }
+  }
+  if (done == count) return std::isnan(cost) ? each : cost;
+  const std::size_t left = count - done;
+  const double work = cost * static_cast<double>(left);
+  const std::size_t worth = static_cast<std::size_t>(std::min(work / kWorkWorthAThread, double{kMostThreads}));
+  const std::size_t size = static_cast<std::size_t>(std::max(1.0, kSliceWork / cost));
+  if (worth < 2) {
+    slice(done, count);
+  } else {
+    share(left, worth, size, work, [&](std::size_t b, std::size_t e) { slice(done + b, done + e); });
+  }
+  return cost;
+}
+
+void WorkerPool::share(std::size_t count, std::size_t worth, std::size_t size, double work,
+                       const SliceTask& slice) {
+  Crew& crew = *crew_;
+  std::unique_lock<std::mutex> mine(crew.busy, std::try_to_lock);
+  if (!mine.owns_lock()) {
+    slice(0, count);
+    return;
+  }
+  const std::size_t allowed = std::min(worth, allowedThreads(crew));
+  const std::size_t parts = std::min<std::size_t>(allowed, ceiling_.load(std::memory_order_relaxed));
+  if (parts < 2) {
+    // Held back by the ceiling: after kRetryAfter such jobs, two threads are
+    // tried again.
+    if (allowed >= 2 && held_.fetch_add(1, std::memory_order_relaxed) + 1 >= kRetryAfter) {
+      held_.store(0, std::memory_order_relaxed);
+      ceiling_.store(2, std::memory_order_relaxed);
+    }
+    slice(0, count);
+    return;
+  }
+  const std::size_t used = startWorkers(crew, parts);
+  if (used < 2) {
+    slice(0, count);
+    return;
+  }
+  const Clock::time_point begin = Clock::now();  // threads started above are not this job's cost
+  runJob(crew, count, used, size, slice);
+  adjustCeiling(used, work / nanosecondsSince(begin));
+}
+
+std::size_t WorkerPool::runOn(std::size_t count, std::size_t parts, std::size_t size, const SliceTask& slice) {
+  if (count > kMostTasks) {
+    std::size_t used = 1;
+    for (std::size_t begin = 0; begin < count; begin += kMostTasks) {
+      const std::size_t n = std::min(kMostTasks, count - begin);
+      used = runOn(n, parts, size, [&](std::size_t b, std::size_t e) { slice(begin + b, begin + e); });
+    }
+    return used;
+  }
+  Crew& crew = *crew_;
+  std::unique_lock<std::mutex> mine(crew.busy, std::try_to_lock);
+  parts = mine.owns_lock() ? std::min<std::size_t>({parts, allowedThreads(crew), count}) : 1;
+  const std::size_t used = parts < 2 ? 1 : startWorkers(crew, parts);
+  if (used < 2) {
+    slice(0, count);
+    return 1;
+  }
+  runJob(crew, count, used, std::max<std::size_t>(1, size), slice);
+  return used;
+}
+
+std::size_t WorkerPool::allowedThreads(Crew& crew) {
+  const std::vector<unsigned long> mask = callerMask();
+#if defined(__linux__)
+  // The workers are kept to the CPUs of the caller (a worker started later
+  // inherits them); on other CPUs, the ceiling of other times is no guide.
+  if (mask != crew.mask) {
+    for (std::size_t i = 0; i < crew.made; ++i) {
+      Worker& w = *crew.slots[i].load();
+      if (w.thread.joinable()) {
+        pthread_setaffinity_np(w.thread.native_handle(), mask.size() * sizeof(unsigned long),
+                               reinterpret_cast<const cpu_set_t*>(mask.data()));
+      }
+    }
+    crew.mask = mask;
+    ceiling_.store(kMostThreads, std::memory_order_relaxed);
+  }
+#else
+  (void)crew;
+#endif
+  const unsigned n = setting();
+  return std::min(n > 0 ? n : cpusIn(mask), kMostThreads);
+}
+
+std::size_t WorkerPool::startWorkers(Crew& crew, std::size_t parts) {
+  try {
+    for (std::size_t i = 0; i + 1 < parts; ++i) {
+      if (i == crew.made) {
+        auto* w = new Worker;
+        w->index = i;
+        crew.slots[i].store(w, std::memory_order_release);
+        ++crew.made;
+      }
+      Worker& w = *crew.slots[i].load();
+      if (!w.thread.joinable()) {
+        {
+          std::lock_guard<std::mutex> lock(w.mutex);
+          w.stop = false;
+        }
+        w.thread = std::thread([&crew, &w] { work(crew, w); });
+      }
+    }
+  } catch (const std::system_error&) {
+    // The system gives no more threads: the job uses those running.
+    std::size_t running = 1;
+    while (running < crew.made + 1 && crew.slots[running - 1].load()->thread.joinable()) ++running;
+    return std::min(parts, running);
+  }
+  return parts;
+}
+
+void WorkerPool::runJob(Crew& crew, std::size_t count, std::size_t parts, std::size_t size,
+                        const SliceTask& slice) {
+  if (++crew.generation == 0) ++crew.generation;
+  const std::uint32_t generation = crew.generation;
+  crew.word.store(jobWord(generation, kClosed), std::memory_order_relaxed);
+  crew.task.store(&slice, std::memory_order_release);
+  crew.count.store(count, std::memory_order_release);
+  crew.slice.store(size, std::memory_order_release);
+  crew.done.store(0, std::memory_order_relaxed);
+  crew.word.store(jobWord(generation, 0), std::memory_order_release);
+  wakeFrom(crew, 0, parts - 1, generation);
+  take(crew, generation);
+  // Every slice is taken; wait for those still running elsewhere.
+  if (crew.done.load(std::memory_order_acquire) != count) {
+    std::unique_lock<std::mutex> lock(crew.finish);
+    crew.finished.wait(lock, [&] { return crew.done.load(std::memory_order_acquire) == count; });
+  }
+}
+
+void WorkerPool::adjustCeiling(std::size_t used, double speedup) {
+  // A job that ran kGoodShare as fast as `used` threads could lets the next
+  // one use a thread more; one that ran slower lets it use only the threads
+  // it was as fast as, and one not kPays faster than the caller alone would
+  // have run it none.
+  std::size_t next;
+  if (speedup < kPays) {
+    next = 1;
+  } else if (speedup >= kGoodShare * static_cast<double>(used)) {
+    next = used + 1;
+  } else {
+    next = std::max<std::size_t>(2, static_cast<std::size_t>(speedup + 0.5));
+  }
+  ceiling_.store(static_cast<unsigned>(std::min<std::size_t>(next, kMostThreads)), std::memory_order_relaxed);
+  held_.store(0, std::memory_order_relaxed);
 }
 
 void WorkerPool::take(Crew& crew, std::uint32_t generation) {
@@ -228,136 +430,6 @@ void WorkerPool::work(Crew& crew, Worker& me) {
     if (!open(crew, seen)) continue;
     wakeFrom(crew, me.index + 1, helpers, seen);
     take(crew, seen);
-  }
-}
-
-double WorkerPool::run(std::size_t count, const SliceTask& slice) {
-  constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
-  if (count < 2 || setting() == 1) {
-    if (count > 0) slice(0, count);
-    return kUnknown;
-  }
-  // The first tasks run on the caller in batches of 1, 2, 4, ... tasks, until
-  // two batches have each taken at least kProbeBatch: the cost of a task is
-  // the lesser of theirs, so that a batch held up by an interrupt or by the
-  // scheduler does not count unless both were. When the first task tells
-  // that the whole job is far below the work of two threads, the rest runs at
-  // once, untimed.
-  using Clock = std::chrono::steady_clock;
-  std::size_t done = 0, batch = 1;
-  double cost = kUnknown, first = kUnknown, each = kUnknown;  // ns per task
-  while (done < count && std::isnan(cost)) {
-    const std::size_t end = std::min(count, done + batch);
-    const Clock::time_point begin = Clock::now();
-    slice(done, end);
-    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - begin).count();
-    each = ns / static_cast<double>(end - done);
-    done = end;
-    if (done == 1 && each * static_cast<double>(count) < kFarBelow * 2.0 * kWorkWorthAThread) {
-      slice(done, count);
-      return each;
-    }
-    if (ns < kProbeBatch) {
-      batch *= 2;
-    } else if (std::isnan(first)) {
-      first = each;  // and one more batch of this size
-    } else {
-      cost = std::min(first, each);
-    }
-  }
-  if (done == count) return std::isnan(cost) ? each : cost;
-  const std::size_t left = count - done;
-  const double work = cost * static_cast<double>(left);
-  const std::size_t worth = static_cast<std::size_t>(std::min(work / kWorkWorthAThread, double{kMostThreads}));
-  if (worth < 2) {
-    slice(done, count);
-    return cost;
-  }
-  const std::size_t size = static_cast<std::size_t>(std::max(1.0, kSliceWork / cost));
-  runOn(left, worth, size, [&](std::size_t b, std::size_t e) { slice(done + b, done + e); });
-  return cost;
-}
-
-void WorkerPool::runOn(std::size_t count, std::size_t parts, std::size_t size, const SliceTask& slice) {
-  if (count > kMostTasks) {
-    for (std::size_t begin = 0; begin < count; begin += kMostTasks) {
-      const std::size_t n = std::min(kMostTasks, count - begin);
-      runOn(n, parts, size, [&](std::size_t b, std::size_t e) { slice(begin + b, begin + e); });
-    }
-    return;
-  }
-  Crew& crew = *crew_;
-  std::unique_lock<std::mutex> mine(crew.busy, std::try_to_lock);
-  const std::vector<unsigned long> mask = callerMask();
-  const unsigned allowed = setting() > 0 ? setting() : cpusIn(mask);
-  parts = std::min<std::size_t>({parts, allowed, count, kMostThreads});
-  if (!mine.owns_lock() || parts <= 1) {
-    slice(0, count);
-    return;
-  }
-
-  // The workers, started as far as this job needs them and kept to the CPUs
-  // of the caller (a worker started here inherits them).
-#if defined(__linux__)
-  if (mask != crew.mask) {
-    for (std::size_t i = 0; i < crew.made; ++i) {
-      Worker& w = *crew.slots[i].load();
-      if (w.thread.joinable()) {
-        pthread_setaffinity_np(w.thread.native_handle(), mask.size() * sizeof(unsigned long),
-                               reinterpret_cast<const cpu_set_t*>(mask.data()));
-      }
-    }
-    crew.mask = mask;
-  }
-#endif
-  try {
-    for (std::size_t i = 0; i + 1 < parts; ++i) {
-      if (i == crew.made) {
-        auto* w = new Worker;
-        w->index = i;
-        crew.slots[i].store(w, std::memory_order_release);
-        ++crew.made;
-      }
-      Worker& w = *crew.slots[i].load();
-      if (!w.thread.joinable()) {
-        {
-          std::lock_guard<std::mutex> lock(w.mutex);
-          w.stop = false;
-        }
-        w.thread = std::thread([&crew, &w] { work(crew, w); });
-      }
-    }
-  } catch (const std::system_error&) {
-    // The system gives no more threads: the job uses those running.
-    parts = 1;
-    while (parts < crew.made + 1 && crew.slots[parts - 1].load()->thread.joinable()) ++parts;
-    if (parts <= 1) {
-      slice(0, count);
-      return;
-    }
-  }
-
-  if (++crew.generation == 0) ++crew.generation;
-  const std::uint32_t generation = crew.generation;
-  crew.word.store(jobWord(generation, kClosed), std::memory_order_relaxed);
-  crew.task.store(&slice, std::memory_order_release);
-  crew.count.store(count, std::memory_order_release);
-  crew.slice.store(std::max<std::size_t>(1, size), std::memory_order_release);
-  crew.done.store(0, std::memory_order_relaxed);
-  crew.word.store(jobWord(generation, 0), std::memory_order_release);
-  wakeFrom(crew, 0, parts - 1, generation);
-  take(crew, generation);
-  // Every slice is taken; wait for those still running elsewhere.
-#ifdef POOL_SPIN
-  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(POOL_SPIN);
-  for (int i = 0; crew.done.load(std::memory_order_acquire) != count; ++i) {
-    __builtin_ia32_pause();
-    if (i % 64 == 0 && std::chrono::steady_clock::now() > until) break;
-  }
-#endif
-  if (crew.done.load(std::memory_order_acquire) != count) {
-    std::unique_lock<std::mutex> lock(crew.finish);
-    crew.finished.wait(lock, [&] { return crew.done.load(std::memory_order_acquire) == count; });
   }
 }
 

@@ -12,26 +12,28 @@
 // A job's first tasks run on the caller and are timed. What the rest would
 // take tells how many threads it is worth: one per kWorkWorthAThread of work
 // (a few times the cost of waking a thread, measured), so that a job of less
-// than twice that stays on the caller, and no more than the threads allowed.
-// Workers are started when a job first needs them and sleep on a condition
-// variable of their own between jobs; they never spin. The caller wakes two,
-// each of them two more, and so on, so that no thread pays for many wake-ups.
-// The caller's thread works too, and the tasks are taken in small slices, so
-// a worker that wakes late (a busy machine) finds the work done and sleeps
-// again: a job never waits for a worker that has not started, only for the
-// last slices that others are still running.
+// than twice that stays on the caller. Workers are started when a job first
+// needs them and sleep on a condition variable of their own between jobs;
+// they never spin. The caller wakes two, each of them two more, and so on, so
+// that no thread pays for many wake-ups. The caller's thread works too, and
+// the tasks are taken in small slices, so a worker that wakes late finds the
+// work done and sleeps again: a job never waits for a worker that has not
+// started, only for the last slices that others are still running.
+//
+// On a machine busy with other work (other processes fitting at once) woken
+// workers come late or are preempted, and threads stop paying: each job's
+// time against its work sets a ceiling on the threads of the next ones, down
+// to the caller alone, with two tried again now and then.
 //
 // The results do not depend on the pool: each task writes a place of its own,
 // and the engine sums in the order of the data. Tasks must not throw.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace velkor::python {
@@ -50,25 +52,28 @@ class WorkerPool {
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  // Runs slice(begin, end) over disjoint slices that cover [0, count), in
-  // order on each thread, and returns when every slice has returned. The
-  // first slices run on the caller and are timed: they tell what a task
-  // costs, and so whether the rest is worth threads, and how many. A call
-  // made while another is using the workers (from another thread) runs on
-  // its own thread.
-  // Returns the cost of a task that the timing found (ns; NaN when nothing
-  // was timed: fewer than two tasks, or one thread).
+  // Runs slice(begin, end) over disjoint slices that cover [0, count) and
+  // returns when every slice has returned. The first slices run on the
+  // caller and are timed: they tell what a task costs, and so whether the
+  // rest is worth threads, and how many. A call made while another is using
+  // the workers (from another thread) runs on its own thread. Returns the
+  // cost of a task that the timing found (ns; NaN when nothing was timed:
+  // fewer than two tasks, or one thread).
   double run(std::size_t count, const SliceTask& slice);
-  // Runs the tasks on `parts` threads (fewer where the setting, the CPUs or
-  // another call allow fewer), taken `size` tasks at a time; run() uses it,
-  // and the benchmark of the cost of waking the workers.
-  void runOn(std::size_t count, std::size_t parts, std::size_t size, const SliceTask& slice);
+
+  // Runs the tasks on `parts` threads exactly (fewer only where the setting,
+  // the CPUs or another call allow fewer), taken `size` tasks at a time,
+  // without timing; returns the threads it ran on. For the benchmark of the
+  // cost of waking the workers.
+  std::size_t runOn(std::size_t count, std::size_t parts, std::size_t size, const SliceTask& slice);
 
   // The threads a job may use now, the caller's included: the setting, or
   // usableCpus() when it is 0.
   unsigned threads() const;
   // The setting: 0 for usableCpus(), else that many threads (workers beyond
-  // n - 1 are stopped; 1 stops them all). Waits for a job in progress.
+  // n - 1 are stopped; 1 stops them all). Waits for a job in progress. A
+  // setting, like a change of the CPUs, starts afresh with every thread it
+  // allows.
   void setThreads(unsigned n);
   unsigned setting() const { return setting_.load(std::memory_order_relaxed); }
   // The workers started and not stopped.
@@ -90,16 +95,30 @@ class WorkerPool {
   // fork (where the workers do not exist), the old one left alone.
   struct Crew;
 
-  void forgetWorkers();  // in the child of a fork
+  // The part of run() after the timing: `work` ns in `count` tasks, worth
+  // `worth` threads.
+  void share(std::size_t count, std::size_t worth, std::size_t size, double work, const SliceTask& slice);
+  // With the crew's `busy` held: the CPUs of the caller given to the workers
+  // when they changed (and the ceiling lifted), and the threads allowed.
+  std::size_t allowedThreads(Crew& crew);
+  // With `busy` held: runs the job on `parts` threads.
+  static void runJob(Crew& crew, std::size_t count, std::size_t parts, std::size_t size, const SliceTask& slice);
+  static std::size_t startWorkers(Crew& crew, std::size_t parts);
   static void work(Crew& crew, Worker& me);
   static void take(Crew& crew, std::uint32_t generation);
-  // Whether job `generation` has tasks left to take.
   static bool open(Crew& crew, std::uint32_t generation);
   // Wakes the workers below `node` in the tree of wake-ups (node 0: the
   // caller), of the first `helpers`, for job `generation`.
   static void wakeFrom(Crew& crew, std::size_t node, std::size_t helpers, std::uint32_t generation);
+  // The ceiling of the next jobs from how fast a job ran on `used` threads.
+  void adjustCeiling(std::size_t used, double speedup);
+  void forgetWorkers();  // in the child of a fork
 
   std::atomic<unsigned> setting_{0};
+  // The most threads a job may use now, from how fast the last jobs ran on
+  // theirs; held_ counts the jobs held to the caller by a ceiling of one.
+  std::atomic<unsigned> ceiling_{kMostThreads};
+  std::atomic<unsigned> held_{0};
   std::unique_ptr<Crew> crew_;
 };
 

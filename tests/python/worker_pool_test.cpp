@@ -3,7 +3,8 @@
 // threads, or a setting of one thread, starts no worker; the setting stops
 // workers; the affinity mask of the caller bounds the threads and is given to
 // the workers; callers from several threads at once, a setting changed
-// meanwhile and a fork are safe.
+// meanwhile and a fork are safe; jobs that threads did not speed up keep the
+// next ones on the caller.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -74,6 +75,8 @@ constexpr JobCase kJobCases[] = {
     {2000, 1000, 1, 0},                         // one thread: no worker
 };
 
+// The first job of a pool starts the workers it is worth; the next ones may
+// use fewer (the ceiling that follows how fast they ran), never more.
 TEST(WorkerPool, runsEveryTaskOnceOnTheThreadsItsWorkIsWorth) {
   for (const JobCase& c : kJobCases) {
     WorkerPool pool;
@@ -81,8 +84,8 @@ TEST(WorkerPool, runsEveryTaskOnceOnTheThreadsItsWorkIsWorth) {
     for (int round = 0; round < 5; ++round) {
       EXPECT_EQ(runsOf(pool, c.count, c.ns), std::vector<int>(c.count, 1))
           << c.count << " tasks of " << c.ns << " ns, " << c.threads << " threads";
+      EXPECT_EQ(pool.workers(), c.workers) << c.count << " tasks of " << c.ns << " ns";
     }
-    EXPECT_EQ(pool.workers(), c.workers) << c.count << " tasks of " << c.ns << " ns";
   }
 }
 
@@ -197,6 +200,42 @@ TEST(WorkerPool, theCallersAffinityMaskBoundsTheThreadsAndHoldsTheWorkers) {
     EXPECT_EQ(static_cast<std::size_t>(std::count(lists.begin(), lists.end(), both)), cpus.size() - 1)
         << "threads on CPUs " << both;
     EXPECT_EQ(pool.workers(), cpus.size() - 1);
+  });
+  caller.join();
+}
+#endif
+
+#if defined(__linux__)
+// A chain of dependent multiply-adds: arithmetic that only a CPU of its own
+// makes faster (a wait for the clock would pass as fast on a shared one).
+double chain(double x, long steps) {
+  for (long i = 0; i < steps; ++i) x = x * 0.999999 + 1e-7;
+  return x;
+}
+
+TEST(WorkerPool, jobsThatThreadsDidNotSpeedUpKeepTheNextOnTheCaller) {
+  const std::vector<int> cpus = allowedCpus();
+  WorkerPool pool;
+  pool.setThreads(4);  // four threads on one CPU: no job runs faster on them
+  std::thread caller([&] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpus[0], &one);
+    ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
+    const std::thread::id self = std::this_thread::get_id();
+    std::vector<double> out(2000);
+    for (int job = 1; job <= 17; ++job) {
+      std::atomic<int> elsewhere{0};
+      pool.run(out.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) out[i] = chain(static_cast<double>(i), 400);
+        if (std::this_thread::get_id() != self) elsewhere.fetch_add(1);
+      });
+      // The first job finds what threads give; the next sixteen stay on the caller.
+      if (job > 1) {
+        EXPECT_EQ(elsewhere.load(), 0) << "job " << job;
+      }
+    }
+    EXPECT_EQ(pool.workers(), 3u);
   });
   caller.join();
 }
