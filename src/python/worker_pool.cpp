@@ -36,15 +36,16 @@ constexpr double kFarBelow = 0.25;
 // ones, which the caller waits for, end soon; large enough that taking one (a
 // compare-and-swap on a shared word) costs nothing beside it.
 constexpr double kSliceWork = 5000.0;
-// A job that runs this share as fast as its threads could (its work over its
-// time, against their number) lets the next one wake a thread more; one that
-// runs less than kPays times as fast as the caller alone would (its work is
-// known to some per cent from the first tasks) lets the next ones wake none.
-constexpr double kGoodShare = 0.6;
+// The ceiling on the threads of the next jobs follows how fast a job ran on
+// its threads (its work, known from the first tasks to some per cent, over
+// its time): kThreadsPerSpeedup threads for each time as fast as the caller
+// alone, and none after a job that ran less than kPays times as fast.
+constexpr double kThreadsPerSpeedup = 2.0;
 constexpr double kPays = 1.2;
 // Jobs held to the caller by a ceiling of one thread before two are tried
-// again.
+// again; doubled, up to kLongestRetry, each time two did not pay.
 constexpr unsigned kRetryAfter = 16;
+constexpr unsigned kLongestRetry = 1024;
 // The workers each woken thread wakes.
 constexpr std::size_t kWakeFanOut = 2;
 
@@ -132,7 +133,7 @@ struct WorkerPool::Crew {
   }
 };
 
-WorkerPool::WorkerPool() : crew_(std::make_unique<Crew>()) {}
+WorkerPool::WorkerPool() : crew_(std::make_unique<Crew>()) { liftCeiling(); }
 
 WorkerPool::~WorkerPool() { setThreads(1); }
 
@@ -152,8 +153,7 @@ WorkerPool& WorkerPool::shared() {
 void WorkerPool::forgetWorkers() {
   (void)crew_.release();  // its threads do not exist here: never joined, never destroyed
   crew_ = std::make_unique<Crew>();
-  ceiling_.store(kMostThreads, std::memory_order_relaxed);
-  held_.store(0, std::memory_order_relaxed);
+  liftCeiling();
 }
 
 unsigned WorkerPool::threads() const {
@@ -174,8 +174,7 @@ void WorkerPool::setThreads(unsigned n) {
   std::lock_guard<std::mutex> lock(crew.busy);
   n = std::min(n, kMostThreads);
   setting_.store(n, std::memory_order_relaxed);
-  ceiling_.store(kMostThreads, std::memory_order_relaxed);
-  held_.store(0, std::memory_order_relaxed);
+  liftCeiling();
   if (n == 0) return;
   for (std::size_t i = n - 1; i < crew.made; ++i) {
     Worker& w = *crew.slots[i].load();
@@ -246,9 +245,10 @@ void WorkerPool::share(std::size_t count, std::size_t worth, std::size_t size, d
   const std::size_t allowed = std::min(worth, allowedThreads(crew));
   const std::size_t parts = std::min<std::size_t>(allowed, ceiling_.load(std::memory_order_relaxed));
   if (parts < 2) {
-    // Held back by the ceiling: after kRetryAfter such jobs, two threads are
+    // Held back by the ceiling: after retryAfter_ such jobs, two threads are
     // tried again.
-    if (allowed >= 2 && held_.fetch_add(1, std::memory_order_relaxed) + 1 >= kRetryAfter) {
+    if (allowed >= 2 &&
+        held_.fetch_add(1, std::memory_order_relaxed) + 1 >= retryAfter_.load(std::memory_order_relaxed)) {
       held_.store(0, std::memory_order_relaxed);
       ceiling_.store(2, std::memory_order_relaxed);
     }
@@ -300,7 +300,7 @@ std::size_t WorkerPool::allowedThreads(Crew& crew) {
       }
     }
     crew.mask = mask;
-    ceiling_.store(kMostThreads, std::memory_order_relaxed);
+    liftCeiling();
   }
 #else
   (void)crew;
@@ -355,18 +355,28 @@ void WorkerPool::runJob(Crew& crew, std::size_t count, std::size_t parts, std::s
   }
 }
 
+void WorkerPool::liftCeiling() {
+  ceiling_.store(kMostThreads, std::memory_order_relaxed);
+  held_.store(0, std::memory_order_relaxed);
+  retryAfter_.store(kRetryAfter, std::memory_order_relaxed);
+}
+
 void WorkerPool::adjustCeiling(std::size_t used, double speedup) {
-  // A job that ran kGoodShare as fast as `used` threads could lets the next
-  // one use a thread more; one that ran slower lets it use only the threads
-  // it was as fast as, and one not kPays faster than the caller alone would
-  // have run it none.
+  // A job that ran at least kPays times as fast as the caller alone would
+  // have lets the next ones use kThreadsPerSpeedup threads for each time as
+  // fast, so that the threads follow what they give, up or down; one that
+  // ran less fast lets them use none, and the wait before two are tried
+  // again doubles each time two did not pay.
   std::size_t next;
   if (speedup < kPays) {
     next = 1;
-  } else if (speedup >= kGoodShare * static_cast<double>(used)) {
-    next = used + 1;
+    if (used == 2) {
+      retryAfter_.store(std::min(kLongestRetry, 2 * retryAfter_.load(std::memory_order_relaxed)),
+                        std::memory_order_relaxed);
+    }
   } else {
-    next = std::max<std::size_t>(2, static_cast<std::size_t>(speedup + 0.5));
+    next = std::max<std::size_t>(2, static_cast<std::size_t>(kThreadsPerSpeedup * speedup + 0.5));
+    retryAfter_.store(kRetryAfter, std::memory_order_relaxed);
   }
   ceiling_.store(static_cast<unsigned>(std::min<std::size_t>(next, kMostThreads)), std::memory_order_relaxed);
   held_.store(0, std::memory_order_relaxed);

@@ -22,8 +22,9 @@
 //
 // On a machine busy with other work (other processes fitting at once) woken
 // workers come late or are preempted, and threads stop paying: each job's
-// time against its work sets a ceiling on the threads of the next ones, down
-// to the caller alone, with two tried again now and then.
+// time against its work sets a ceiling on the threads of the next ones (twice
+// the speed-up it had), down to the caller alone, with two tried again now
+// and then, less often while they keep not paying.
 //
 // The results do not depend on the pool: each task writes a place of its own,
 // and the engine sums in the order of the data. Tasks must not throw.
@@ -110,15 +111,19 @@ class WorkerPool {
   // Wakes the workers below `node` in the tree of wake-ups (node 0: the
   // caller), of the first `helpers`, for job `generation`.
   static void wakeFrom(Crew& crew, std::size_t node, std::size_t helpers, std::uint32_t generation);
-  // The ceiling of the next jobs from how fast a job ran on `used` threads.
+  // The ceiling of the next jobs from how fast a job ran on `used` threads;
+  // no ceiling.
   void adjustCeiling(std::size_t used, double speedup);
+  void liftCeiling();
   void forgetWorkers();  // in the child of a fork
 
   std::atomic<unsigned> setting_{0};
   // The most threads a job may use now, from how fast the last jobs ran on
-  // theirs; held_ counts the jobs held to the caller by a ceiling of one.
+  // theirs; held_ counts the jobs held to the caller by a ceiling of one,
+  // retryAfter_ those after which two threads are tried again.
   std::atomic<unsigned> ceiling_{kMostThreads};
   std::atomic<unsigned> held_{0};
+  std::atomic<unsigned> retryAfter_{0};
   std::unique_ptr<Crew> crew_;
 };
 
