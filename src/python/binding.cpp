@@ -530,6 +530,10 @@ PYBIND11_MODULE(_core, m) {
   // The module's threads (worker_pool.h): the setting (0: as many as the
   // calling thread has CPUs) and the number a call may use now.
   m.attr("MOST_THREADS") = velkor::python::WorkerPool::kMostThreads;
+  // The work of a call (s) from which it is shared out: twice the work worth a thread.
+  m.attr("THREADS_PAY_FROM") = 2.0 * velkor::python::WorkerPool::kWorkWorthAThread * 1e-9;
+  // A fit of fewer data never uses threads.
+  m.attr("FEWEST_DATA_FOR_THREADS") = velkor::python::kFewestDataForThreads;
   m.def("set_threads", [](unsigned n) {
     py::gil_scoped_release unlocked;  // waits for a call of another thread that has the workers
     velkor::python::WorkerPool::shared().setThreads(n);

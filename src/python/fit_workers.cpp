@@ -8,13 +8,6 @@ namespace velkor::python {
 
 namespace {
 
-// The most the evaluation of one datum costs (ns): its pressure and
-// derivatives, and a pressure more for each of sigma V and sigma T in the
-// weights, some 130 ns at most here (bench/eos_bench.cpp: a thermal
-// Birch-Murnaghan EoS), with room for a slower machine. A fit of fewer data
-// than 2 kWorkWorthAThread / kMostDatumCost never pays for threads.
-constexpr double kMostDatumCost = 500.0;
-
 // What the evaluation of a datum cost in the last timed cycle of each kind of
 // fit (ns; 0 while unknown), so that the next fit of the kind knows before it
 // starts whether its cycles are worth threads. Shared by the fits of every
@@ -33,9 +26,9 @@ std::size_t kindOf(const FitProblem& problem) {
 }  // namespace
 
 ParallelFor fitParallelFor(const FitProblem& problem, WorkerPool& pool) {
+  if (pool.setting() == 1 || problem.data.size() < kFewestDataForThreads) return nullptr;
   const double data = static_cast<double>(problem.data.size());
   const double twoThreads = 2.0 * WorkerPool::kWorkWorthAThread;
-  if (pool.setting() == 1 || data * kMostDatumCost < twoThreads) return nullptr;
   std::atomic<double>& known = datumCost[kindOf(problem)];
   const double cost = known.load(std::memory_order_relaxed);
   if (cost > 0.0 && data * cost < twoThreads) return nullptr;

@@ -5,10 +5,21 @@
 // the pool.
 #pragma once
 
+#include <cstddef>
+
 #include "velkor/fit.h"
 #include "worker_pool.h"
 
 namespace velkor::python {
+
+// The most the evaluation of one datum costs (ns): its pressure and
+// derivatives, and a pressure more for each of sigma V and sigma T in the
+// weights, some 130 ns at most here (bench/eos_bench.cpp: a thermal
+// Birch-Murnaghan EoS), with room for a slower machine.
+inline constexpr double kMostDatumCost = 500.0;
+// A fit of fewer data never pays for threads, at any cost of an evaluation.
+inline constexpr std::size_t kFewestDataForThreads =
+    static_cast<std::size_t>(2.0 * WorkerPool::kWorkWorthAThread / kMostDatumCost);
 
 // None for a fit that one thread runs alone: one thread allowed, too few data
 // for threads to pay at the most an evaluation costs, or fewer than the last

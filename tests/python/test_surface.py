@@ -40,7 +40,7 @@ def public(obj):
 
 
 SURFACE = [velkor.read_data, velkor.fit, velkor.Data, velkor.Eos, velkor.Fit, velkor.DataFileError,
-           velkor.plot.figure, velkor.plot.ellipse]
+           velkor.plot.figure, velkor.plot.ellipse, velkor.set_threads]
 
 
 @pytest.mark.parametrize("obj", SURFACE, ids=lambda o: o.__name__)

@@ -253,3 +253,19 @@ def test_a_fit_too_small_for_threads_starts_no_worker(points):
     small = COUNT_WORKERS.replace("eos.pressure(np.linspace(80.0, 112.0, 10 ** 6))", "")
     out, _ = run_python(small % (str(SOURCE), points, ""), {"VELKOR_THREADS": "8"})
     assert out.split() == ["8", "0"]
+
+
+def test_the_documents_say_when_a_call_uses_threads():
+    """The README, the package's and the functions' docstrings give the work
+    from which a call is shared out and the data below which a fit never is,
+    as the module has them."""
+    pay = "about %.1f ms" % (velkor._core.THREADS_PAY_FROM * 1e3)
+    fewest = "fewer than %d" % velkor._core.FEWEST_DATA_FOR_THREADS
+    readme = (SOURCE / "README.md").read_text()
+    texts = {"README": readme, "velkor": velkor.__doc__, "fit": velkor.fit.__doc__,
+             "Eos": velkor.Eos.__doc__}
+    for name, text in texts.items():
+        words = " ".join(text.split())
+        assert pay in words, name
+        if name in ("README", "fit"):
+            assert fewest in words, name

@@ -64,10 +64,10 @@ class Eos:
     not above 0, a pressure it never reaches) the result is NaN.
 
     A large array is spread over the module's worker threads (see
-    `velkor.set_threads`): from some 30 000 elements for pressures, K, K'
-    and strains, 200 for volumes and the quantities at pressures, a few for
-    the integral and the covariances at pressures; smaller ones are computed
-    on the calling thread. The results do not depend on the threads.
+    `velkor.set_threads`): the module times the first elements and shares the
+    rest out when their work exceeds about 0.1 ms (some 3 000 pressures, 200
+    volumes, a few integrals); smaller arrays are computed on the calling
+    thread. The results do not depend on the threads.
 
     Examples
     --------

@@ -280,11 +280,12 @@ def fit(data, eos="BM3", start=None, refine=None, weights=None, tref=None):
     Notes
     -----
     The evaluations of each cycle (the model pressure and its derivatives at
-    every datum) run on the module's worker threads when there are enough of
-    them to pay for waking one: from some 2 000 data with sigma-P or unit
-    weights, 1 000 with sigma V (or T), 700 with both; smaller fits run on
-    the calling thread. `velkor.set_threads` (or VELKOR_THREADS) sets how
-    many threads; the results do not depend on it, to the last bit.
+    every datum) run on the module's worker threads where they pay for it:
+    the module times the first of them and shares the rest out when their
+    work exceeds about 0.1 ms (some 2 000 data of a BM3 fit with sigma-P
+    weights; a fit of fewer than 200 data never uses threads). Smaller fits
+    run on the calling thread. `velkor.set_threads` (or VELKOR_THREADS) sets
+    how many threads; the results do not depend on it, to the last bit.
 
     Examples
     --------
