@@ -16,7 +16,7 @@ for 8 at once, the median over the rounds of the mean (and the worst) of the
 eight processes' medians.
 
 usage: bench/python_pool_run.py [--build BUILD] [--before OTHER_BUILD]
-           [--points 20,500,5000,50000] [--rounds 3] [--only alone,taskset,8]
+           [--points 20,500,5000,50000] [--rounds 5] [--only alone,taskset,8]
 """
 
 import argparse
@@ -51,7 +51,7 @@ def main(argv):
     parser.add_argument("--build", default=os.path.join(root, "build"))
     parser.add_argument("--before")
     parser.add_argument("--points", default="20,500,5000,50000")
-    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--only", default="alone,taskset,8")
     args = parser.parse_args(argv[1:])
     modes = [("one thread", args.build, "1"), ("pool", args.build, "auto")]
@@ -61,6 +61,7 @@ def main(argv):
     print("%-10s %7s" % ("setting", "points") + "".join("%16s" % m[0] for m in modes)
           + "".join("%14s" % (m[0].replace(", pool", "") + "/one") for m in modes[1:]))
     for scenario in args.only.split(","):
+        print("(load average %s)" % " ".join(open("/proc/loadavg").read().split()[:3]))
         for points in (int(x) for x in args.points.split(",")):
             rounds = {m[0]: [] for m in modes}
             worst = {m[0]: [] for m in modes}

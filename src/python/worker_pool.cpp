@@ -199,7 +199,7 @@ double WorkerPool::run(std::size_t count, const SliceTask& slice) {
   // the lesser of theirs, so that a batch held up by an interrupt or by the
   // scheduler does not count unless both were. When the first task tells
   // that the whole job is far below the work of two threads, the rest runs at
-  // once, untimed.
+  // once, untimed (a clock too coarse to see one task tells nothing).
   std::size_t done = 0, batch = 1;
   double cost = kUnknown, first = kUnknown, each = kUnknown;  // ns per task
   while (done < count && std::isnan(cost)) {
@@ -209,7 +209,7 @@ double WorkerPool::run(std::size_t count, const SliceTask& slice) {
     const double ns = nanosecondsSince(begin);
     each = ns / static_cast<double>(end - done);
     done = end;
-    if (done == 1 && each * static_cast<double>(count) < kFarBelow * 2.0 * kWorkWorthAThread) {
+    if (done == 1 && ns > 0.0 && each * static_cast<double>(count) < kFarBelow * 2.0 * kWorkWorthAThread) {
       slice(done, count);
       return each;
     }
