@@ -39,11 +39,14 @@ constexpr double kSliceWork = 5000.0;
 // The ceiling on the threads of the next jobs follows how fast a job ran on
 // its threads (its work, known from the first tasks to some per cent, over
 // its time): kThreadsPerSpeedup threads for each time as fast as the caller
-// alone, and none after a job that ran less than kPays times as fast.
+// alone, and none after a job that ran less than kPays times as fast. The
+// job's speed-up is not all the fit's: the caller then sums what the threads
+// wrote, which is in their caches, not its own; and with other processes
+// busy, threads that pay little for one job take CPU from the others'.
 constexpr double kThreadsPerSpeedup = 2.0;
-constexpr double kPays = 1.2;
-// Jobs held to the caller by a ceiling of one thread before two are tried
-// again; doubled, up to kLongestRetry, each time two did not pay.
+constexpr double kPays = 1.5;
+// Jobs held to the caller by a ceiling of one thread before threads are
+// tried again; doubled, up to kLongestRetry, each time they did not pay.
 constexpr unsigned kRetryAfter = 16;
 constexpr unsigned kLongestRetry = 1024;
 // The workers each woken thread wakes.
@@ -245,12 +248,13 @@ void WorkerPool::share(std::size_t count, std::size_t worth, std::size_t size, d
   const std::size_t allowed = std::min(worth, allowedThreads(crew));
   const std::size_t parts = std::min<std::size_t>(allowed, ceiling_.load(std::memory_order_relaxed));
   if (parts < 2) {
-    // Held back by the ceiling: after retryAfter_ such jobs, two threads are
-    // tried again.
+    // Held back by the ceiling: after retryAfter_ such jobs, the next one
+    // tries every thread it is worth again.
     if (allowed >= 2 &&
         held_.fetch_add(1, std::memory_order_relaxed) + 1 >= retryAfter_.load(std::memory_order_relaxed)) {
       held_.store(0, std::memory_order_relaxed);
-      ceiling_.store(2, std::memory_order_relaxed);
+      ceiling_.store(kMostThreads, std::memory_order_relaxed);
+      retrying_.store(true, std::memory_order_relaxed);
     }
     slice(0, count);
     return;
@@ -262,7 +266,7 @@ void WorkerPool::share(std::size_t count, std::size_t worth, std::size_t size, d
   }
   const Clock::time_point begin = Clock::now();  // threads started above are not this job's cost
   runJob(crew, count, used, size, slice);
-  adjustCeiling(used, work / nanosecondsSince(begin));
+  adjustCeiling(work / nanosecondsSince(begin));
 }
 
 std::size_t WorkerPool::runOn(std::size_t count, std::size_t parts, std::size_t size, const SliceTask& slice) {
@@ -359,18 +363,19 @@ void WorkerPool::liftCeiling() {
   ceiling_.store(kMostThreads, std::memory_order_relaxed);
   held_.store(0, std::memory_order_relaxed);
   retryAfter_.store(kRetryAfter, std::memory_order_relaxed);
+  retrying_.store(false, std::memory_order_relaxed);
 }
 
-void WorkerPool::adjustCeiling(std::size_t used, double speedup) {
+void WorkerPool::adjustCeiling(double speedup) {
   // A job that ran at least kPays times as fast as the caller alone would
   // have lets the next ones use kThreadsPerSpeedup threads for each time as
   // fast, so that the threads follow what they give, up or down; one that
-  // ran less fast lets them use none, and the wait before two are tried
-  // again doubles each time two did not pay.
+  // ran less fast lets them use none, and the wait before threads are tried
+  // again doubles each time they did not pay when tried.
   std::size_t next;
   if (speedup < kPays) {
     next = 1;
-    if (used == 2) {
+    if (retrying_.load(std::memory_order_relaxed)) {
       retryAfter_.store(std::min(kLongestRetry, 2 * retryAfter_.load(std::memory_order_relaxed)),
                         std::memory_order_relaxed);
     }
@@ -378,6 +383,7 @@ void WorkerPool::adjustCeiling(std::size_t used, double speedup) {
     next = std::max<std::size_t>(2, static_cast<std::size_t>(kThreadsPerSpeedup * speedup + 0.5));
     retryAfter_.store(kRetryAfter, std::memory_order_relaxed);
   }
+  retrying_.store(false, std::memory_order_relaxed);
   ceiling_.store(static_cast<unsigned>(std::min<std::size_t>(next, kMostThreads)), std::memory_order_relaxed);
   held_.store(0, std::memory_order_relaxed);
 }

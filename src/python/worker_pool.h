@@ -23,8 +23,8 @@
 // On a machine busy with other work (other processes fitting at once) woken
 // workers come late or are preempted, and threads stop paying: each job's
 // time against its work sets a ceiling on the threads of the next ones (twice
-// the speed-up it had), down to the caller alone, with two tried again now
-// and then, less often while they keep not paying.
+// the speed-up it had), down to the caller alone, with threads tried again
+// now and then, less often while they keep not paying.
 //
 // The results do not depend on the pool: each task writes a place of its own,
 // and the engine sums in the order of the data. Tasks must not throw.
@@ -111,9 +111,9 @@ class WorkerPool {
   // Wakes the workers below `node` in the tree of wake-ups (node 0: the
   // caller), of the first `helpers`, for job `generation`.
   static void wakeFrom(Crew& crew, std::size_t node, std::size_t helpers, std::uint32_t generation);
-  // The ceiling of the next jobs from how fast a job ran on `used` threads;
-  // no ceiling.
-  void adjustCeiling(std::size_t used, double speedup);
+  // The ceiling of the next jobs from how fast a job ran on its threads
+  // against the caller alone; no ceiling.
+  void adjustCeiling(double speedup);
   void liftCeiling();
   void forgetWorkers();  // in the child of a fork
 
@@ -124,6 +124,7 @@ class WorkerPool {
   std::atomic<unsigned> ceiling_{kMostThreads};
   std::atomic<unsigned> held_{0};
   std::atomic<unsigned> retryAfter_{0};
+  std::atomic<bool> retrying_{false};  // the last job shared out was a retry
   std::unique_ptr<Crew> crew_;
 };
 
