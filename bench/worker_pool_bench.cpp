@@ -3,8 +3,9 @@
 // 20 at a time (5 us, as the pool takes them), on `threads` threads
 // (WorkerPool::runOn; the caller's included; 1: on the caller alone, no
 // worker). A job's time less work / threads is what waking the workers and
-// waiting for the last slices cost; the work at which a second thread starts
-// to pay, and at which each further one does, sets kWorkWorthAThread.
+// waiting for the last slices cost; the work at which two threads run a job
+// half again as fast sets kShareFrom, and that at which each further one
+// pays, kWorkWorthAThread.
 //
 // BM_Wake times one job after the workers slept (a pause of 1 ms between
 // jobs, not timed), as a job finds them in a fit's cycles or a call from

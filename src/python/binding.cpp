@@ -530,8 +530,8 @@ PYBIND11_MODULE(_core, m) {
   // The module's threads (worker_pool.h): the setting (0: as many as the
   // calling thread has CPUs) and the number a call may use now.
   m.attr("MOST_THREADS") = velkor::python::WorkerPool::kMostThreads;
-  // The work of a call (s) from which it is shared out: twice the work worth a thread.
-  m.attr("THREADS_PAY_FROM") = 2.0 * velkor::python::WorkerPool::kWorkWorthAThread * 1e-9;
+  // The work of a call (s) from which it is shared out.
+  m.attr("THREADS_PAY_FROM") = velkor::python::WorkerPool::kShareFrom * 1e-9;
   // A fit of fewer data never uses threads.
   m.attr("FEWEST_DATA_FOR_THREADS") = velkor::python::kFewestDataForThreads;
   m.def("set_threads", [](unsigned n) {

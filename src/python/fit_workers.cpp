@@ -27,12 +27,10 @@ std::size_t kindOf(const FitProblem& problem) {
 
 ParallelFor fitParallelFor(const FitProblem& problem, WorkerPool& pool) {
   if (pool.setting() == 1 || problem.data.size() < kFewestDataForThreads) return nullptr;
-  const double data = static_cast<double>(problem.data.size());
-  const double twoThreads = 2.0 * WorkerPool::kWorkWorthAThread;
   std::atomic<double>& known = datumCost[kindOf(problem)];
   const double cost = known.load(std::memory_order_relaxed);
-  if (cost > 0.0 && data * cost < twoThreads) return nullptr;
-  if (pool.threads() <= 1) return nullptr;
+  if (cost > 0.0 && static_cast<double>(problem.data.size()) * cost < WorkerPool::kShareFrom) return nullptr;
+  if (pool.threads() <= 1 || pool.holding()) return nullptr;
   return [&pool, &known](std::size_t count, const std::function<void(std::size_t)>& task) {
     const double found = pool.run(count, [&task](std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end; ++i) task(i);

@@ -19,14 +19,15 @@ namespace velkor::python {
 inline constexpr double kMostDatumCost = 500.0;
 // A fit of fewer data never pays for threads, at any cost of an evaluation.
 inline constexpr std::size_t kFewestDataForThreads =
-    static_cast<std::size_t>(2.0 * WorkerPool::kWorkWorthAThread / kMostDatumCost);
+    static_cast<std::size_t>(WorkerPool::kShareFrom / kMostDatumCost);
 
 // None for a fit that one thread runs alone: one thread allowed, too few data
-// for threads to pay at the most an evaluation costs, or fewer than the last
-// fit of the same kind (family, order, thermal model, sigmas in the weights)
-// showed to be worth threads. Else each cycle runs on pool.run, which times
-// the evaluations, shares them out when they pay for it and tells what one
-// cost, for the next fit of the kind.
+// for threads to pay at the most an evaluation costs, fewer than the last fit
+// of the same kind (family, order, thermal model, sigmas in the weights)
+// showed to be worth threads, or the pool holding its jobs to the caller (a
+// busy machine). Else each cycle runs on pool.run, which times the
+// evaluations, shares them out when they pay for it and tells what one cost,
+// for the next fit of the kind.
 ParallelFor fitParallelFor(const FitProblem& problem, WorkerPool& pool);
 
 }  // namespace velkor::python

@@ -28,8 +28,8 @@ double nanosecondsSince(Clock::time_point begin) {
 
 // A batch of the first tasks that takes this long (ns) tells their cost.
 constexpr double kProbeBatch = 1000.0;
-// A job whose first task says it is below this share of the work of two
-// threads is not timed further: a first task seldom runs several times
+// A job whose first task says it is below this share of kShareFrom is not
+// timed further: a first task seldom runs several times
 // faster than the rest (it meets the data and the code cold).
 constexpr double kFarBelow = 0.25;
 // The work of the slices taken at a time (ns): small enough that the last
@@ -212,7 +212,7 @@ double WorkerPool::run(std::size_t count, const SliceTask& slice) {
     const double ns = nanosecondsSince(begin);
     each = ns / static_cast<double>(end - done);
     done = end;
-    if (done == 1 && ns > 0.0 && each * static_cast<double>(count) < kFarBelow * 2.0 * kWorkWorthAThread) {
+    if (done == 1 && ns > 0.0 && each * static_cast<double>(count) < kFarBelow * kShareFrom) {
       slice(done, count);
       return each;
     }
@@ -229,7 +229,7 @@ double WorkerPool::run(std::size_t count, const SliceTask& slice) {
   const double work = cost * static_cast<double>(left);
   const std::size_t worth = static_cast<std::size_t>(std::min(work / kWorkWorthAThread, double{kMostThreads}));
   const std::size_t size = static_cast<std::size_t>(std::max(1.0, kSliceWork / cost));
-  if (worth < 2) {
+  if (work < kShareFrom || worth < 2) {
     slice(done, count);
   } else {
     share(left, worth, size, work, [&](std::size_t b, std::size_t e) { slice(done + b, done + e); });
@@ -248,14 +248,7 @@ void WorkerPool::share(std::size_t count, std::size_t worth, std::size_t size, d
   const std::size_t allowed = std::min(worth, allowedThreads(crew));
   const std::size_t parts = std::min<std::size_t>(allowed, ceiling_.load(std::memory_order_relaxed));
   if (parts < 2) {
-    // Held back by the ceiling: after retryAfter_ such jobs, the next one
-    // tries every thread it is worth again.
-    if (allowed >= 2 &&
-        held_.fetch_add(1, std::memory_order_relaxed) + 1 >= retryAfter_.load(std::memory_order_relaxed)) {
-      held_.store(0, std::memory_order_relaxed);
-      ceiling_.store(kMostThreads, std::memory_order_relaxed);
-      retrying_.store(true, std::memory_order_relaxed);
-    }
+    if (allowed >= 2) countHeld();  // held back by the ceiling
     slice(0, count);
     return;
   }
@@ -267,6 +260,21 @@ void WorkerPool::share(std::size_t count, std::size_t worth, std::size_t size, d
   const Clock::time_point begin = Clock::now();  // threads started above are not this job's cost
   runJob(crew, count, used, size, slice);
   adjustCeiling(work / nanosecondsSince(begin));
+}
+
+bool WorkerPool::holding() {
+  if (ceiling_.load(std::memory_order_relaxed) >= 2) return false;
+  countHeld();
+  return true;
+}
+
+void WorkerPool::countHeld() {
+  // After retryAfter_ jobs held, the next one tries every thread it is worth.
+  if (held_.fetch_add(1, std::memory_order_relaxed) + 1 >= retryAfter_.load(std::memory_order_relaxed)) {
+    held_.store(0, std::memory_order_relaxed);
+    ceiling_.store(kMostThreads, std::memory_order_relaxed);
+    retrying_.store(true, std::memory_order_relaxed);
+  }
 }
 
 std::size_t WorkerPool::runOn(std::size_t count, std::size_t parts, std::size_t size, const SliceTask& slice) {

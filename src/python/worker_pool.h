@@ -10,9 +10,9 @@
 // none and every job runs on the caller.
 //
 // A job's first tasks run on the caller and are timed. What the rest would
-// take tells how many threads it is worth: one per kWorkWorthAThread of work
-// (a few times the cost of waking a thread, measured), so that a job of less
-// than twice that stays on the caller. Workers are started when a job first
+// take tells whether it is worth threads (from kShareFrom of work, where two
+// threads run it half again as fast, measured) and how many: one per
+// kWorkWorthAThread of work. Workers are started when a job first
 // needs them and sleep on a condition variable of their own between jobs;
 // they never spin. The caller wakes two, each of them two more, and so on, so
 // that no thread pays for many wake-ups. The caller's thread works too, and
@@ -81,11 +81,19 @@ class WorkerPool {
   unsigned workers();
 
   static constexpr unsigned kMostThreads = 1024;
-  // The work (ns) that pays for waking a thread: a job of w ns of work is
-  // shared by w / kWorkWorthAThread threads, so that a job of less than twice
-  // this stays on the caller. A second thread pays from some 60 us of work in
-  // all (bench/worker_pool_bench.cpp, BM_Wake); each thread gets at least this.
+  // The work (ns) from which a job is shared out, and the work each thread
+  // gets at least: a job of w ns from kShareFrom on runs on w /
+  // kWorkWorthAThread threads. Waking the workers and waiting for the last
+  // slices cost a job some 25 us here (bench/worker_pool_bench.cpp, BM_Wake):
+  // two threads run 100 us of work 1.1 times as fast as one, 200 us 1.7
+  // times; four run 200 us twice as fast, 400 us 2.6 times.
+  static constexpr double kShareFrom = 200000.0;
   static constexpr double kWorkWorthAThread = 50000.0;
+
+  // Whether jobs are held to the caller now, by a ceiling of one thread; a
+  // call that then runs its tasks without the pool counts as a job held
+  // (towards the next try of threads).
+  bool holding();
 
   // The pool of the module.
   static WorkerPool& shared();
@@ -115,6 +123,7 @@ class WorkerPool {
   // against the caller alone; no ceiling.
   void adjustCeiling(double speedup);
   void liftCeiling();
+  void countHeld();
   void forgetWorkers();  // in the child of a fork
 
   std::atomic<unsigned> setting_{0};

@@ -56,9 +56,9 @@ std::vector<int> runsOf(WorkerPool& pool, std::size_t count, double ns = 0.0, do
   return out;
 }
 
-// Jobs whose work (count times ns) is far from the bounds: below twice the
-// work worth a thread (kWorkWorthAThread, 50 us) on the caller alone, far
-// above it on as many threads as allowed.
+// Jobs whose work (count times ns) is far from the bounds: below the work
+// from which a job is shared out (kShareFrom, 0.2 ms) on the caller alone,
+// far above it on as many threads as allowed (one per 50 us of work).
 struct JobCase {
   std::size_t count;
   double ns;  // each task
@@ -69,6 +69,7 @@ struct JobCase {
 constexpr JobCase kJobCases[] = {
     {0, 0, 4, 0},         {1, 100000, 4, 0},    // nothing, or one task: the caller
     {30, 1000, 8, 0},     {1000, 0, 8, 0},      // 30 us, and some 20 us: the caller
+    {100, 1000, 8, 0},                          // 0.1 ms: the caller
     {1000, 1000, 4, 3},   {2000, 1000, 8, 7},   // 1 and 2 ms: as many as the setting allows
     {40, 100000, 16, 15},                       // 4 ms in tasks of 0.1 ms
     {200000, 50, 6, 5},                         // 10 ms in tasks of 50 ns
