@@ -252,14 +252,17 @@ void WorkerPool::share(std::size_t count, std::size_t worth, std::size_t size, d
     slice(0, count);
     return;
   }
+  const std::size_t made = crew.made;
   const std::size_t used = startWorkers(crew, parts);
   if (used < 2) {
     slice(0, count);
     return;
   }
-  const Clock::time_point begin = Clock::now();  // threads started above are not this job's cost
+  const Clock::time_point begin = Clock::now();
   runJob(crew, count, used, size, slice);
-  adjustCeiling(work / nanosecondsSince(begin));
+  // A job that met new threads (their stacks and caches cold) tells nothing
+  // of the next ones.
+  if (crew.made == made) adjustCeiling(work / nanosecondsSince(begin));
 }
 
 bool WorkerPool::holding() {
@@ -372,24 +375,28 @@ void WorkerPool::liftCeiling() {
   held_.store(0, std::memory_order_relaxed);
   retryAfter_.store(kRetryAfter, std::memory_order_relaxed);
   retrying_.store(false, std::memory_order_relaxed);
+  slow_.store(false, std::memory_order_relaxed);
 }
 
 void WorkerPool::adjustCeiling(double speedup) {
   // A job that ran at least kPays times as fast as the caller alone would
   // have lets the next ones use kThreadsPerSpeedup threads for each time as
-  // fast, so that the threads follow what they give, up or down; one that
-  // ran less fast lets them use none, and the wait before threads are tried
-  // again doubles each time they did not pay when tried.
+  // fast, so that the threads follow what they give, up or down. Two jobs
+  // in a row that ran less fast (or one that tried threads again) let them
+  // use none, and the wait before threads are tried again doubles each time
+  // they did not pay when tried.
   std::size_t next;
   if (speedup < kPays) {
-    next = 1;
-    if (retrying_.load(std::memory_order_relaxed)) {
+    const bool retried = retrying_.load(std::memory_order_relaxed);
+    if (retried) {
       retryAfter_.store(std::min(kLongestRetry, 2 * retryAfter_.load(std::memory_order_relaxed)),
                         std::memory_order_relaxed);
     }
+    next = retried || slow_.exchange(true, std::memory_order_relaxed) ? 1 : ceiling_.load(std::memory_order_relaxed);
   } else {
     next = std::max<std::size_t>(2, static_cast<std::size_t>(kThreadsPerSpeedup * speedup + 0.5));
     retryAfter_.store(kRetryAfter, std::memory_order_relaxed);
+    slow_.store(false, std::memory_order_relaxed);
   }
   retrying_.store(false, std::memory_order_relaxed);
   ceiling_.store(static_cast<unsigned>(std::min<std::size_t>(next, kMostThreads)), std::memory_order_relaxed);

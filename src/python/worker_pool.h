@@ -10,8 +10,8 @@
 // none and every job runs on the caller.
 //
 // A job's first tasks run on the caller and are timed. What the rest would
-// take tells whether it is worth threads (from kShareFrom of work, where two
-// threads run it half again as fast, measured) and how many: one per
+// take tells whether it is worth threads (from kShareFrom of work, where
+// they run it half again as fast, measured) and how many: one per
 // kWorkWorthAThread of work. Workers are started when a job first
 // needs them and sleep on a condition variable of their own between jobs;
 // they never spin. The caller wakes two, each of them two more, and so on, so
@@ -86,8 +86,9 @@ class WorkerPool {
   // kWorkWorthAThread threads. Waking the workers and waiting for the last
   // slices cost a job some 25 us here (bench/worker_pool_bench.cpp, BM_Wake):
   // two threads run 100 us of work 1.1 times as fast as one, 200 us 1.7
-  // times; four run 200 us twice as fast, 400 us 2.6 times.
-  static constexpr double kShareFrom = 200000.0;
+  // times; four run 100 us 1.3 times, 200 us twice as fast; so three run
+  // 150 us about 1.5 times as fast.
+  static constexpr double kShareFrom = 150000.0;
   static constexpr double kWorkWorthAThread = 50000.0;
 
   // Whether jobs are held to the caller now, by a ceiling of one thread; a
@@ -134,6 +135,7 @@ class WorkerPool {
   std::atomic<unsigned> held_{0};
   std::atomic<unsigned> retryAfter_{0};
   std::atomic<bool> retrying_{false};  // the last job shared out was a retry
+  std::atomic<bool> slow_{false};      // and the one before it did not pay
   std::unique_ptr<Crew> crew_;
 };
 

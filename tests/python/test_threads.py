@@ -259,7 +259,7 @@ def test_the_documents_say_when_a_call_uses_threads():
     """The README, the package's and the functions' docstrings give the work
     from which a call is shared out and the data below which a fit never is,
     as the module has them."""
-    pay = "about %.1f ms" % (velkor._core.THREADS_PAY_FROM * 1e3)
+    pay = "about %g ms" % (velkor._core.THREADS_PAY_FROM * 1e3)
     fewest = "fewer than %d" % velkor._core.FEWEST_DATA_FOR_THREADS
     readme = (SOURCE / "README.md").read_text()
     texts = {"README": readme, "velkor": velkor.__doc__, "fit": velkor.fit.__doc__,

@@ -57,7 +57,7 @@ std::vector<int> runsOf(WorkerPool& pool, std::size_t count, double ns = 0.0, do
 }
 
 // Jobs whose work (count times ns) is far from the bounds: below the work
-// from which a job is shared out (kShareFrom, 0.2 ms) on the caller alone,
+// from which a job is shared out (kShareFrom, 0.15 ms) on the caller alone,
 // far above it on as many threads as allowed (one per 50 us of work).
 struct JobCase {
   std::size_t count;
@@ -69,7 +69,7 @@ struct JobCase {
 constexpr JobCase kJobCases[] = {
     {0, 0, 4, 0},         {1, 100000, 4, 0},    // nothing, or one task: the caller
     {30, 1000, 8, 0},     {1000, 0, 8, 0},      // 30 us, and some 20 us: the caller
-    {100, 1000, 8, 0},                          // 0.1 ms: the caller
+    {60, 1000, 8, 0},                           // 60 us: the caller
     {1000, 1000, 4, 3},   {2000, 1000, 8, 7},   // 1 and 2 ms: as many as the setting allows
     {40, 100000, 16, 15},                       // 4 ms in tasks of 0.1 ms
     {200000, 50, 6, 5},                         // 10 ms in tasks of 50 ns
@@ -225,14 +225,16 @@ TEST(WorkerPool, jobsThatThreadsDidNotSpeedUpKeepTheNextOnTheCaller) {
     ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
     const std::thread::id self = std::this_thread::get_id();
     std::vector<double> out(2000);
-    for (int job = 1; job <= 17; ++job) {
+    for (int job = 1; job <= 19; ++job) {
       std::atomic<int> elsewhere{0};
       pool.run(out.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) out[i] = chain(static_cast<double>(i), 400);
         if (std::this_thread::get_id() != self) elsewhere.fetch_add(1);
       });
-      // The first job finds what threads give; the next sixteen stay on the caller.
-      if (job > 1) {
+      // The first three jobs find what threads give (the first, which starts
+      // them, does not count; two in a row that they did not speed up do);
+      // the next sixteen stay on the caller.
+      if (job > 3) {
         EXPECT_EQ(elsewhere.load(), 0) << "job " << job;
       }
     }

@@ -32,8 +32,8 @@ as the CPUs the calling thread may run on (its affinity mask: one under
 ``set_threads(n)`` sets the number (1: no worker thread at all; None: the
 default again), and so does the environment variable VELKOR_THREADS, read at
 import (a whole number from 1 to 1024, or "auto"; any other value is ignored
-with a RuntimeWarning). A call whose work is below about 0.2 ms (a BM3 fit of
-fewer than some 4 000 points, fewer than some 7 000 pressures) runs on the
+with a RuntimeWarning). A call whose work is below about 0.15 ms (a BM3 fit
+of fewer than some 3 000 points, fewer than some 5 000 pressures) runs on the
 calling thread whatever the setting, and threads that stop paying on a busy
 machine are not woken again for a while.
 

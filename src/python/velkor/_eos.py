@@ -65,8 +65,8 @@ class Eos:
 
     A large array is spread over the module's worker threads (see
     `velkor.set_threads`): the module times the first elements and shares the
-    rest out when their work exceeds about 0.2 ms (some 7 000 pressures, 300
-    volumes, a few integrals); smaller arrays are computed on the calling
+    rest out when their work exceeds about 0.15 ms (some 5 000 pressures,
+    250 volumes, a few integrals); smaller arrays are computed on the calling
     thread. The results do not depend on the threads.
 
     Examples
