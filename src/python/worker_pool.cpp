@@ -201,8 +201,8 @@ double WorkerPool::run(std::size_t count, const SliceTask& slice) {
   // two batches have each taken at least kProbeBatch: the cost of a task is
   // the lesser of theirs, so that a batch held up by an interrupt or by the
   // scheduler does not count unless both were. When the first task tells
-  // that the whole job is far below the work of two threads, the rest runs at
-  // once, untimed (a clock too coarse to see one task tells nothing).
+  // that the whole job is far below kShareFrom, the rest runs at once,
+  // untimed (a clock too coarse to see one task tells nothing).
   std::size_t done = 0, batch = 1;
   double cost = kUnknown, first = kUnknown, each = kUnknown;  // ns per task
   while (done < count && std::isnan(cost)) {
