@@ -12,8 +12,13 @@
 #include <thread>
 
 #if defined(__linux__)
+#include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
 #endif
 
 namespace velkor::python {
@@ -39,16 +44,21 @@ constexpr double kSliceWork = 5000.0;
 // The ceiling on the threads of the next jobs follows how fast a job ran on
 // its threads (its work, known from the first tasks to some per cent, over
 // its time): kThreadsPerSpeedup threads for each time as fast as the caller
-// alone, and none after a job that ran less than kPays times as fast. The
+// alone, and none while the jobs ran less than kPays times as fast (the
 // job's speed-up is not all the fit's: the caller then sums what the threads
-// wrote, which is in their caches, not its own; and with other processes
-// busy, threads that pay little for one job take CPU from the others'.
+// wrote, which is in their caches, not its own).
 constexpr double kThreadsPerSpeedup = 2.0;
-constexpr double kPays = 1.5;
+constexpr double kPays = 1.2;
+// The weight of a job's speed-up in the smoothed one.
+constexpr double kSmoothing = 0.3;
 // Jobs held to the caller by a ceiling of one thread before threads are
 // tried again; doubled, up to kLongestRetry, each time they did not pay.
 constexpr unsigned kRetryAfter = 16;
 constexpr unsigned kLongestRetry = 1024;
+// How long the count of runnable tasks is taken as it was read (ns): the
+// count tells the CPUs that other work leaves idle, and no more threads than
+// those are woken in the automatic setting.
+constexpr long long kRunnableFresh = 1000000;
 // The workers each woken thread wakes.
 constexpr std::size_t kWakeFanOut = 2;
 
@@ -95,6 +105,27 @@ bool later(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(
 }  // namespace
 
 unsigned usableCpus() { return cpusIn(callerMask()); }
+
+unsigned runnableTasks() {
+#if defined(__linux__)
+  // /proc/loadavg reads "0.52 0.58 0.59 3/467 12345": the runnable tasks
+  // before the slash.
+  const int fd = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[128];
+  const ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (n <= 0) return 0;
+  text[n] = '\0';
+  const char* slash = std::strchr(text, '/');
+  if (slash == nullptr) return 0;
+  const char* digits = slash;
+  while (digits > text && digits[-1] >= '0' && digits[-1] <= '9') --digits;
+  return static_cast<unsigned>(std::strtoul(digits, nullptr, 10));
+#else
+  return 0;
+#endif
+}
 
 // A worker: its thread and what it is asked. The object outlives its thread
 // (a stopped worker can be started again) and lives as long as the pool, so
@@ -245,7 +276,8 @@ void WorkerPool::share(std::size_t count, std::size_t worth, std::size_t size, d
     slice(0, count);
     return;
   }
-  const std::size_t allowed = std::min(worth, allowedThreads(crew));
+  const std::size_t threads = allowedThreads(crew);
+  const std::size_t allowed = std::min({worth, threads, idleThreads(threads)});
   const std::size_t parts = std::min<std::size_t>(allowed, ceiling_.load(std::memory_order_relaxed));
   if (parts < 2) {
     if (allowed >= 2) countHeld();  // held back by the ceiling
@@ -263,6 +295,18 @@ void WorkerPool::share(std::size_t count, std::size_t worth, std::size_t size, d
   // A job that met new threads (their stacks and caches cold) tells nothing
   // of the next ones.
   if (crew.made == made) adjustCeiling(work / nanosecondsSince(begin));
+}
+
+std::size_t WorkerPool::idleThreads(std::size_t cpus) {
+  if (setting() > 0) return kMostThreads;
+  const auto now = Clock::now().time_since_epoch().count();
+  if (now - runnableAt_ > kRunnableFresh) {
+    runnable_ = runnableTasks();
+    runnableAt_ = now;
+  }
+  // The caller is among the runnable tasks, and runs the job in any case.
+  if (runnable_ == 0) return kMostThreads;
+  return runnable_ >= cpus ? 1 : cpus - runnable_ + 1;
 }
 
 bool WorkerPool::holding() {
@@ -375,28 +419,30 @@ void WorkerPool::liftCeiling() {
   held_.store(0, std::memory_order_relaxed);
   retryAfter_.store(kRetryAfter, std::memory_order_relaxed);
   retrying_.store(false, std::memory_order_relaxed);
-  slow_.store(false, std::memory_order_relaxed);
+  speedup_.store(std::numeric_limits<double>::quiet_NaN(), std::memory_order_relaxed);
 }
 
 void WorkerPool::adjustCeiling(double speedup) {
-  // A job that ran at least kPays times as fast as the caller alone would
-  // have lets the next ones use kThreadsPerSpeedup threads for each time as
-  // fast, so that the threads follow what they give, up or down. Two jobs
-  // in a row that ran less fast (or one that tried threads again) let them
-  // use none, and the wait before threads are tried again doubles each time
-  // they did not pay when tried.
+  // The speed-up of the last jobs, smoothed (one job's varies by a third
+  // from one to the next); a job that tries threads again starts afresh. At
+  // least kPays, it lets the next jobs use kThreadsPerSpeedup threads for
+  // each time as fast, so that the threads follow what they give, up or
+  // down; below, none, and the wait before threads are tried again doubles
+  // each time they did not pay when tried.
+  const bool retried = retrying_.load(std::memory_order_relaxed);
+  const double last = speedup_.load(std::memory_order_relaxed);
+  const double smooth = retried || std::isnan(last) ? speedup : last + kSmoothing * (speedup - last);
+  speedup_.store(smooth, std::memory_order_relaxed);
   std::size_t next;
-  if (speedup < kPays) {
-    const bool retried = retrying_.load(std::memory_order_relaxed);
+  if (smooth < kPays) {
+    next = 1;
     if (retried) {
       retryAfter_.store(std::min(kLongestRetry, 2 * retryAfter_.load(std::memory_order_relaxed)),
                         std::memory_order_relaxed);
     }
-    next = retried || slow_.exchange(true, std::memory_order_relaxed) ? 1 : ceiling_.load(std::memory_order_relaxed);
   } else {
-    next = std::max<std::size_t>(2, static_cast<std::size_t>(kThreadsPerSpeedup * speedup + 0.5));
+    next = std::max<std::size_t>(2, static_cast<std::size_t>(kThreadsPerSpeedup * smooth + 0.5));
     retryAfter_.store(kRetryAfter, std::memory_order_relaxed);
-    slow_.store(false, std::memory_order_relaxed);
   }
   retrying_.store(false, std::memory_order_relaxed);
   ceiling_.store(static_cast<unsigned>(std::min<std::size_t>(next, kMostThreads)), std::memory_order_relaxed);

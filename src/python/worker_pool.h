@@ -21,10 +21,12 @@
 // started, only for the last slices that others are still running.
 //
 // On a machine busy with other work (other processes fitting at once) woken
-// workers come late or are preempted, and threads stop paying: each job's
-// time against its work sets a ceiling on the threads of the next ones (twice
-// the speed-up it had), down to the caller alone, with threads tried again
-// now and then, less often while they keep not paying.
+// workers come late or are preempted, and threads stop paying. In the
+// automatic setting a job wakes no more workers than there are CPUs that the
+// kernel's count of runnable tasks leaves idle; and each job's time against
+// its work sets a ceiling on the threads of the next ones (twice the
+// speed-up it had), down to the caller alone, with threads tried again now
+// and then, less often while they keep not paying.
 //
 // The results do not depend on the pool: each task writes a place of its own,
 // and the engine sums in the order of the data. Tasks must not throw.
@@ -45,6 +47,9 @@ using SliceTask = std::function<void(std::size_t begin, std::size_t end)>;
 // The number of CPUs the calling thread may run on (its affinity mask on
 // Linux, else the hardware's threads); at least 1.
 unsigned usableCpus();
+// The tasks the kernel has runnable now, on every CPU, the calling thread
+// among them (/proc/loadavg on Linux); 0 where unknown.
+unsigned runnableTasks();
 
 class WorkerPool {
  public:
@@ -111,6 +116,10 @@ class WorkerPool {
   // With the crew's `busy` held: the CPUs of the caller given to the workers
   // when they changed (and the ceiling lifted), and the threads allowed.
   std::size_t allowedThreads(Crew& crew);
+  // With `busy` held, in the automatic setting: the threads that the `cpus`
+  // the caller may use can run beside the other work now (the caller's
+  // included); else no bound.
+  std::size_t idleThreads(std::size_t cpus);
   // With `busy` held: runs the job on `parts` threads.
   static void runJob(Crew& crew, std::size_t count, std::size_t parts, std::size_t size, const SliceTask& slice);
   static std::size_t startWorkers(Crew& crew, std::size_t parts);
@@ -135,7 +144,10 @@ class WorkerPool {
   std::atomic<unsigned> held_{0};
   std::atomic<unsigned> retryAfter_{0};
   std::atomic<bool> retrying_{false};  // the last job shared out was a retry
-  std::atomic<bool> slow_{false};      // and the one before it did not pay
+  std::atomic<double> speedup_{0.0};   // of the last jobs, smoothed (NaN: none yet)
+  // Under the crew's `busy`: runnableTasks() as last read, and when (ns).
+  unsigned runnable_ = 0;
+  long long runnableAt_ = 0;
   std::unique_ptr<Crew> crew_;
 };
 

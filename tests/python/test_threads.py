@@ -238,10 +238,13 @@ def test_a_process_under_taskset_uses_one_thread():
 def test_the_affinity_mask_set_in_the_process_bounds_the_threads():
     every, two = sorted(os.sched_getaffinity(0)), sorted(os.sched_getaffinity(0))[:2]
     narrow = "os.sched_setaffinity(0, %r)" % (set(two),)
-    assert workers_started(50_000, first=narrow) == (2, 1)
-    # Moved back to every CPU after a fit on two: the next calls use them all.
+    threads, started = workers_started(50_000, first=narrow)
+    assert threads == 2 and started <= 1
+    # Moved back to every CPU after a fit on two: the next calls may use them
+    # all (as far as other work leaves them idle).
     moved = narrow + "\nvelkor.fit(data, 'BM3')\nos.sched_setaffinity(0, %r)" % (set(every),)
-    assert workers_started(50_000, first=moved) == (CPUS, CPUS - 1)
+    threads, started = workers_started(50_000, first=moved)
+    assert threads == CPUS and started <= CPUS - 1
 
 
 @pytest.mark.parametrize("points", [150, 500])

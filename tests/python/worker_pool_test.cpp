@@ -90,6 +90,10 @@ TEST(WorkerPool, runsEveryTaskOnceOnTheThreadsItsWorkIsWorth) {
   }
 }
 
+#if defined(__linux__)
+TEST(WorkerPool, theKernelCountsThisThreadRunnable) { EXPECT_GE(runnableTasks(), 1u); }
+#endif
+
 TEST(WorkerPool, tellsWhatATaskCost) {
   WorkerPool pool;
   pool.setThreads(4);
@@ -175,10 +179,16 @@ std::vector<std::string> otherThreadsCpus() {
 TEST(WorkerPool, theCallersAffinityMaskBoundsTheThreadsAndHoldsTheWorkers) {
   const std::vector<int> cpus = allowedCpus();
   if (cpus.size() < 2) GTEST_SKIP() << "needs two CPUs";
-  WorkerPool pool;  // automatic: as many threads as the caller has CPUs
+  WorkerPool pool;
   std::thread caller([&] {
-    runsOf(pool, 8000, 1000.0);  // workers started on every CPU
+    // A worker for every CPU (a setting of as many threads: the automatic
+    // one also counts the CPUs that other work leaves idle), then the
+    // automatic setting: as many threads as the caller has CPUs.
+    pool.setThreads(static_cast<unsigned>(cpus.size()));
+    runsOf(pool, 8000, 1000.0);
     EXPECT_EQ(pool.workers(), cpus.size() - 1);
+    pool.setThreads(0);
+    EXPECT_EQ(pool.threads(), cpus.size());
 
     cpu_set_t one;
     CPU_ZERO(&one);
@@ -186,7 +196,13 @@ TEST(WorkerPool, theCallersAffinityMaskBoundsTheThreadsAndHoldsTheWorkers) {
     ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
     EXPECT_EQ(usableCpus(), 1u);
     EXPECT_EQ(pool.threads(), 1u);
-    EXPECT_EQ(runsOf(pool, 2000, 1000.0), std::vector<int>(2000, 1));
+    const std::thread::id self = std::this_thread::get_id();
+    std::atomic<int> elsewhere{0};
+    pool.run(2000, [&](std::size_t, std::size_t) {
+      busy(1000.0);
+      if (std::this_thread::get_id() != self) elsewhere.fetch_add(1);
+    });
+    EXPECT_EQ(elsewhere.load(), 0) << "one CPU: every task on the caller";
 
     cpu_set_t two = one;
     CPU_SET(cpus[1], &two);
@@ -225,16 +241,15 @@ TEST(WorkerPool, jobsThatThreadsDidNotSpeedUpKeepTheNextOnTheCaller) {
     ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
     const std::thread::id self = std::this_thread::get_id();
     std::vector<double> out(2000);
-    for (int job = 1; job <= 19; ++job) {
+    for (int job = 1; job <= 18; ++job) {
       std::atomic<int> elsewhere{0};
       pool.run(out.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) out[i] = chain(static_cast<double>(i), 400);
         if (std::this_thread::get_id() != self) elsewhere.fetch_add(1);
       });
-      // The first three jobs find what threads give (the first, which starts
-      // them, does not count; two in a row that they did not speed up do);
-      // the next sixteen stay on the caller.
-      if (job > 3) {
+      // The first two jobs find what threads give (the first, which starts
+      // them, does not count); the next sixteen stay on the caller.
+      if (job > 2) {
         EXPECT_EQ(elsewhere.load(), 0) << "job " << job;
       }
     }

@@ -34,8 +34,9 @@ default again), and so does the environment variable VELKOR_THREADS, read at
 import (a whole number from 1 to 1024, or "auto"; any other value is ignored
 with a RuntimeWarning). A call whose work is below about 0.15 ms (a BM3 fit
 of fewer than some 3 000 points, fewer than some 5 000 pressures) runs on the
-calling thread whatever the setting, and threads that stop paying on a busy
-machine are not woken again for a while.
+calling thread whatever the setting. On a busy machine the default wakes no
+more threads than there are idle CPUs, and threads that stop paying are not
+woken again for a while.
 
 Example
 -------

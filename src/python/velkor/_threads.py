@@ -43,8 +43,9 @@ def set_threads(n=None):
         The threads, the calling thread's own included: 1 runs every call on
         the calling thread and stops the worker threads (none is started
         again until the setting changes); n > 1 uses up to n (even beyond the
-        CPUs the process may use). None (the default) returns to the
-        automatic choice: as many as the calling thread has CPUs. The
+        CPUs the process may use), one for each 0.05 ms of a call's work.
+        None (the default) returns to the automatic choice: as many as the
+        calling thread has CPUs, less those that other work keeps busy. The
         environment variable VELKOR_THREADS gives the setting at import.
 
     Returns
