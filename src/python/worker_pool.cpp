@@ -34,8 +34,8 @@ double nanosecondsSince(Clock::time_point begin) {
 // A batch of the first tasks that takes this long (ns) tells their cost.
 constexpr double kProbeBatch = 1000.0;
 // A job whose first task says it is below this share of kShareFrom is not
-// timed further: a first task seldom runs several times
-// faster than the rest (it meets the data and the code cold).
+// timed further: a first task seldom runs several times faster than the rest
+// (it meets the data and the code cold).
 constexpr double kFarBelow = 0.25;
 // The work of the slices taken at a time (ns): small enough that the last
 // ones, which the caller waits for, end soon; large enough that taking one (a
@@ -299,7 +299,8 @@ void WorkerPool::share(std::size_t count, std::size_t worth, std::size_t size, d
 
 std::size_t WorkerPool::idleThreads(std::size_t cpus) {
   if (setting() > 0) return kMostThreads;
-  const auto now = Clock::now().time_since_epoch().count();
+  const long long now =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
   if (now - runnableAt_ > kRunnableFresh) {
     runnable_ = runnableTasks();
     runnableAt_ = now;

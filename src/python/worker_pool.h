@@ -25,8 +25,8 @@
 // automatic setting a job wakes no more workers than there are CPUs that the
 // kernel's count of runnable tasks leaves idle; and each job's time against
 // its work sets a ceiling on the threads of the next ones (twice the
-// speed-up it had), down to the caller alone, with threads tried again now
-// and then, less often while they keep not paying.
+// smoothed speed-up of the last jobs), down to the caller alone, with threads
+// tried again now and then, less often while they keep not paying.
 //
 // The results do not depend on the pool: each task writes a place of its own,
 // and the engine sums in the order of the data. Tasks must not throw.
