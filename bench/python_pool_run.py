@@ -13,7 +13,8 @@ BUILD/python, and with --before OTHER_BUILD that of the module of another
 build on its pool (a module without set_threads has no other choice). Each
 figure is the median over --rounds rounds, the modes in turn within a round;
 for 8 at once, the median over the rounds of the mean (and the worst) of the
-eight processes' medians.
+eight processes' medians. The ratios are the medians of each round's ratio
+to that round's one-thread time.
 
 usage: bench/python_pool_run.py [--build BUILD] [--before OTHER_BUILD]
            [--points 20,500,5000,50000] [--rounds 5] [--only alone,taskset,8]
@@ -81,8 +82,11 @@ def main(argv):
                 if scenario == "8":
                     cell += " (%.0f)" % statistics.median(worst[name])
                 cells += "%16s" % cell
-            one = statistics.median(rounds["one thread"])
-            ratios = "".join("%14.2f" % (statistics.median(rounds[m[0]]) / one) for m in modes[1:])
+            # Each round's ratio to the one-thread time of the same round (the
+            # modes ran one after another), then their median: a load that
+            # drifts from round to round cancels out.
+            ratios = "".join("%14.2f" % statistics.median(
+                [t / o for t, o in zip(rounds[m[0]], rounds["one thread"])]) for m in modes[1:])
             label = "8 at once" if scenario == "8" else scenario
             print("%-10s %7d%s%s" % (label, points, cells, ratios), flush=True)
     print("load average at end: %s" % open("/proc/loadavg").read().strip())
