@@ -30,7 +30,8 @@ ParallelFor fitParallelFor(const FitProblem& problem, WorkerPool& pool) {
   std::atomic<double>& known = datumCost[kindOf(problem)];
   const double cost = known.load(std::memory_order_relaxed);
   if (cost > 0.0 && static_cast<double>(problem.data.size()) * cost < WorkerPool::kShareFrom) return nullptr;
-  if (pool.threads() <= 1 || pool.holding()) return nullptr;
+  const unsigned threads = pool.threads();
+  if (threads <= 1 || pool.holding(threads)) return nullptr;
   return [&pool, &known](std::size_t count, const std::function<void(std::size_t)>& task) {
     const double found = pool.run(count, [&task](std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end; ++i) task(i);

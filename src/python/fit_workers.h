@@ -25,7 +25,7 @@ inline constexpr std::size_t kFewestDataForThreads =
 // for threads to pay at the most an evaluation costs, fewer than the last fit
 // of the same kind (family, order, thermal model, sigmas in the weights)
 // showed to be worth threads, or the pool holding its jobs to the caller (a
-// busy machine). Else each cycle runs on pool.run, which times the
+// busy machine: threads that did not pay, or no CPU idle). Else each cycle runs on pool.run, which times the
 // evaluations, shares them out when they pay for it and tells what one cost,
 // for the next fit of the kind.
 ParallelFor fitParallelFor(const FitProblem& problem, WorkerPool& pool);

@@ -301,19 +301,23 @@ std::size_t WorkerPool::idleThreads(std::size_t cpus) {
   if (setting() > 0) return kMostThreads;
   const long long now =
       std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-  if (now - runnableAt_ > kRunnableFresh) {
-    runnable_ = runnableTasks();
-    runnableAt_ = now;
+  unsigned runnable = runnable_.load(std::memory_order_relaxed);
+  if (now - runnableAt_.load(std::memory_order_relaxed) > kRunnableFresh) {
+    runnable = runnableTasks();
+    runnable_.store(runnable, std::memory_order_relaxed);
+    runnableAt_.store(now, std::memory_order_relaxed);
   }
   // The caller is among the runnable tasks, and runs the job in any case.
-  if (runnable_ == 0) return kMostThreads;
-  return runnable_ >= cpus ? 1 : cpus - runnable_ + 1;
+  if (runnable == 0) return kMostThreads;
+  return runnable >= cpus ? 1 : cpus - runnable + 1;
 }
 
-bool WorkerPool::holding() {
-  if (ceiling_.load(std::memory_order_relaxed) >= 2) return false;
-  countHeld();
-  return true;
+bool WorkerPool::holding(unsigned threads) {
+  if (ceiling_.load(std::memory_order_relaxed) < 2) {
+    countHeld();
+    return true;
+  }
+  return idleThreads(threads) < 2;
 }
 
 void WorkerPool::countHeld() {

@@ -96,10 +96,11 @@ class WorkerPool {
   static constexpr double kShareFrom = 150000.0;
   static constexpr double kWorkWorthAThread = 50000.0;
 
-  // Whether jobs are held to the caller now, by a ceiling of one thread; a
-  // call that then runs its tasks without the pool counts as a job held
-  // (towards the next try of threads).
-  bool holding();
+  // Whether jobs are held to the caller now, of a call that may use
+  // `threads`: by a ceiling of one thread (a call that then runs its tasks
+  // without the pool counts as a job held, towards the next try of threads),
+  // or in the automatic setting by no CPU left idle by other work.
+  bool holding(unsigned threads);
 
   // The pool of the module.
   static WorkerPool& shared();
@@ -116,9 +117,9 @@ class WorkerPool {
   // With the crew's `busy` held: the CPUs of the caller given to the workers
   // when they changed (and the ceiling lifted), and the threads allowed.
   std::size_t allowedThreads(Crew& crew);
-  // With `busy` held, in the automatic setting: the threads that the `cpus`
-  // the caller may use can run beside the other work now (the caller's
-  // included); else no bound.
+  // In the automatic setting: the threads that the `cpus` the caller may
+  // use can run beside the other work now (the caller's included); else no
+  // bound.
   std::size_t idleThreads(std::size_t cpus);
   // With `busy` held: runs the job on `parts` threads.
   static void runJob(Crew& crew, std::size_t count, std::size_t parts, std::size_t size, const SliceTask& slice);
@@ -145,9 +146,10 @@ class WorkerPool {
   std::atomic<unsigned> retryAfter_{0};
   std::atomic<bool> retrying_{false};  // the last job shared out was a retry
   std::atomic<double> speedup_{0.0};   // of the last jobs, smoothed (NaN: none yet)
-  // Under the crew's `busy`: runnableTasks() as last read, and when (ns).
-  unsigned runnable_ = 0;
-  long long runnableAt_ = 0;
+  // runnableTasks() as last read, and when (ns); read again by whichever
+  // call finds it stale.
+  std::atomic<unsigned> runnable_{0};
+  std::atomic<long long> runnableAt_{0};
   std::unique_ptr<Crew> crew_;
 };
 
