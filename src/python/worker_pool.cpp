@@ -57,8 +57,8 @@ constexpr unsigned kRetryAfter = 16;
 constexpr unsigned kLongestRetry = 1024;
 // How long the count of runnable tasks is taken as it was read (ns): the
 // count tells the CPUs that other work leaves idle, and no more threads than
-// those are woken in the automatic setting.
-constexpr long long kRunnableFresh = 1000000;
+// those are woken in the automatic setting. Reading it takes some 4 us.
+constexpr long long kRunnableFresh = 10000000;
 // The workers each woken thread wakes.
 constexpr std::size_t kWakeFanOut = 2;
 
