@@ -33,6 +33,24 @@ PARAMETERS
 fit_report_pauses(count), real_answer(x)
     For files of answers to the console program: the pauses of FIT's report,
     a real as the console's prompts read it.
+set_threads(n=None), threads()
+    How many threads the module's calls may use (see Threads below).
+
+Threads
+-------
+A fit spreads the evaluations of each cycle over worker threads, and the Eos
+methods the elements of a large array; the numbers are the same with any
+number of threads, to the last bit. By default a call may use as many threads
+as the CPUs the calling thread may run on (its affinity mask: one under
+``taskset -c 0``), read again at every call large enough for threads.
+``set_threads(n)`` sets the number (1: no worker thread at all; None: the
+default again), and so does the environment variable VELKOR_THREADS, read at
+import (a whole number from 1 to 1024, or "auto"; any other value is ignored
+with a RuntimeWarning). A call whose work is below about 0.15 ms (a BM3 fit
+of fewer than some 3 000 points, fewer than some 5 000 pressures) runs on the
+calling thread whatever the setting. On a busy machine the default wakes no
+more threads than there are idle CPUs, and threads that stop paying are not
+woken again for a while.
 
 Example
 -------
@@ -53,10 +71,14 @@ from ._errors import (ArgumentTypeError, DataError, EvaluationError, FitError, P
                       VelkorError)
 from ._fit import Fit, fit, starting_eos
 from ._names import EOS_NAMES, PARAMETERS
+from ._threads import apply_environment as _apply_environment
+from ._threads import set_threads, threads
 
 __all__ = ["ArgumentTypeError", "ColumnFileError", "Comparison", "Data", "DataError", "DataFileError",
            "Eos", "EOS_NAMES", "EvaluationError", "Fit", "FitError", "PARAMETERS", "ParameterError",
            "VelkorError", "compare", "fit", "fit_report_pauses", "read_columns", "read_data",
-           "real_answer", "starting_eos"]
+           "real_answer", "set_threads", "starting_eos", "threads"]
 # The project's version, from the engine (CMakeLists.txt's project()).
 __version__ = _core.version
+
+_apply_environment()

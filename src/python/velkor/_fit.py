@@ -662,6 +662,17 @@ def fit(data, eos="BM3", start=None, refine=None, weights=None, tref=None, scale
     -----
     Each of these is a VelkorError, and a ValueError or a TypeError.
 
+    Notes
+    -----
+    The evaluations of each cycle (the model pressure and its derivatives at
+    every datum) run on the module's worker threads where they pay for it:
+    the module times the first of them and shares the rest out when their
+    work exceeds about 0.15 ms (some 3 000 data of a BM3 fit with sigma-P
+    weights; a fit of fewer than 300 data never uses threads). Smaller fits
+    run on the calling thread, and so do all fits while threads do not pay
+    (other processes keeping the CPUs busy). `velkor.set_threads` (or VELKOR_THREADS) sets
+    how many threads; the results do not depend on it, to the last bit.
+
     Examples
     --------
     >>> import velkor
