@@ -138,6 +138,19 @@ EnergyCurve energyCurveOf(const EnergyFitResult& result);
 // kElectronVolt); energyCurveOf(result) is energyCurveOf(result.eos,
 // result.e0, result.unit).
 EnergyCurve energyCurveOf(const Eos& eos, double e0, EnergyUnit unit);
+// The other way: the EoS of a curve in the units of velkor/energy.h for `unit`
+// in A^3 and GPa (K0 by bulkModulusToGpa, K'' by bulkModulusFromGpa), as a
+// fit starting from that curve works with it.
+Eos energyEosInGpa(const EnergyCurve& curve, EnergyUnit unit);
+
+// The standard deviation of the fitted E(V) at the volume v, propagated from
+// the covariance of the refined parameters (the result's, by the rule it was
+// formed with): sqrt(sum over i, then j, of (g_i C_ij) g_j), g the
+// derivatives of E at v with respect to the refined parameters in the units of
+// the result (K0 in GPa, K'' in 1/GPa), the derivatives of the refinement's
+// observation. In the problem's energy unit; not-a-number for a fit that did
+// not complete.
+double energySigmaAt(const EnergyFitResult& result, double v);
 
 // The result with its ESDs, covariance and correlation formed by another rule
 // of scaling (velkor/fit.h, withEsdScaling of a P-V fit: the same rules and

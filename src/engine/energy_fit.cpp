@@ -263,6 +263,22 @@ EnergyCurve energyCurveOf(const EnergyFitResult& result) { return energyCurveOf(
 
 EnergyCurve energyCurveOf(const Eos& eos, double e0, EnergyUnit unit) { return {inEnergyUnits(eos, unit), e0}; }
 
+Eos energyEosInGpa(const EnergyCurve& curve, EnergyUnit unit) { return inGpa(curve.eos, unit); }
+
+double energySigmaAt(const EnergyFitResult& result, double v) {
+  if (!result.completed()) return std::numeric_limits<double>::quiet_NaN();
+  // The derivatives as a cycle of the refinement forms them, at the result's
+  // curve (they do not depend on where E is counted from).
+  const EnergyPoint point{v, 0.0};
+  const EnergyModel::Cycle cycle(std::span<const EnergyPoint>(&point, 1), energyCurveOf(result), result.unit);
+  const ParameterValues& g = cycle.observe(0).partials;
+  double variance = 0.0;
+  for (int m = 0; m < result.n; ++m) {
+    for (int l = 0; l < result.n; ++l) variance += (g[result.packed[m]] * result.covariance(m, l)) * g[result.packed[l]];
+  }
+  return std::sqrt(variance);
+}
+
 EnergyFitResult withEsdScaling(const EnergyFitResult& result, EsdScaling rule) {
   if (!result.completed() || rule == EsdScaling::kConsole) return result;
   EnergyFitResult o = result;

@@ -5,6 +5,8 @@
 // curve of an EoS in A^3 and GPa in the units of each energy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -102,12 +104,58 @@ TEST(EnergyCurveOf, AnEosInGpaInTheUnitsOfEachEnergy) {
     EXPECT_EQ(c.eos.params[kKpp], bulkModulusToGpa(-0.06, u.unit));
     // K0 V0 is an energy: the same in eV whatever the unit.
     EXPECT_NEAR(energyToEv(c.eos.params[kK0], u.unit), 88.0 / kGpaPerEvPerCubicAngstrom, 1e-15);
+    // And back: the EoS in GPa, to rounding.
+    const Eos back = energyEosInGpa(c, u.unit);
+    EXPECT_EQ(back.params[kV0], 20.45);
+    EXPECT_NEAR(back.params[kK0], 88.0, 1e-13);
+    EXPECT_NEAR(back.params[kKpp], -0.06, 1e-16);
+    EXPECT_EQ(back.params[kKp], 4.3);
   }
   const EnergyFitResult r = fitted(kCases[2]);
   const EnergyCurve a = energyCurveOf(r);
   const EnergyCurve b = energyCurveOf(r.eos, r.e0, r.unit);
   EXPECT_EQ(std::memcmp(&a.eos.params, &b.eos.params, sizeof(EosParams)), 0);
   EXPECT_EQ(a.e0, b.e0);
+}
+
+// sigma(E) at a volume against a propagation of its own: the derivatives of
+// energyAt by central differences in each refined parameter (K0 in GPa), and
+// sum g_i C_ij g_j over the covariance; in Ry as in eV, for BM4 with K''.
+TEST(EnergySigmaAt, ThePropagatedSigmaOfTheCurve) {
+  const EnergyCurve truth = energyCurve(EosFamily::kBirchMurnaghan, 4, {20.45, 0.55, 4.3, -9.5}, -5.4239);
+  for (const EnergyUnit unit : {EnergyUnit::kElectronVolt, EnergyUnit::kRydberg}) {
+    std::vector<EnergyPoint> data = energyData(truth, 11, 0.06, 3e-5);
+    for (EnergyPoint& p : data) p.e = energyFromEv(p.e, unit);
+    const EnergyFitResult r = fitEnergy(energyFitProblem(data, EosFamily::kBirchMurnaghan, 4, unit).problem);
+    ASSERT_TRUE(r.completed());
+    ASSERT_EQ(r.n, 5);
+    for (const double v : {19.3, 20.45, 21.6, 23.0}) {
+      std::array<double, kEnergyParamCount> g{};
+      for (int i = 0; i < kEnergyParamCount; ++i) {
+        const double x = i == kEnergyE0 ? r.e0 : r.eos.params[i - kEnergyV0];
+        const double h = 1e-5 * std::max(std::fabs(x), 1e-2);
+        auto at = [&](double step) {
+          Eos eos = r.eos;
+          double e0 = r.e0;
+          if (i == kEnergyE0) {
+            e0 += step;
+          } else {
+            eos.params[i - kEnergyV0] += step;
+          }
+          return energyAt(energyCurveOf(eos, e0, unit), v);
+        };
+        g[i] = (at(h) - at(-h)) / (2.0 * h);
+      }
+      double variance = 0.0;
+      for (int m = 0; m < r.n; ++m) {
+        for (int l = 0; l < r.n; ++l) variance += g[r.packed[m]] * r.covariance(m, l) * g[r.packed[l]];
+      }
+      EXPECT_NEAR(energySigmaAt(r, v), std::sqrt(variance), 1e-5 * std::sqrt(variance)) << v;
+    }
+    EnergyFitResult stopped = r;
+    stopped.end = FitEnd::kDiverged;
+    EXPECT_TRUE(std::isnan(energySigmaAt(stopped, 20.0)));
+  }
 }
 
 }  // namespace
