@@ -855,7 +855,7 @@ def fit_energy(data, eos="BM3", start=None, refine=None, weights=None, scale_cov
     return fit
 
 
-class EnergyFits(Sequence):
+class EnergyFits:
     """The fits of `fit_energy_many`, in the order of the curves: a sequence
     of `EnergyFit`, each made when first asked for.
 
@@ -926,10 +926,18 @@ class EnergyFits(Sequence):
 
     @property
     def ends(self):
+        """How each fit ended, in the engine's names ("start not valid" where
+        no fit was made)."""
         return list(self._tables()[2])
+
+    def __iter__(self):
+        return (self[i] for i in range(len(self)))
 
     def __repr__(self):
         return "<velkor.EnergyFits: %d curves>" % len(self)
+
+
+Sequence.register(EnergyFits)
 
 
 def fit_energy_many(curves, eos="BM3", weights=None, scale_covar=None, errors="raise"):
