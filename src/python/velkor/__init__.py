@@ -64,17 +64,18 @@ from ._errors import (ArgumentTypeError, DataError, EvaluationError, FitError, P
                       VelkorError)
 from ._fit import Fit, fit, starting_eos
 from ._energy import (ENERGY_PARAMETERS, ENERGY_UNITS, EnergyCurve, EnergyData, EnergyFit,
-                      EnergyFits, delta, epsilon, fit_energy, fit_energy_many, nu)
+                      EnergyFits, delta, energy_unit, epsilon, fit_energy, fit_energy_many, nu)
 from ._energy_compare import EnergyComparison, compare_energy
 from ._energy_files import EnergyFileError, read_energy, read_energy_curves
-from ._names import EOS_NAMES, PARAMETERS
+from ._names import EOS_NAMES, PARAMETERS, eos_name
 
 __all__ = ["ArgumentTypeError", "ColumnFileError", "Comparison", "Data", "DataError", "DataFileError",
            "Eos", "EOS_NAMES", "EvaluationError", "Fit", "FitError", "PARAMETERS", "ParameterError",
            "VelkorError", "compare", "fit", "fit_report_pauses", "read_columns", "read_data",
            "real_answer", "starting_eos",
            "ENERGY_PARAMETERS", "ENERGY_UNITS", "EnergyComparison", "EnergyCurve", "EnergyData",
-           "EnergyFileError", "EnergyFit", "EnergyFits", "compare_energy", "delta", "epsilon",
-           "fit_energy", "fit_energy_many", "nu", "read_energy", "read_energy_curves"]
+           "EnergyFileError", "EnergyFit", "EnergyFits", "compare_energy", "delta", "energy_unit",
+           "eos_name", "epsilon", "fit_energy", "fit_energy_many", "nu", "read_energy",
+           "read_energy_curves"]
 # The project's version, from the engine (CMakeLists.txt's project()).
 __version__ = _core.version

@@ -40,6 +40,26 @@ def milli_unit(unit):
     return _UNITS[unit_code(unit)]["milli"]
 
 
+def energy_unit(unit):
+    """The name of an energy unit as ENERGY_UNITS spells it ("ry" -> "Ry").
+
+    Parameters
+    ----------
+    unit : str
+        A unit in any case: eV, Ry, Ha, kJ/mol.
+
+    Returns
+    -------
+    str
+
+    Raises
+    ------
+    ParameterError
+        A unit the engine does not know.
+    """
+    return ENERGY_UNITS[unit_code(unit)]
+
+
 def _energy_column(name, values, n=None):
     """A 1-d float array of finite values; a DataError naming it otherwise."""
     a = np.array(real_array(name, values), dtype=float, copy=True)
@@ -150,6 +170,12 @@ class EnergyData:
     unit = property(lambda self: ENERGY_UNITS[self._unit], doc="The energy unit.")
     per = property(lambda self: self._per, doc="What the values are per (a label), or None.")
     name = property(lambda self: self._name, doc="The name of the curve, or None.")
+
+    @property
+    def milli_unit(self):
+        """The thousandth of the energy unit in which the reports and figures
+        write residuals ("meV", "mRy", "mHa", "J/mol")."""
+        return _UNITS[self._unit]["milli"]
 
     @property
     def sigmas(self):
@@ -403,6 +429,12 @@ class EnergyFit:
 
     def _weights_words(self):
         return "weights from sigma_e" if self._run.weights() else "unit weights"
+
+    @property
+    def weights(self):
+        """The sigmas in the weights: ("e",) for weights 1/sigma_e^2, () for
+        unit weights."""
+        return ("e",) if self._run.weights() else ()
 
     data = property(lambda self: self._data, doc="The data fitted.")
     scale_covar = property(lambda self: self._scale_covar, doc="The rule of the ESDs.")
@@ -864,6 +896,8 @@ class EnergyFits:
     keys : list
         The key of each curve: its position in the list, or its name in the
         mapping given.
+    eos : str
+        The short name of the form fitted ("BM3").
     ends : list of str
         How each fit ended ("start not valid" where the data gave no start).
 
@@ -873,7 +907,8 @@ class EnergyFits:
         The parameters and ESDs of every fit as arrays by name.
     """
 
-    def __init__(self, runs, keys, data, refusals, scale_covar):
+    def __init__(self, runs, keys, data, refusals, scale_covar, eos):
+        self.eos = eos
         self._runs = runs
         self.keys = keys
         self._data = data
@@ -998,4 +1033,4 @@ def fit_energy_many(curves, eos="BM3", weights=None, scale_covar=None, errors="r
         for r in refusals:
             if r is not None:
                 raise r
-    return EnergyFits(runs, keys, datas, refusals, scale_covar)
+    return EnergyFits(runs, keys, datas, refusals, scale_covar, short_name(family, order))

@@ -17,7 +17,6 @@ import textwrap
 import numpy as np
 
 from . import _core
-from ._energy import milli_unit
 
 # The curves run over the volumes sampled and this share of their span beyond.
 CURVE_MARGIN = 0.03
@@ -54,8 +53,7 @@ def parameter_lines(fit):
             text = value_text(value, esd)
         unit = units.get(name, "")
         lines.append("%s = %s%s" % (labels[name], text, " " + unit if unit else ""))
-    lines.append("N = %d, %s" % (fit.ndata, "weights from $\\sigma(E)$" if fit.data.sigma_e is not None
-                                 and fit._run.weights() else "unit weights"))
+    lines.append("N = %d, %s" % (fit.ndata, "weights from $\\sigma(E)$" if fit.weights else "unit weights"))
     return lines
 
 
@@ -92,7 +90,7 @@ def energy_figure(fit, title=None, normalized=False):
 
     d = fit.data
     per = "/%s" % d.per if d.per else ""
-    milli = milli_unit(d.unit)
+    milli = d.milli_unit
     if title is None:
         title = figure_title(fit.eos, d.name) + " (E-V)"
     fig = plt.figure(figsize=(11, 8.5))
