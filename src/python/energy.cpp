@@ -11,6 +11,7 @@
 #include <pybind11/stl.h>
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -55,7 +56,28 @@ velkor::EosFamily familyOfCode(long code) {
 
 // ------------------------------------------------------------- the points
 
-std::shared_ptr<EnergyPoints> energyPoints(const Array& v, const Array& e, const py::object& sigma, int unit) {
+// The first value of the points a fit cannot use, as (code, index): a volume
+// that is not a finite number (0), an energy (1), a volume not above 0 (2), a
+// sigma that is not a finite number (3) or is negative (4); None when there is
+// none.
+py::object pointFault(const EnergyPoints& p) {
+  const std::size_t n = p.points.size();
+  for (std::size_t i = 0; i < n; ++i)
+    if (!std::isfinite(p.points[i].v)) return py::make_tuple(0, i);
+  for (std::size_t i = 0; i < n; ++i)
+    if (!std::isfinite(p.points[i].e)) return py::make_tuple(1, i);
+  for (std::size_t i = 0; i < n; ++i)
+    if (!(p.points[i].v > 0.0)) return py::make_tuple(2, i);
+  for (std::size_t i = 0; i < p.sigmaE.size(); ++i)
+    if (!std::isfinite(p.sigmaE[i])) return py::make_tuple(3, i);
+  for (std::size_t i = 0; i < p.sigmaE.size(); ++i)
+    if (!(p.sigmaE[i] >= 0.0)) return py::make_tuple(4, i);
+  return py::none();
+}
+
+// The points of arrays of equal length (checked by the caller), and the
+// first fault of their values (pointFault).
+py::tuple energyPoints(const Array& v, const Array& e, const py::object& sigma, int unit) {
   if (v.size() != e.size()) throw py::value_error("volumes and energies differ in number");
   auto out = std::make_shared<EnergyPoints>();
   out->unit = unitOfCode(unit);
@@ -68,6 +90,29 @@ std::shared_ptr<EnergyPoints> energyPoints(const Array& v, const Array& e, const
     const Array s = sigma.cast<Array>();
     if (static_cast<std::size_t>(s.size()) != n) throw py::value_error("sigmas and energies differ in number");
     out->sigmaE.assign(s.data(), s.data() + n);
+  }
+  py::object fault = pointFault(*out);
+  return py::make_tuple(std::move(out), fault);
+}
+
+// The points of many curves of equal length: row i of v and of e (arrays of
+// shape (curves, points), checked by the caller), each curve's points.
+std::vector<std::shared_ptr<EnergyPoints>> pointsOfRows(const Array& v, const Array& e, int unit) {
+  if (v.ndim() != 2 || e.ndim() != 2 || v.shape(0) != e.shape(0) || v.shape(1) != e.shape(1))
+    throw py::value_error("volumes and energies of many curves are two arrays of one shape (curves, points)");
+  const velkor::EnergyUnit u = unitOfCode(unit);
+  const std::size_t curves = static_cast<std::size_t>(v.shape(0));
+  const std::size_t points = static_cast<std::size_t>(v.shape(1));
+  std::vector<std::shared_ptr<EnergyPoints>> out;
+  out.reserve(curves);
+  const double* vs = v.data();
+  const double* es = e.data();
+  for (std::size_t c = 0; c < curves; ++c) {
+    auto p = std::make_shared<EnergyPoints>();
+    p->unit = u;
+    p->points.resize(points);
+    for (std::size_t k = 0; k < points; ++k) p->points[k] = {vs[c * points + k], es[c * points + k]};
+    out.push_back(std::move(p));
   }
   return out;
 }
@@ -345,6 +390,7 @@ void bindEnergy(py::module_& m) {
       .def("__len__", [](const EnergyPoints& p) { return p.points.size(); })
       .def_property_readonly("unit", [](const EnergyPoints& p) { return codeOfUnit(p.unit); });
   m.def("energy_points", &energyPoints);
+  m.def("energy_points_of_rows", &pointsOfRows);
 
   py::class_<EnergyFitRun>(m, "EnergyFitRun", "An E-V fit: its points, its problem and the engine's result.")
       .def("summary", &summaryOf)

@@ -353,3 +353,30 @@ def test_the_ev_surface_has_numpydoc_docstrings(obj):
             member = getattr(obj, name)
             if callable(member) or isinstance(member, property):
                 assert inspect.getdoc(member), "%s.%s has no docstring" % (obj.__name__, name)
+
+
+def test_many_curves_as_rows_of_arrays_are_the_single_fits():
+    d = example()
+    shifts = np.array([0.0, 0.001, -0.002])[:, None]
+    v = np.tile(d.v, (3, 1))
+    e = d.e + shifts * (d.v - 20.45) ** 2
+    fits = velkor.fit_energy_many((v, e), "V")
+    assert fits.keys == [0, 1, 2] and fits.eos == "V"
+    for i in range(3):
+        single = velkor.fit_energy(velkor.EnergyData(v[i], e[i]), "V")
+        assert same(list(fits[i].params.values()), list(single.params.values()))
+        assert same(list(fits.esd()["K0"])[i], single.esd["K0"])
+        assert same(fits[i].data.e, e[i]) and fits[i].data.unit == "eV"
+    ry = velkor.fit_energy_many((v, e / 13.6), "V", unit="Ry")
+    assert ry[0].data.unit == "Ry"
+    assert same(ry[0].params["K0"], velkor.fit_energy(velkor.EnergyData(v[0], e[0] / 13.6, unit="Ry"), "V").params["K0"])
+    # A row the data give no start of is refused by its index; faults name the element.
+    flat = np.vstack([e[:1], -v[:1]])
+    kept = velkor.fit_energy_many((v[:2], flat), "BM3", errors="keep")
+    assert kept[0].converged and str(kept[1]).startswith("1: ")
+    with pytest.raises(velkor.DataError, match=r"v\[1, 2\] is -1.0: every volume must be above 0"):
+        bad = v.copy()
+        bad[1, 2] = -1.0
+        velkor.fit_energy_many((bad, e), "BM3")
+    with pytest.raises(velkor.FitError, match="too few data: 4 data for 4 refined parameters"):
+        velkor.fit_energy_many((v[:, :4], e[:, :4]), "BM3")

@@ -63,8 +63,9 @@ from ._eos import Eos
 from ._errors import (ArgumentTypeError, DataError, EvaluationError, FitError, ParameterError,
                       VelkorError)
 from ._fit import Fit, fit, starting_eos
-from ._energy import (ENERGY_PARAMETERS, ENERGY_UNITS, EnergyCurve, EnergyData, EnergyFit,
-                      EnergyFits, delta, energy_unit, epsilon, fit_energy, fit_energy_many, nu)
+from ._energy import ENERGY_PARAMETERS, ENERGY_UNITS, EnergyCurve, EnergyData, energy_unit
+from ._energy_fit import EnergyFit, delta, epsilon, fit_energy, nu
+from ._energy_many import EnergyFits, fit_energy_many
 from ._energy_compare import EnergyComparison, compare_energy
 from ._energy_files import EnergyFileError, read_energy, read_energy_curves
 from ._names import EOS_NAMES, PARAMETERS, eos_name

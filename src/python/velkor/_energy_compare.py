@@ -4,7 +4,8 @@ to one E-V curve, judged by the rules and in the words of velkor.compare
 
 from . import _core
 from ._compare import (Comparison, OrderChoice, Runs, Scatter, _Record, _test)
-from ._energy import ENERGY_PARAMETERS, EnergyFit, _checked, _weights
+from ._energy import ENERGY_PARAMETERS, _checked
+from ._energy_fit import EnergyFit, _weights
 
 
 class EnergyRow(_Record):

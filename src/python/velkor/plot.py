@@ -25,7 +25,9 @@ import numpy as np
 
 from . import _core
 from ._names import DISPLAY_SCALE
-from ._plot_energy import curve_volumes, energy_figure  # noqa: F401 (velkor.plot's E-V figure)
+# The E-V figure, which figure() draws of an EnergyFit, and the volumes of
+# its curves (velkor.plot.curve_volumes).
+from ._plot_energy import curve_volumes, energy_figure  # noqa: F401
 
 # Below this distance from zero strain F is nearly 0/0 and not drawn.
 MIN_STRAIN = 1e-4
@@ -477,9 +479,8 @@ def figure(fit, normalized=False, pressure_unit="GPa", volume_unit="\u00c5$^3$",
     ValueError
         A fit that stopped (it has no curve or matrix to draw).
     """
-    from ._energy import EnergyFit
+    from ._energy_fit import EnergyFit
     if isinstance(fit, EnergyFit):
-        from ._plot_energy import energy_figure
         return energy_figure(fit, title=title, normalized=normalized)
     if not fit.success:
         raise ValueError("a fit that stopped (%s) has no figure: %s" % (fit.end, fit.message))
