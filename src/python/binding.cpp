@@ -726,6 +726,11 @@ PYBIND11_MODULE(_core, m) {
   py::class_<FitRun>(m, "FitRun", "A fit: its points, its problem and the engine's result.")
       .def("summary", &fitSummary)
       .def("ellipse_levels", &ellipseLevels)
+      .def("information_criteria",
+           [](const FitRun& run) {
+             const velkor::InformationCriteria c = velkor::informationCriteria(run.result);
+             return py::make_tuple(c.aic, c.bic);
+           })
       .def("texts", &fitTexts);
   m.def("fit", &runFit);
   m.def("with_esd_scaling", &withEsdScaling);

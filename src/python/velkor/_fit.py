@@ -281,16 +281,14 @@ class Fit:
     @property
     def aic(self):
         """Akaike's information criterion as lmfit gives it,
-        N ln(chisqr / N) + 2 n; NaN after a stop."""
-        n = self.ndata
-        return n * math.log(self.chisqr / n) + 2 * self.nvarys if self.success else math.nan
+        N ln(chisqr / N) + 2 n (the engine's); NaN after a stop."""
+        return self._run.information_criteria()[0]
 
     @property
     def bic(self):
         """The Bayesian information criterion as lmfit gives it,
-        N ln(chisqr / N) + ln(N) n; NaN after a stop."""
-        n = self.ndata
-        return n * math.log(self.chisqr / n) + math.log(n) * self.nvarys if self.success else math.nan
+        N ln(chisqr / N) + ln(N) n (the engine's); NaN after a stop."""
+        return self._run.information_criteria()[1]
 
     @property
     def rescaled(self):
