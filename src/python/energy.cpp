@@ -398,6 +398,11 @@ void bindEnergy(py::module_& m) {
       .def("message", [](const EnergyFitRun& run) { return velkor::stopMessage(run.result); })
       .def("warnings", &warningsOf)
       .def("weights", [](const EnergyFitRun& run) { return run.problem.sigmaInWeights; })
+      .def("information_criteria",
+           [](const EnergyFitRun& run) {
+             const velkor::InformationCriteria c = velkor::informationCriteria(run.result);
+             return py::make_tuple(c.aic, c.bic);
+           })
       .def("stop_details", [](const EnergyFitRun& run) { return run.result.sigmaDatum; })
       .def("energy_sigma", [](const EnergyFitRun& run, const Array& v) {
         const py::ssize_t n = v.size();

@@ -13,6 +13,7 @@
 //   esds NAME x5                    and ESDs (the console's rule)
 //   never NAME x5                   the ESDs of withEsdScaling(kNever)
 //   statistics NAME ru rw chi2 chi2w ssq wssq maxDelta
+//   criteria NAME aic bic           informationCriteria
 //   covariance NAME x(n*n)          over the refined parameters, in order
 //   eoscov NAME x16                 eosCovariance, V0..K'' rows and columns
 //   at NAME V E P sigmaP sigmaE     at each volume of AT below
@@ -130,6 +131,9 @@ int main(int argc, char** argv) {
     const double st[] = {s.ru, s.rw, s.chiSquared, s.weightedChiSquared, s.sumSquares, s.weightedSumSquares,
                          s.maxDelta};
     numbers("statistics", form.name, st, 7);
+    const InformationCriteria ic = informationCriteria(r);
+    const double criteria[] = {ic.aic, ic.bic};
+    numbers("criteria", form.name, criteria, 2);
     std::vector<double> c;
     for (int i = 0; i < r.n; ++i)
       for (int j = 0; j < r.n; ++j) c.push_back(r.covariance(i, j));

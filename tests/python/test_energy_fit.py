@@ -94,6 +94,8 @@ def test_every_number_and_text_of_a_fit_is_the_cores(name, tmp_path):
         assert same([g.esd[p] for p in g.names], [never[names.index(p)] for p in g.names]), form
         stats, = core["statistics", form]
         assert same([f.ru, f.rw, f.chi2, f.chi2w, f.ssq, f.wssq, f.max_delta], stats), form
+        criteria, = core["criteria", form]
+        assert same([f.aic, f.bic], criteria), form
         covariance, = core["covariance", form]
         assert same(f.covariance.reshape(-1), covariance), form
         eoscov, = core["eoscov", form]

@@ -243,15 +243,15 @@ class EnergyFit:
 
     @property
     def aic(self):
-        """N ln(chisqr / N) + 2 n, as lmfit gives it; NaN after a stop."""
-        n = self.ndata
-        return n * math.log(self.chisqr / n) + 2 * self.nvarys if self.success else math.nan
+        """Akaike's information criterion as lmfit gives it, the engine's
+        N ln(chisqr / N) + 2 n; NaN after a stop."""
+        return self._run.information_criteria()[0]
 
     @property
     def bic(self):
-        """N ln(chisqr / N) + ln(N) n, as lmfit gives it; NaN after a stop."""
-        n = self.ndata
-        return n * math.log(self.chisqr / n) + math.log(n) * self.nvarys if self.success else math.nan
+        """The Bayesian information criterion as lmfit gives it, the
+        engine's N ln(chisqr / N) + ln(N) n; NaN after a stop."""
+        return self._run.information_criteria()[1]
 
     @property
     def rescaled(self):
