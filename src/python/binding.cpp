@@ -554,6 +554,10 @@ py::tuple fitTexts(const FitRun& run) {
 void bindCompare(py::module_& m);
 // velkor.read_columns's part, and the answers velkor-data's sessions give (columns.cpp).
 void bindColumns(py::module_& m);
+// velkor.fit_energy's, velkor.compare_energy's and the E-V curves' part (energy.cpp).
+void bindEnergy(py::module_& m);
+// Fit.warnings's part (warnings.cpp).
+void bindWarnings(py::module_& m);
 
 PYBIND11_MODULE(_core, m) {
   m.doc() = "The VELKOR engine, bound for the package velkor (use velkor, not this module).";
@@ -749,4 +753,6 @@ PYBIND11_MODULE(_core, m) {
   m.def("normal_level", &velkor::normalLevel);
   m.def("normal_quantile", &velkor::normalQuantile);
   bindCompare(m);
+  bindEnergy(m);
+  bindWarnings(m);
 }
