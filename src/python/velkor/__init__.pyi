@@ -289,6 +289,9 @@ class Comparison:
     rows: list[Row]
     tests: list[OrderTest]
     choices: list[OrderChoice]
+    sigmas: Scatter
+    sigmas_judged_on: Row | None
+    aicc_form: str
     best: Row | None
     aicc_verdict: str
     aicc_rule: str
