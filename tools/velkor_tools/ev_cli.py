@@ -143,8 +143,9 @@ def statistics_line(fit):
     if not fit.success:
         return '  ' + fit.message
     how = 'converged' if fit.converged else 'not converged'
-    return '  %s in %d cycles: chi2w = %#.4g, max|dE| = %#.3g %s, Ru = %.4f %%, Rw = %.4f %%' % (
-        how, fit.cycles, fit.chi2w, 1000.0 * abs(fit.max_delta), fit.data.milli_unit + per_text(fit.data),
+    cycles = '1 cycle' if fit.cycles == 1 else '%d cycles' % fit.cycles
+    return '  %s in %s: chi2w = %#.4g, max|dE| = %#.3g %s, Ru = %.4f %%, Rw = %.4f %%' % (
+        how, cycles, fit.chi2w, 1000.0 * abs(fit.max_delta), fit.data.milli_unit + per_text(fit.data),
         fit.ru, fit.rw)
 
 
