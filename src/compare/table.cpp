@@ -79,7 +79,8 @@ std::string oneLine(std::string_view text) {
 
 template <class Row>
 std::string endCell(const Row& row) {
-  if (row.result.end == FitEnd::kConverged) return "converged (" + std::to_string(row.result.cycles) + " cycles)";
+  if (row.result.end == FitEnd::kConverged)
+    return "converged (" + std::to_string(row.result.cycles) + (row.result.cycles == 1 ? " cycle)" : " cycles)");
   return row.end;
 }
 

@@ -69,6 +69,7 @@ py::dict compareEnergy(const std::shared_ptr<EnergyPoints>& points, bool sigmas)
   out["rows"] = rows;
   out["tests"] = tests;
   out["choices"] = choices;
+  velkor::python::addJudgedSigmas(out, c.sigmaRow, c.sigmas, c.aiccForm);
   out["best_by_aicc"] = c.bestByAicc;
   out["aicc_verdict"] = c.aiccVerdict;
   out["aicc_rule"] = c.aiccRule;

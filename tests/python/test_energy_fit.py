@@ -126,6 +126,16 @@ def test_every_number_and_text_of_a_fit_is_the_cores(name, tmp_path):
     assert many.ends == ["converged", "converged"]
 
 
+def test_comparison_of_the_example_end_cells_and_judgement():
+    c = velkor.compare_energy(example())
+    fits = c.cells()["fits"]
+    end = fits.header.index("end")
+    ends = {row[0] + row[1]: row[end] for row in fits.rows}
+    # BM2 from the polynomial start is done in one cycle, BM3 in three.
+    assert (ends["Birch-Murnaghan2"], ends["Birch-Murnaghan3"]) == ("converged (1 cycle)", "converged (3 cycles)")
+    assert (c.aicc_form, c.sigmas.verdict, c.sigmas_judged_on) == ("unit weights", "not judged", None)
+
+
 # ------------------------------------------------ the parameters that made the data
 
 TRUE = dict(E0=-5.4236, V0=20.45, K0=88.0, Kp=4.25, Kpp=-0.06)

@@ -281,7 +281,12 @@ class Comparison:
         self.tref = tref
         self.thermal = thermal
         self.isotherms = result["isotherms"]
-        self.rows = [_row(r, data) for r in result["rows"]]
+        self._take(result, [_row(r, data) for r in result["rows"]])
+
+    def _take(self, result, rows):
+        """The rows, tests, choices, judgements and notes of the engine's
+        comparison, its rows made into `rows` by the caller."""
+        self.rows = rows
         names = [r.name for r in self.rows]
         self.tests = [_test(t, names) for t in result["tests"]]
         self.choices = [OrderChoice(family=c["family"], order=c["order"] or None,
