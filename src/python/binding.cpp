@@ -632,6 +632,11 @@ PYBIND11_MODULE(_core, m) {
   });
   m.def("families", &familyTable);
   m.def("parameters", &parameterTable);
+  // The codes of the families, by name, for the package's rules that differ by family.
+  m.attr("MURNAGHAN") = codeOf(velkor::EosFamily::kMurnaghan);
+  m.attr("BIRCH_MURNAGHAN") = codeOf(velkor::EosFamily::kBirchMurnaghan);
+  m.attr("VINET") = codeOf(velkor::EosFamily::kVinet);
+  m.attr("NATURAL_STRAIN") = codeOf(velkor::EosFamily::kNaturalStrain);
   m.attr("EDGE_LABEL") = std::string(velkor::kEdgeLabel);
   m.attr("VALIDITY_LIMIT") = velkor::kValidityLimit;
   m.attr("MAX_FILE_POINTS") = velkor::kMaxFilePoints;

@@ -28,6 +28,9 @@ DISPLAY_SCALE = {p["name"]: p["display_scale"] for p in _PARAMETER_TABLE}
 VALIDITY_LIMIT = _core.VALIDITY_LIMIT
 
 FAMILY_NAMES = {f["code"]: f["name"] for f in FAMILIES}
+# The codes of the families, by name.
+MURNAGHAN, BIRCH_MURNAGHAN, VINET, NATURAL_STRAIN = (
+    _core.MURNAGHAN, _core.BIRCH_MURNAGHAN, _core.VINET, _core.NATURAL_STRAIN)
 
 # The short names, each a (family, order); Murnaghan and Vinet have one form,
 # held as order 3.
