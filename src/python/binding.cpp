@@ -480,6 +480,7 @@ py::dict fitSummary(const FitRun& run) {
   out["end"] = std::string(velkor::fitEndName(r.end));
   out["completed"] = r.completed();
   out["cycles"] = r.cycles;
+  out["end_words"] = velkor::endWords(r);
   out["message"] = velkor::stopMessage(r);
   out["fault"] = r.fault != nullptr ? std::string(r.fault) : std::string();
   out["refined"] = r.refined;

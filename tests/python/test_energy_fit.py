@@ -318,7 +318,8 @@ def test_the_short_report():
     f = velkor.fit_energy(d, "BM3")
     lines = f.report().splitlines()
     assert lines[0] == "[[Fit]] BM3 E(V) to 9 energies in eV per atom (unit weights)"
-    assert lines[1] == "    ended:   converged in %d cycles" % f.cycles
+    # The start of BM3 is already the least-squares minimum: one cycle confirms it.
+    assert lines[1] == "    ended:   converged in 1 cycle"
     assert "[[Parameters]] (E0 in eV, V0 in A^3, K0 in GPa, Kpp in 1/GPa)" in lines
     assert "    Kpp     %.10g (implied)" % f.params["Kpp"] in lines
     assert "    K0      %.10g +/- %.6g" % (f.params["K0"], f.esd["K0"]) in lines

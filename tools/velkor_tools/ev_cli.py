@@ -142,11 +142,12 @@ def statistics_line(fit):
     """How the fit ended, with its statistics (or the words of a stop)."""
     if not fit.success:
         return '  ' + fit.message
-    how = 'converged' if fit.converged else 'not converged'
-    cycles = '1 cycle' if fit.cycles == 1 else '%d cycles' % fit.cycles
-    return '  %s in %s: chi2w = %#.4g, max|dE| = %#.3g %s, Ru = %.4f %%, Rw = %.4f %%' % (
-        how, cycles, fit.chi2w, 1000.0 * abs(fit.max_delta), fit.data.milli_unit + per_text(fit.data),
-        fit.ru, fit.rw)
+    # Not converged: the statistics of the last cycle, then the words of it.
+    how = fit.end_words if fit.converged else fit.end
+    after = '' if fit.converged else '\n  ' + fit.message
+    return '  %s: chi2w = %#.4g, max|dE| = %#.3g %s, Ru = %.4f %%, Rw = %.4f %%' % (
+        how, fit.chi2w, 1000.0 * abs(fit.max_delta), fit.data.milli_unit + per_text(fit.data),
+        fit.ru, fit.rw) + after
 
 
 def weights_of(args):
