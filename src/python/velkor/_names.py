@@ -41,6 +41,9 @@ EOS_NAMES = tuple(SHORT_NAMES)
 _LONG = {re.sub(r"[^a-z]", "", f["name"].lower()): f["code"] for f in FAMILIES}
 _ORDERS = {f["code"]: tuple(f["orders"]) for f in FAMILIES}
 _HAS_ORDER = {f["code"]: f["has_order"] for f in FAMILIES}
+# Whether a family has a series of orders, and a finite strain f (for f-F).
+HAS_ORDER = _HAS_ORDER
+HAS_STRAIN = {f["code"]: f["has_strain"] for f in FAMILIES}
 _ORDER_WORDS = {"2": 2, "3": 3, "4": 4, "second": 2, "third": 3, "fourth": 4,
                 "2nd": 2, "3rd": 3, "4th": 4}
 
