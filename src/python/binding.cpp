@@ -645,6 +645,12 @@ PYBIND11_MODULE(_core, m) {
   m.def("starting_eos", [](const Points& p, const velkor::Eos& shape) {
     return velkor::startingEos(p.points, shape);
   });
+  // The mean temperatures of the isotherms of P-V-T data, coldest first.
+  m.def("isotherm_temperatures", [](const std::vector<double>& t) {
+    std::vector<double> out;
+    for (const velkor::IsothermGroup& i : velkor::isothermsOf(t)) out.push_back(i.temperature);
+    return out;
+  });
   m.def("edge_to_volume", [](double a) {
     return velkor::linearVolumeConvert(a, 0.0, velkor::LinearConversion::kEdgeToVolume).value;
   });

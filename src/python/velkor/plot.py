@@ -79,18 +79,11 @@ def curve_pressures(fit, n=201):
     return np.linspace(0.0, top, n)
 
 
-def isotherms(t, gap=5.0):
-    """The temperatures of the data in groups (a new group after a gap of more
-    than `gap` K), each as its mean, for the curves of P-V-T data."""
-    order = np.sort(t)
-    groups, current = [], [order[0]]
-    for x in order[1:]:
-        if x - current[-1] > gap:
-            groups.append(current)
-            current = []
-        current.append(x)
-    groups.append(current)
-    return [float(np.mean(g)) for g in groups]
+def isotherms(t):
+    """The temperatures of the data's isotherms (the engine's grouping: a new
+    isotherm after a gap of more than 5 K), each the mean of its own, for the
+    curves of P-V-T data."""
+    return list(_core.isotherm_temperatures([float(x) for x in t]))
 
 
 def strain_data(fit):
