@@ -99,6 +99,8 @@ py::dict readFile(const std::string& path) {
   velkor::DataFile file = velkor::readDataFile(path);
   py::dict out;
   out["error"] = static_cast<int>(file.error);
+  out["reason"] = std::string(velkor::dataFileErrorName(file.error));
+  out["words"] = velkor::dataFileWords(file);
   out["line"] = file.line;
   out["message"] = velkor::dataFileMessage(file);
   if (file.error == velkor::DataFileError::kNone) {
