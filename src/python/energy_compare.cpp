@@ -92,4 +92,7 @@ py::list cellsOf(const EnergyComparisonValue& value, const std::string& name) {
 void bindEnergyCompare(py::module_& m) {
   py::class_<EnergyComparisonValue>(m, "EnergyComparisonValue").def("table", &tableOf).def("cells", &cellsOf);
   m.def("compare_energy", &compareEnergy);
+  // The decimals the comparison's table (and velkor-ev) shows E0 and the other parameters with.
+  m.attr("ENERGY_DECIMALS") = velkor::kEnergyDecimals;
+  m.attr("PARAMETER_DECIMALS") = velkor::kParameterDecimals;
 }
