@@ -642,6 +642,7 @@ PYBIND11_MODULE(_core, m) {
   m.attr("NATURAL_STRAIN") = codeOf(velkor::EosFamily::kNaturalStrain);
   m.attr("EDGE_LABEL") = std::string(velkor::kEdgeLabel);
   m.attr("VALIDITY_LIMIT") = velkor::kValidityLimit;
+  m.attr("DEFAULT_TREF") = velkor::kDefaultTref;
   m.attr("MAX_FILE_POINTS") = velkor::kMaxFilePoints;
   m.def("report_pauses", [](std::size_t count) { return velkor::reportPauses(count); });
   m.def("starting_eos", [](const Points& p, const velkor::Eos& shape) {

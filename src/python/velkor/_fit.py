@@ -9,7 +9,8 @@ from . import _core
 from ._data import Data
 from ._eos import Eos, _correlated, _frozen, make_value
 from ._errors import ArgumentTypeError, FitError, ParameterError
-from ._names import INDEX, PARAMETERS, THERMAL, real_number, parse_eos, short_name, temperature
+from ._names import (DEFAULT_TREF, INDEX, PARAMETERS, THERMAL, real_number, parse_eos, short_name,
+                     temperature)
 
 _SIGMA_LETTERS = ("p", "t", "v")
 # scale_covar -> the engine's rule (withEsdScaling): None the console's, True
@@ -599,7 +600,7 @@ def _checked(data):
 def _settled(data, tref):
     """(tref, pvt, points): the reference temperature (default 298 K), whether the
     data are P-V-T data at it, and their points with the temperatures settled."""
-    tref = 298.0 if tref is None else temperature("tref", tref)
+    tref = DEFAULT_TREF if tref is None else temperature("tref", tref)
     pvt = _core.is_pvt(data._points, tref)
     return tref, pvt, _core.settled(data._points, pvt, tref)
 
