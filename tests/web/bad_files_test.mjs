@@ -91,7 +91,7 @@ for (const [name, header] of [['renamed.csv', 'pressure_GPa,dP,vol,dV'], ['error
   const known = scratch(`known-${name}`);
   writeFileSync(join(known, name), `P,sigP,V,sigV\n${NUMBERS}`);
   const written = velkorData([name, '-'], known).stdout;
-  checkEqual(await page.evaluate(() => window.velkor.data.engineData), written, `${name} read with the columns named by hand`);
+  checkEqual(await page.evaluate(() => window.velkor.data.dataFile), written, `${name} read with the columns named by hand`);
   await page.fill('#column-names', '');
   await page.press('#column-names', 'Tab');
 }

@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "request.h"
@@ -44,18 +47,20 @@ struct StrainPoint {
   std::string left;
 };
 
-// {data, tref, eos} -> {minStrain, wideBars, zero, points: [{f, F, sigmaF,
-// sigmaNormal, left}]}: for each datum READ loads from the data file, f at
-// V0(T) of its temperature and F, the change of f when V (for cell edges: the
-// edge) moves by its sigma, and the change of F when P and when V move by
-// theirs, combined in quadrature (the uncertainty of V0 is not in them).
+// {data, tref, eos} -> {minStrain, wideBars, zero, f, F, sigmaF, sigmaNormal
+// (Float64Arrays), left, reasons}: for each datum of the data set, f at V0(T) of
+// its temperature and F, the change of f when V (for cell edges: the edge)
+// moves by its sigma, and the change of F when P and when V move by theirs,
+// combined in quadrature (the uncertainty of V0 is not in them); `left` (a
+// Uint8Array) the index in `reasons` of why a point is left out, 0 ("") for a
+// point drawn.
 val strainPoints(val request) {
   const Eos eos = page::eosOf(request["eos"]);
   const page::Loaded d = page::load(request);
   // Where the family's strain is zero: f of no compression (1 for Vinet's eta).
   const double zero = strainFromCompression(eos.family, 1.0);
   std::vector<StrainPoint> points;
-  for (const DataPoint& p : d.file.points) {
+  for (const DataPoint& p : d.points()) {
     const double v0 = volumeZeroAt(eos, p.temperature);
     const double moved =
         eos.linear ? linearVolumeConvert(p.read[kColVolume] + p.read[kColSigmaV], 0.0, LinearConversion::kEdgeToVolume).value
@@ -91,18 +96,21 @@ val strainPoints(val request) {
   out.set("minStrain", kMinStrain);
   out.set("wideBars", kWideBars);
   out.set("zero", zero);
-  val list = val::array();
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const StrainPoint& s = points[i];
-    val point = val::object();
-    point.set("f", s.f);
-    point.set("F", s.F);
-    point.set("sigmaF", s.sigmaF);
-    point.set("sigmaNormal", s.sigmaNormal);
-    point.set("left", s.left);
-    list.set(i, point);
+  std::vector<double> column(points.size());
+  for (auto [name, field] : {std::pair{"f", &StrainPoint::f}, std::pair{"F", &StrainPoint::F},
+                             std::pair{"sigmaF", &StrainPoint::sigmaF},
+                             std::pair{"sigmaNormal", &StrainPoint::sigmaNormal}}) {
+    for (std::size_t i = 0; i < points.size(); ++i) column[i] = points[i].*field;
+    out.set(name, page::float64Array(column));
   }
-  out.set("points", list);
+  // Why each point is left out, as an index into `reasons` ("" for a point drawn).
+  const std::array<std::string, 5> reasons{"", "near", "undefined", "wide", "noStrain"};
+  std::vector<std::uint8_t> codes(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    codes[i] = static_cast<std::uint8_t>(std::find(reasons.begin(), reasons.end(), points[i].left) - reasons.begin());
+  }
+  out.set("reasons", page::array(std::span<const std::string>(reasons)));
+  out.set("left", val::global("Uint8Array").new_(emscripten::typed_memory_view(codes.size(), codes.data())));
   return out;
 }
 

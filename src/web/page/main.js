@@ -4,6 +4,7 @@
 // (fit-panel.js) and the comparison (compare-panel.js).
 import createVelkorEngine from 'velkor-engine';
 import { showComparison } from './compare-panel.js';
+import { pageEngine } from './engine.js';
 import { clearData, readSource, showData, showRefusal } from './data-panel.js';
 import { show } from './dom.js';
 import {
@@ -233,7 +234,7 @@ function wire() {
   ui.tref.addEventListener('change', () => { state.tref = ui.tref.value.trim(); changed({ readAgain: true }); });
   ui.eosForm.addEventListener('submit', (e) => { e.preventDefault(); guarded(runFit)(); });
 
-  ui.downloadLog.addEventListener('click', () => downloadLog(fitted));
+  ui.downloadLog.addEventListener('click', guarded(() => downloadLog(engine, fitted)));
   ui.downloadPng.addEventListener('click', () => downloadFigure(engine, fitted, units(), 'png'));
   ui.downloadSvg.addEventListener('click', () => downloadFigure(engine, fitted, units(), 'svg'));
   ui.downloadPv.addEventListener('click', guarded(() => downloadTable(engine, fitted, 'pv')));
@@ -280,7 +281,7 @@ function openFragment() {
 async function boot() {
   wire();
   try {
-    engine = await createVelkorEngine();
+    engine = pageEngine(await createVelkorEngine());
   } catch (e) {
     ui.engineStatus.textContent = `The engine could not start: ${e.message}`;
     return;
