@@ -40,6 +40,25 @@ const char* statusName(velkor::TestStatus s) {
   return "not made";
 }
 
+// The scatter of a fit against its sigmas, as the module's Scatter holds it.
+py::dict scatterOf(const velkor::ScatterCheck& check) {
+  py::dict out;
+  out["verdict"] = scatterName(check.verdict);
+  out["lower_tail"] = check.lowerTail;
+  out["upper_tail"] = check.upperTail;
+  out["note"] = check.note;
+  return out;
+}
+
+const char* aiccFormName(velkor::AiccForm form) {
+  switch (form) {
+    case velkor::AiccForm::kKnownSigmas: return "known sigmas";
+    case velkor::AiccForm::kScaleEstimated: return "scale estimated";
+    case velkor::AiccForm::kUnitWeights: break;
+  }
+  return "unit weights";
+}
+
 // A row of the comparison, with its fit as velkor.fit hands one over (None
 // when its start was not valid and no fit was made).
 py::dict rowOf(const velkor::CompareRow& row, const velkor::python::SharedPoints& points,
@@ -56,12 +75,7 @@ py::dict rowOf(const velkor::CompareRow& row, const velkor::python::SharedPoints
   out["message"] = velkor::stopMessage(r);
   out["aicc"] = row.aicc;
   out["delta_aicc"] = row.deltaAicc;
-  py::dict scatter;
-  scatter["verdict"] = scatterName(row.scatter.verdict);
-  scatter["lower_tail"] = row.scatter.lowerTail;
-  scatter["upper_tail"] = row.scatter.upperTail;
-  scatter["note"] = row.scatter.note;
-  out["scatter"] = scatter;
+  out["scatter"] = scatterOf(row.scatter);
   py::dict runs;
   runs["made"] = row.runs.made;
   runs["runs"] = row.runs.runs;
@@ -198,6 +212,9 @@ py::dict compare(const velkor::python::Points& data, bool thermal, double tref, 
   out["rows"] = rows;
   out["tests"] = tests;
   out["choices"] = choices;
+  out["sigma_row"] = c.sigmaRow;
+  out["sigmas"] = scatterOf(c.sigmas);
+  out["aicc_form"] = aiccFormName(c.aiccForm);
   out["best_by_aicc"] = c.bestByAicc;
   out["aicc_verdict"] = c.aiccVerdict;
   out["aicc_rule"] = c.aiccRule;
