@@ -33,6 +33,7 @@
 #include "velkor/data.h"
 #include "velkor/distributions.h"
 #include "velkor/energy.h"
+#include "velkor/energy_columns.h"
 #include "velkor/energy_compare.h"
 #include "velkor/energy_fit.h"
 #include "velkor/energy_report.h"
