@@ -522,6 +522,13 @@ val tableText(val request) {
 }
 
 }  // namespace
+
+// For the other sources of the binding (request.h).
+namespace page {
+emscripten::val reportCellsValue(const ReportCells& cells) { return cellsValue(cells); }
+emscripten::val compareTableValue(const CompareTable& table) { return tableValue(table); }
+emscripten::val eosAnswer(const Eos& eos) { return eosValue(eos); }
+}  // namespace page
 }  // namespace velkor
 
 EMSCRIPTEN_BINDINGS(velkor) {

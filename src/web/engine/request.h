@@ -81,6 +81,12 @@ emscripten::val array(const std::array<T, N>& values) {
   return array(std::span<const T>(values));
 }
 
+// The report's cells, a comparison's table and an EoS as binding.cpp sends
+// them to the page (its cellsValue, tableValue and eosValue).
+emscripten::val reportCellsValue(const ReportCells& cells);
+emscripten::val compareTableValue(const CompareTable& table);
+emscripten::val eosAnswer(const Eos& eos);
+
 // --- A data set --------------------------------------------------------------
 
 // The points a reader gave (readDataText of a VELKOR data file, readColumnText
