@@ -7,6 +7,9 @@
 // The points read are the engine's data set (engine/request.h), which every
 // request hands back to the engine as it is.
 import { el, fillTable, show, withoutExtension } from './dom.js';
+import {
+  energyPointRows, energySummary, isEnergySource, readEnergySource,
+} from './energy-panel.js';
 import { columnNames } from './tables.js';
 import { sigmaName, ui } from './ui.js';
 import { TEMPERATURE_UNIT, unitsOf, withUnit } from './units.js';
@@ -49,6 +52,8 @@ const unitsByName = (read) => Object.fromEntries(read.names.map((n, i) => [n, re
 export function readSource(engine, state, tref) {
   const source = state.source;
   if (!source) return {};
+  // E-V data: the columns chosen to hold them, or a header naming V and E.
+  if (isEnergySource(engine, state)) return readEnergySource(engine, state);
   let engineData;
   let dataFile = null;
   let columnUnits = {};
@@ -121,6 +126,12 @@ let pointsShown = null;
 function fillPoints() {
   if (!pointsShown || ui.pointsTable.dataset.filled === '1') return;
   const { d, units } = pointsShown;
+  if (d.energy) {
+    const { heading, rows } = energyPointRows(d);
+    fillTable(ui.pointsTable, `The ${d.count} points as read`, heading, rows);
+    ui.pointsTable.dataset.filled = '1';
+    return;
+  }
   const x = d.linear ? 'a' : 'V';
   const p = units.pressure;
   const v = units.volume;
@@ -138,6 +149,16 @@ function fillPoints() {
 ui.pointsDetails.addEventListener('toggle', () => { if (ui.pointsDetails.open) fillPoints(); });
 
 export function showData(d, tref, state) {
+  if (d.energy) {
+    ui.dataSummary.textContent = energySummary(d);
+    pointsShown = { d };
+    ui.pointsTable.replaceChildren();
+    delete ui.pointsTable.dataset.filled;
+    if (ui.pointsDetails.open) fillPoints();
+    ui.pointsSummary.textContent = `The ${d.count} points as read`;
+    show(ui.pointsDetails, true);
+    return;
+  }
   let kind = d.linear ? 'cell edges' : 'P-V data';
   if (d.pvt) {
     const [lo, hi] = extremes(d.engineData.temperature);
