@@ -42,4 +42,5 @@
 #include "velkor/fit.h"
 #include "velkor/report.h"
 #include "velkor/start.h"
+#include "velkor/strain_points.h"
 #include "velkor/tables.h"
