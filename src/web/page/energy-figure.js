@@ -28,9 +28,12 @@ function boxLines(fit, units) {
   const lines = final.rows.map((row) => {
     const label = row[0].text;
     const value = trimmed(row[2].text);
+    // Every parameter of the form is refined: one shown and not refined is
+    // what the order's truncation implies.
     const fixed = row[1].value === 0;
     const unit = unitOf[label] ? ` ${unitOf[label]}` : '';
-    return `${names[label] ?? label.trim()} = ${value}${fixed ? ' (fixed)' : ` ± ${trimmed(row[4].text)}`}${unit}`;
+    const esd = fixed ? '' : ` ± ${trimmed(row[4].text)}`;
+    return `${names[label] ?? label.trim()} = ${value}${esd}${unit}${fixed ? ' (the order implies it)' : ''}`;
   });
   const stats = fit.cells.find((s) => s.name === 'statistics').rows[0];
   // The statistics row: n, N, Ru, Rw, chi2 and its unit, then chi2w (with

@@ -143,7 +143,7 @@ function fillTables(fit, u) {
   };
   fillTable(eui.energyFinalTable, 'The parameters after the final cycle',
     ['Parameter', 'Refined', 'Value', 'Shift', 'ESD', 'Shift/ESD', 'Unit'],
-    sections.final.map((row) => [{ text: row[0].text.trim(), header: true }, row[1].value ? 'yes' : 'no',
+    sections.final.map((row) => [{ text: row[0].text.trim(), header: true }, row[1].value ? 'yes' : 'implied',
       cellText(row[2]), cellText(row[3]), cellText(row[4]), cellText(row[5]), { text: unitOf[row[0].text] ?? '', class: 'text' }]));
   const st = sections.statistics[0];
   const names = ['n', 'N', 'Ru (%)', 'Rw (%)', 'χ²', 'χ²w', 'Σ Δ²', 'Σ w Δ²', 'max |ΔE|'];
