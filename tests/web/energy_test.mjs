@@ -137,6 +137,7 @@ const table = await download(page, '#energy-download-compare-text');
 checkEqual(table.name, 'ev-compare.txt', 'the comparison\'s name');
 checkEqual(table.bytes.toString('utf8'), module[0].compare, 'the comparison is the module\'s');
 await screenshot(page, 'ev-compare');
+await shotOf(page, '#energy-compare-result', 'compare-1280');
 
 // Other forms.
 for (const [k, eos] of [[1, 'V'], [2, 'NS4'], [3, 'M']]) {
