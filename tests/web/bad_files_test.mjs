@@ -43,7 +43,8 @@ const COLUMN_FILES = [
   ['comma.txt', 'P V\n0,5 70,1\n', '; for decimal commas use --decimal-comma',
     `; if the file writes decimal commas, tick "Decimal commas" under ${READER}`],
   ['no_header.csv', '1,70\n2,69\n', '; give one (such as "P,sigP,V,sigV") or use --columns',
-    `; give the file a header line (such as "P,sigP,V,sigV"), or type the names of its columns in "Column names" under ${READER}`],
+    `; give the file a header line (such as "P,sigP,V,sigV"), or type the names of its columns in "Column names" under ${READER}`
+    + '; for volumes and energies (V, E), choose E-V in "The columns hold"'],
 ];
 for (const [name, text, toolAdvice, pageAdvice] of COLUMN_FILES) {
   const path = file(name, text);

@@ -156,6 +156,8 @@ checkEqual(await page.$$eval('#energy-final-table tbody tr', (trs) => trs[0].las
 // --- No header: the kind and the unit chosen -----------------------------------
 await dropFile(page, bare);
 check(await page.isVisible('#data-message'), 'a file without a header is refused as P-V data');
+check((await page.textContent('#data-message')).endsWith('for volumes and energies (V, E), choose E-V in "The columns hold"'),
+  'the refusal names the choice of E-V data');
 await page.selectOption('#data-kind', 'ev');
 await page.selectOption('#energy-unit', 'Ha');
 checkEqual(await page.textContent('#data-summary'), 'bare.txt: 9 points, E-V data (E in Ha, V in Å³); no sigmas', 'read as E-V data in Ha');

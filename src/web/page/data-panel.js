@@ -28,7 +28,7 @@ const READER = '"How column files are read"';
 const ADVICE = {
   decimalComma: `; if the file writes decimal commas, tick "Decimal commas" under ${READER}`,
   header: `; give the file a header line (such as "P,sigP,V,sigV"), or type the names of its columns in `
-    + `"Column names" under ${READER}`,
+    + `"Column names" under ${READER}; for volumes and energies (V, E), choose E-V in "The columns hold"`,
   names: `. Type the names of the file's columns in their order in "Column names" under ${READER} `
     + '(such as P,sigP,V,sigV): they stand in place of its header line.',
 };
