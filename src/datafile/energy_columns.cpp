@@ -1,6 +1,7 @@
 // The reader of E-V column files (velkor/energy_columns.h).
 #include "velkor/energy_columns.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
