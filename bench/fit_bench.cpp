@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "velkor/data.h"
 #include "velkor/fit.h"
 
 namespace velkor {
@@ -55,6 +56,26 @@ BENCHMARK(BM_RefineParameters)
     ->Args({code(EosFamily::kBirchMurnaghan), 4})
     ->Args({code(EosFamily::kNaturalStrain), 4})
     ->Unit(benchmark::kMillisecond);
+
+// The fit the page's benchmark times (bench/web/fit_500_points.mjs), by the
+// core on one thread: bench/bm3_500.dat, third-order Birch-Murnaghan from V0
+// 113, K0 40, K' 4, V0, K0 and K' refined, sigma P in the weights.
+void BM_FitFiveHundredPoints(benchmark::State& state) {
+  DataFile file = readDataFile(VELKOR_BENCH_DIR "/bm3_500.dat");
+  settleTemperatures(file.points, false, 298.0);
+  Eos start{.family = EosFamily::kBirchMurnaghan, .order = 3, .params = {113.0, 40.0, 4.0, 0.0, 0.0, 0.0, 0.0}};
+  FitProblem problem{.data = file.points, .start = withImpliedValues(start), .refine = {true, true, true},
+                     .sigmaInWeights = {true, false, false}};
+  int cycles = 0;
+  for (auto _ : state) {
+    const FitResult o = fit(problem);
+    cycles = o.cycles;
+    benchmark::DoNotOptimize(o.eos.params);
+  }
+  state.counters["cycles"] = cycles;
+  state.counters["points"] = static_cast<double>(file.points.size());
+}
+BENCHMARK(BM_FitFiveHundredPoints)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace velkor

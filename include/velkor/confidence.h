@@ -6,6 +6,7 @@
 // are those of velkor/distributions.h.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "velkor/fit.h"
@@ -34,6 +35,10 @@ struct EllipseLevel {
 // The two levels of a completed fit, the smaller first; none for a fit that
 // stopped.
 std::vector<EllipseLevel> ellipseLevels(const FitResult& result);
+// The same levels from what they depend on: the number of data, the number
+// of refined parameters and whether the matrix was rescaled (the last cycle's
+// `rescaled`), for a door that draws a completed fit apart from the fit itself.
+std::vector<EllipseLevel> ellipseLevels(std::size_t count, int refined, bool rescaled);
 
 // Points of the ellipse that bounds a region: the centre (cx, cy) plus
 // sqrt(deltaChiSquared) times the Choleski factor of the 2 x 2 covariance

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,6 +125,13 @@ using ReportCells = std::vector<CellSection>;
 //                  units (shownCovariance)
 // A stopped fit has its cycle tables only (its message: stopMessage).
 ReportCells reportCells(const FitProblem& problem, const FitResult& result);
+// The sections named in `sections` alone, in the order the console writes
+// them, the same cells as reportCells gives them; the lines of the other
+// sections are not formatted (a door that shows the residuals of many data
+// only when asked takes the parameter table, the statistics and the matrices
+// first).
+ReportCells reportCells(const FitProblem& problem, const FitResult& result,
+                        std::span<const std::string_view> sections);
 
 // The answers of the console's evaluation commands, each the one section of
 // its cells (the numbers in display units: a volume of a cell-edge EoS is its

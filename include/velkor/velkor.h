@@ -34,6 +34,7 @@
 #include "velkor/data.h"
 #include "velkor/distributions.h"
 #include "velkor/energy.h"
+#include "velkor/energy_columns.h"
 #include "velkor/energy_compare.h"
 #include "velkor/energy_fit.h"
 #include "velkor/energy_report.h"
@@ -43,4 +44,5 @@
 #include "velkor/isotherms.h"
 #include "velkor/report.h"
 #include "velkor/start.h"
+#include "velkor/strain_points.h"
 #include "velkor/tables.h"

@@ -11,10 +11,13 @@
 namespace velkor {
 
 std::vector<EllipseLevel> ellipseLevels(const FitResult& result) {
+  if (!result.completed()) return {};
+  return ellipseLevels(result.data.size(), result.n, result.last().rescaled);
+}
+
+std::vector<EllipseLevel> ellipseLevels(std::size_t count, int refined, bool rescaled) {
   std::vector<EllipseLevel> levels;
-  if (!result.completed()) return levels;
-  const bool rescaled = result.last().rescaled;
-  const int freedom = static_cast<int>(result.data.size()) - result.n;
+  const int freedom = static_cast<int>(count) - refined;
   // One and two standard deviations of a normal variable.
   for (const double p : {std::erf(1.0 / std::sqrt(2.0)), std::erf(std::sqrt(2.0))}) {
     if (rescaled) {

@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -709,6 +710,20 @@ PYBIND11_MODULE(_core, m) {
     for (py::ssize_t i = 0; i < n; ++i) o[i] = velkor::normalizedPressure(e.family, fs[i], ps[i]);
     return out;
   });
+  // Why each point of an f-F plot is not drawn (velkor/strain_points.h): 0
+  // drawn, 1 near zero strain, 2 F undefined, 3 its bar of F too wide, 4 no
+  // strain.
+  m.def("strain_left_out", [](const Array& f, const Array& normal, const Array& bars, double zero) {
+    if (f.size() != normal.size() || f.size() != bars.size()) throw py::value_error("the arrays differ in length");
+    const std::size_t n = static_cast<std::size_t>(f.size());
+    const std::vector<velkor::StrainLeftOut> why = velkor::strainPointsLeftOut(
+        {f.data(), n}, {normal.data(), n}, {bars.data(), n}, zero);
+    py::array_t<std::uint8_t> out(static_cast<py::ssize_t>(n));
+    for (std::size_t i = 0; i < n; ++i) out.mutable_data()[i] = static_cast<std::uint8_t>(why[i]);
+    return out;
+  });
+  m.attr("MIN_STRAIN") = velkor::kMinStrain;
+  m.attr("WIDE_BARS") = velkor::kWideBars;
   m.def("normalized_pressure_model", [](const velkor::Eos& e, const Array& f) {
     return each(e, f, py::float_(e.tref),
                 [](const velkor::Eos& eos, double fi, double) {

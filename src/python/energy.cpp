@@ -372,6 +372,34 @@ double between(const velkor::Eos& a, double e0a, int unitA, const velkor::Eos& b
   return measure(inEv(a, e0a, unitA), inEv(b, e0b, unitB));
 }
 
+// The columns of an E-V column file (velkor/energy_columns.h) read from its
+// text: {v, e, sigma (None without a column), unit (code), unit_from_header,
+// per, lines} or {line, reason} of its refusal. `unit` is a code, or -1 for
+// the header's; `unit_words` how the refusal names the unit given.
+py::dict readEnergyColumns(const std::string& text, const std::string& name, const std::string& columns, int unit,
+                           const std::string& unitWords) {
+  velkor::EnergyColumnOptions o;
+  o.name = name;
+  o.columns = columns;
+  if (unit >= 0) o.unit = unitOfCode(unit);
+  o.unitWords = unitWords;
+  const velkor::EnergyColumnFile f = velkor::readEnergyColumnText(text, o);
+  py::dict out;
+  if (f.refusal) {
+    out["line"] = f.refusal->line;
+    out["reason"] = f.refusal->reason;
+    return out;
+  }
+  out["v"] = f.volumes;
+  out["e"] = f.energies;
+  out["sigma"] = f.sigmas.empty() ? py::object(py::none()) : py::cast(f.sigmas);
+  out["unit"] = codeOfUnit(f.unit);
+  out["unit_from_header"] = f.unitFromHeader;
+  out["per"] = f.per;
+  out["lines"] = f.lines;
+  return out;
+}
+
 py::list unitTable() {
   py::list out;
   for (const velkor::EnergyUnitName& u : velkor::kEnergyUnits) {
@@ -395,6 +423,7 @@ void bindEnergy(py::module_& m) {
       .def("__len__", [](const EnergyPoints& p) { return p.points.size(); })
       .def_property_readonly("unit", [](const EnergyPoints& p) { return codeOfUnit(p.unit); });
   m.def("energy_points", &energyPoints);
+  m.def("read_energy_columns", &readEnergyColumns);
   m.def("energy_points_of_rows", &pointsOfRows);
 
   py::class_<EnergyFitRun>(m, "EnergyFitRun", "An E-V fit: its points, its problem and the engine's result.")

@@ -1,5 +1,6 @@
 #include "report/cells.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ double valueOf(const Item& item) {
 }  // namespace
 
 void CellSink::section(std::string_view name) {
-  open_ = !name.empty();
+  open_ = !name.empty() && (!wanted_ || std::find(wanted_->begin(), wanted_->end(), name) != wanted_->end());
   if (open_) cells_.push_back({std::string(name), {}});
 }
 

@@ -40,6 +40,13 @@ ReportCells reportCells(const FitProblem& problem, const FitResult& result) {
   return std::move(sink.cells());
 }
 
+ReportCells reportCells(const FitProblem& problem, const FitResult& result,
+                        std::span<const std::string_view> sections) {
+  CellSink sink(sections);
+  writeFitReport(sink, problem.data, result, enteredAsEdge(problem));
+  return std::move(sink.cells());
+}
+
 int reportPauses(std::size_t count) { return 1 + static_cast<int>(count / kResidualPage) + 1; }
 
 std::string stopMessage(const Refinement& result) {

@@ -79,6 +79,35 @@ std::size_t fixedDigitsPrintf(double a, int d, std::span<char> buffer) {
   return integer + 1 + decimals;
 }
 
+// The significand's digits of "%.*e" (or of to_chars) with the point written
+// anew and the exponent's letter upper-case, n characters at the start of the
+// buffer: the point is the one character a locale changes, and it stands
+// between the first digit and the d decimals before the 'e' (with d = 0 there
+// is none, and one is put after the digit). 0 when the result and a zero after
+// it do not fit the buffer.
+namespace {
+std::size_t scientificForm(std::span<char> buffer, std::size_t n, int d) {
+  const auto decimals = static_cast<std::size_t>(d);
+  std::size_t e = n;
+  while (e > 0 && buffer[e - 1] != 'e') --e;
+  if (e == 0 || !isDigit(buffer[0]) || e - 1 < 1 + decimals) return 0;  // not the form "%.*e" writes
+  const std::size_t exponent = n - e;  // the sign and the digits after the 'e'
+  if (2 + decimals + 1 + exponent >= buffer.size()) return 0;
+  // first digit, point, d decimals, 'E', exponent
+  std::memmove(buffer.data() + 2, buffer.data() + (e - 1 - decimals), decimals);
+  std::memmove(buffer.data() + 2 + decimals + 1, buffer.data() + e, exponent);
+  buffer[1] = '.';
+  buffer[2 + decimals] = 'E';
+  return 2 + decimals + 1 + exponent;
+}
+}  // namespace
+
+std::size_t scientificDigitsPrintf(double a, int d, std::span<char> buffer) {
+  const int written = std::snprintf(buffer.data(), buffer.size(), "%.*e", d, a);
+  if (written < 0 || static_cast<std::size_t>(written) >= buffer.size()) return 0;
+  return scientificForm(buffer, static_cast<std::size_t>(written), d);
+}
+
 // strtod is correctly rounded in glibc and in musl, and gives infinity on
 // overflow and the rounded denormal or zero on underflow, as asked. It reports
 // both in errno, which no caller here reads, so errno is left as it was.
@@ -109,6 +138,14 @@ std::size_t fixedDigitsToChars(double a, int d, std::span<char> buffer) {
   char* const first = buffer.data();
   const auto [end, ec] = std::to_chars(first, first + buffer.size() - 1, a, std::chars_format::fixed, d);
   return ec == std::errc{} ? static_cast<std::size_t>(end - first) : 0;
+}
+
+std::size_t scientificDigitsToChars(double a, int d, std::span<char> buffer) {
+  if (buffer.empty()) return 0;
+  char* const first = buffer.data();
+  const auto [end, ec] = std::to_chars(first, first + buffer.size() - 1, a, std::chars_format::scientific, d);
+  if (ec != std::errc{}) return 0;
+  return scientificForm(buffer, static_cast<std::size_t>(end - first), d);
 }
 
 // std::from_chars reports a value out of range either way without the value:
@@ -144,6 +181,9 @@ double nearestDoubleFromChars(std::string_view digits, long exponent) {
 std::size_t fixedDigits(double a, int d, std::span<char> buffer) {
   return decimal_detail::fixedDigitsToChars(a, d, buffer);
 }
+std::size_t scientificDigits(double a, int d, std::span<char> buffer) {
+  return decimal_detail::scientificDigitsToChars(a, d, buffer);
+}
 double nearestDouble(std::string_view digits, long exponent) {
   return decimal_detail::nearestDoubleFromChars(digits, exponent);
 }
@@ -161,6 +201,9 @@ double nearestDoubleOfLongText(std::string_view digits, long exponent) {
 
 std::size_t fixedDigits(double a, int d, std::span<char> buffer) {
   return decimal_detail::fixedDigitsPrintf(a, d, buffer);
+}
+std::size_t scientificDigits(double a, int d, std::span<char> buffer) {
+  return decimal_detail::scientificDigitsPrintf(a, d, buffer);
 }
 double nearestDouble(std::string_view digits, long exponent) {
   return decimal_detail::nearestDoubleStrtod(digits, exponent);

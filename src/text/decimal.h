@@ -35,6 +35,15 @@ namespace velkor {
 // C library writes a terminating zero after them).
 std::size_t fixedDigits(double a, int d, std::span<char> buffer);
 
+// The digits of a (finite, not negative) in scientific notation, its
+// significand rounded to nearest at d >= 0 decimals (an exact tie of its
+// binary value to the even digit): one digit, the point, d digits, 'E', the
+// exponent's sign and at least two digits of it: "1.2345E-05", "0.000E+00",
+// "1.E+05" for d = 0. Written at the start of buffer as fixedDigits writes;
+// returns their count, or 0 when they need more than buffer.size() - 1
+// characters.
+std::size_t scientificDigits(double a, int d, std::span<char> buffer);
+
 // The most digits that nearestDouble reads.
 inline constexpr std::size_t kMaxDecimalDigits = 128;
 
@@ -57,9 +66,11 @@ double nearestDoubleOfAnyLength(std::string_view digits, long exponent);
 // program calls the two functions above.
 namespace decimal_detail {
 std::size_t fixedDigitsPrintf(double a, int d, std::span<char> buffer);
+std::size_t scientificDigitsPrintf(double a, int d, std::span<char> buffer);
 double nearestDoubleStrtod(std::string_view digits, long exponent);
 #if VELKOR_LIBRARY_DECIMAL
 std::size_t fixedDigitsToChars(double a, int d, std::span<char> buffer);
+std::size_t scientificDigitsToChars(double a, int d, std::span<char> buffer);
 double nearestDoubleFromChars(std::string_view digits, long exponent);
 #endif
 }  // namespace decimal_detail

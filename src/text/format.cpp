@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "text/decimal.h"
 
@@ -142,6 +143,27 @@ void fixedField(std::string& out, double x, int w, int d) {
   out.append(field, n);
 }
 
+void scientificField(std::string& out, double x, int w, int d) {
+  if (std::isnan(x) || std::isinf(x)) {
+    fixedField(out, x, w, d);
+    return;
+  }
+  // The significand rounded to d decimals from the exact binary value (an
+  // exact tie to the even digit), in the C locale whatever the user's; the
+  // field holds at most 60 characters.
+  char field[80];
+  std::size_t n = 0;
+  if (std::signbit(x) && x != 0.0) field[n++] = '-';
+  const std::size_t length = scientificDigits(std::fabs(x), d, std::span<char>(field + n, sizeof field - n));
+  if (length == 0 || n + length > static_cast<std::size_t>(w)) {
+    stars(out, w);
+    return;
+  }
+  n += length;
+  out.append(static_cast<std::size_t>(w) - n, ' ');
+  out.append(field, n);
+}
+
 void integerField(std::string& out, long n, int w) {
   char digits[32];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
@@ -204,6 +226,15 @@ void appendItem(std::string& out, const LayoutToken& t, const Item& item) {
         fixedField(out, item.real(), t.width, t.decimals);
       } else if (item.kind() == Item::Kind::Integer) {
         fixedField(out, static_cast<double>(item.integer()), t.width, t.decimals);
+      } else {
+        stars(out, t.width);
+      }
+      break;
+    case TokenKind::Scientific:
+      if (item.kind() == Item::Kind::Real) {
+        scientificField(out, item.real(), t.width, t.decimals);
+      } else if (item.kind() == Item::Kind::Integer) {
+        scientificField(out, static_cast<double>(item.integer()), t.width, t.decimals);
       } else {
         stars(out, t.width);
       }
@@ -271,6 +302,7 @@ void formatLayout(std::string& out, const Layout& layout, std::span<const Item> 
       case TokenKind::Alpha:
       case TokenKind::Integer:
       case TokenKind::Fixed:
+      case TokenKind::Scientific:
         for (int r = 0; r < t.repeat; ++r) {
           if (next == items.size()) {
             out.push_back('\n');  // no item left: the statement ends here
@@ -297,18 +329,19 @@ void formatLayout(std::string& out, const Layout& layout, std::span<const Item> 
 }
 
 std::string descriptorNotation(const LayoutToken& t) {
-  char letter = 'A';
+  std::string_view letters = "A";
   switch (t.kind) {
     case TokenKind::Alpha: break;
-    case TokenKind::Integer: letter = 'I'; break;
-    case TokenKind::Fixed: letter = 'F'; break;
+    case TokenKind::Integer: letters = "I"; break;
+    case TokenKind::Fixed: letters = "F"; break;
+    case TokenKind::Scientific: letters = "ES"; break;
     default: return {};
   }
-  std::string out(1, letter);
+  std::string out(letters);
   char digits[12];  // widths and decimals have at most six digits
   // A without a width writes a text at its own length.
   if (t.width > 0) out.append(digits, std::to_chars(digits, digits + sizeof digits, t.width).ptr);
-  if (t.kind == TokenKind::Fixed) {
+  if (t.kind == TokenKind::Fixed || t.kind == TokenKind::Scientific) {
     out.push_back('.');
     out.append(digits, std::to_chars(digits, digits + sizeof digits, t.decimals).ptr);
   }

@@ -43,6 +43,11 @@ inline constexpr std::size_t kFileNameWidth = 30;
 
 // Field primitives; each appends exactly w characters to out.
 void fixedField(std::string& out, double x, int w, int d);
+// ESw.d: the significand of one digit and d decimals, 'E' and the exponent
+// with its sign and at least two digits (1.2345E-05), right-aligned;
+// not-a-number and the infinities as fixedField writes them; zero without a
+// minus sign (0.0000E+00); asterisks where it does not fit.
+void scientificField(std::string& out, double x, int w, int d);
 void integerField(std::string& out, long n, int w);
 void alphaField(std::string& out, std::string_view text, int w);
 
@@ -64,7 +69,7 @@ void formatLayout(std::string& out, const Layout& layout, std::span<const Item> 
                   std::vector<ItemField>* fields = nullptr);
 
 // A descriptor as the notation writes it, without its repeat count: "F10.5",
-// "I3", "A5", "A".
+// "ES11.4", "I3", "A5", "A".
 std::string descriptorNotation(const LayoutToken& descriptor);
 
 // Formats into a buffer and writes it to the stream in one piece.

@@ -1,7 +1,7 @@
 // Output layouts in the edit-list notation: literals in single quotes (a doubled
-// quote stands for one), Aw, A (a text at its own length), Iw, Fw.d, TRn, '/',
-// a final '$', repeat counts on descriptors (2F10.3) and on parenthesised
-// groups (3('*',TR76,'*'/)).
+// quote stands for one), Aw, A (a text at its own length), Iw, Fw.d, ESw.d
+// (scientific: 1.2345E-05), TRn, '/', a final '$', repeat counts on
+// descriptors (2F10.3) and on parenthesised groups (3('*',TR76,'*'/)).
 //
 // A Layout is parsed when it is constructed, and construction is consteval: a
 // malformed layout literal stops the build with the parser's message. The writer
@@ -17,13 +17,13 @@ namespace velkor {
 // compiler reject the layout literal, naming this function in its diagnostic.
 void layoutError(const char* message);
 
-enum class TokenKind : unsigned char { Literal, Alpha, Integer, Fixed, Blanks, Slash, Dollar, Open, Close };
+enum class TokenKind : unsigned char { Literal, Alpha, Integer, Fixed, Blanks, Slash, Dollar, Open, Close, Scientific };
 
 struct LayoutToken {
   TokenKind kind = TokenKind::Literal;
   int repeat = 1;     // repeat count of a descriptor or group
   int width = 0;      // w of Aw, Iw, Fw.d (0 for A: the text's own length); n of TRn
-  int decimals = 0;   // d of Fw.d
+  int decimals = 0;   // d of Fw.d and ESw.d
   int begin = 0;      // literal: offset of its first character in the notation
   int length = 0;     // literal: raw length (doubled quotes still doubled)
   int partner = 0;    // Open: index of its Close; Close: index of its Open
@@ -100,7 +100,7 @@ class Layout {
   constexpr const char* openGroup(Cursor& at, int repeat);               // '('
   constexpr const char* closeGroup(Cursor& at);                          // ')'
   constexpr const char* literal(Cursor& at);                             // 'text'
-  constexpr const char* descriptor(Cursor& at, int repeat, bool counted);  // Aw Iw Fw.d TRn
+  constexpr const char* descriptor(Cursor& at, int repeat, bool counted);  // Aw Iw Fw.d ESw.d TRn
   constexpr const char* finish(const Cursor& at);                        // the end of the notation
   constexpr const char* add(const LayoutToken& t) {
     if (count_ == kMaxLayoutTokens) return "layout has too many tokens";
@@ -222,8 +222,8 @@ constexpr const char* Layout::literal(Cursor& at) {
 }
 
 // Aw and Iw take a positive width (A alone writes a text at its own length);
-// Fw.d a width up to 60 and fewer decimals than its width; TRn a positive count
-// and no repeat count.
+// Fw.d and ESw.d a width up to 60 and fewer decimals than their width; TRn a
+// positive count and no repeat count.
 constexpr const char* Layout::descriptor(Cursor& at, int repeat, bool counted) {
   LayoutToken t{};
   t.repeat = repeat;
@@ -244,6 +244,17 @@ constexpr const char* Layout::descriptor(Cursor& at, int repeat, bool counted) {
     if (!at.number(t.decimals)) return "F needs decimals after the point";
     if (t.decimals >= t.width) return "F decimals must be fewer than its width";
     if (t.width > 60) return "F width too large";
+  } else if (d == 'E') {
+    ++at.i;
+    if (at.atEnd() || at.peek() != 'S') return "unknown descriptor after E";
+    ++at.i;
+    t.kind = TokenKind::Scientific;
+    if (!at.number(t.width) || t.width < 1) return "ES needs a positive width";
+    if (at.atEnd() || at.peek() != '.') return "ES needs a '.d' part";
+    ++at.i;
+    if (!at.number(t.decimals)) return "ES needs decimals after the point";
+    if (t.decimals >= t.width) return "ES decimals must be fewer than its width";
+    if (t.width > 60) return "ES width too large";
   } else if (d == 'T') {
     if (counted) return "repeat count on TR";
     ++at.i;
@@ -267,7 +278,8 @@ constexpr const char* Layout::finish(const Cursor& at) {
   if (count_ == 0) return "empty layout";
   for (int k = reversion_; k < count_; ++k) {
     const TokenKind kind = tokens_[k].kind;
-    if (kind == TokenKind::Alpha || kind == TokenKind::Integer || kind == TokenKind::Fixed)
+    if (kind == TokenKind::Alpha || kind == TokenKind::Integer || kind == TokenKind::Fixed ||
+        kind == TokenKind::Scientific)
       reversionTakesItems_ = true;
   }
   return nullptr;

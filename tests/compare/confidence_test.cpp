@@ -49,6 +49,12 @@ TEST(EllipseLevels, AreTheQuantilesOfTheirMatrix) {
       EXPECT_NEAR(l.deltaChiSquared, want, 1e-12 * want);
       EXPECT_EQ(l.quantile, c.rescaled ? EllipseQuantile::kTwiceF : EllipseQuantile::kChiSquared);
       EXPECT_EQ(l.freedom, c.rescaled ? nu : 2);
+      // The levels from the fit's count, parameters and scaling alone are these.
+      const EllipseLevel m = ellipseLevels(static_cast<std::size_t>(c.count), c.n, c.rescaled)[k];
+      EXPECT_EQ(m.probability, l.probability);
+      EXPECT_EQ(m.deltaChiSquared, l.deltaChiSquared);
+      EXPECT_EQ(m.quantile, l.quantile);
+      EXPECT_EQ(m.freedom, l.freedom);
     }
   }
 }

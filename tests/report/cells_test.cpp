@@ -12,6 +12,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calc/calc.h"
@@ -168,6 +169,29 @@ TEST(ReportCells, OfTheExamplesStandInTheConsolesText) {
     for (std::size_t k = cells.size() - 2; k < cells.size(); ++k) {
       ASSERT_EQ(cells[k].rows.size(), static_cast<std::size_t>(result.n));
       for (const std::vector<Cell>& row : cells[k].rows) EXPECT_EQ(row.size(), static_cast<std::size_t>(result.n + 1));
+    }
+    // Sections asked for by name: those alone, in the report's order whatever
+    // the order asked, each the same cells as in the whole.
+    const std::vector<std::vector<std::string_view>> asked{
+        {"covariance", "final"}, {"residuals"}, {"statistics", "cycle", "no such section"}, {}};
+    for (const std::vector<std::string_view>& names : asked) {
+      const ReportCells some = reportCells(problem, result, names);
+      std::vector<const CellSection*> wanted;
+      for (const CellSection& s : cells) {
+        if (std::find(names.begin(), names.end(), s.name) != names.end()) wanted.push_back(&s);
+      }
+      ASSERT_EQ(some.size(), wanted.size());
+      for (std::size_t k = 0; k < some.size(); ++k) {
+        EXPECT_EQ(some[k].name, wanted[k]->name);
+        ASSERT_EQ(some[k].rows.size(), wanted[k]->rows.size());
+        for (std::size_t i = 0; i < some[k].rows.size(); ++i) {
+          ASSERT_EQ(some[k].rows[i].size(), wanted[k]->rows[i].size());
+          for (std::size_t j = 0; j < some[k].rows[i].size(); ++j) {
+            EXPECT_EQ(some[k].rows[i][j].text, wanted[k]->rows[i][j].text);
+            EXPECT_EQ(some[k].rows[i][j].field, wanted[k]->rows[i][j].field);
+          }
+        }
+      }
     }
   }
 }

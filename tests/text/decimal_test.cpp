@@ -38,13 +38,16 @@ struct Implementation {
   const char* name;
   std::size_t (*fixed)(double, int, std::span<char>);
   double (*nearest)(std::string_view, long);
+  std::size_t (*scientific)(double, int, std::span<char>);
 };
 
 const Implementation kImplementations[] = {
-    {"the one chosen", fixedDigits, nearestDouble},
-    {"snprintf/strtod", decimal_detail::fixedDigitsPrintf, decimal_detail::nearestDoubleStrtod},
+    {"the one chosen", fixedDigits, nearestDouble, scientificDigits},
+    {"snprintf/strtod", decimal_detail::fixedDigitsPrintf, decimal_detail::nearestDoubleStrtod,
+     decimal_detail::scientificDigitsPrintf},
 #if VELKOR_LIBRARY_DECIMAL
-    {"to_chars/from_chars", decimal_detail::fixedDigitsToChars, decimal_detail::nearestDoubleFromChars},
+    {"to_chars/from_chars", decimal_detail::fixedDigitsToChars, decimal_detail::nearestDoubleFromChars,
+     decimal_detail::scientificDigitsToChars},
 #endif
 };
 
@@ -58,6 +61,12 @@ long scaled(long base) {
 std::string digitsOf(const Implementation& impl, double a, int d) {
   char buffer[401];
   const std::size_t n = impl.fixed(a, d, std::span<char>(buffer));
+  return std::string(buffer, n);
+}
+
+std::string scientificOf(const Implementation& impl, double a, int d) {
+  char buffer[401];
+  const std::size_t n = impl.scientific(a, d, std::span<char>(buffer));
   return std::string(buffer, n);
 }
 
@@ -118,6 +127,31 @@ TEST(FixedDigits, HandWorkedDigits) {
     EXPECT_EQ(max.size(), 309u + 3u) << impl.name;
     EXPECT_EQ(max.substr(0, 17), "17976931348623157") << impl.name;
     EXPECT_EQ(max.substr(309), ".00") << impl.name;
+  }
+}
+
+// The significand rounded from the exact binary value: 1.25e-5 is
+// 1.2500000000000000599e-05 (above the tie), 1.25e-7 is
+// 1.2499999999999999434e-07 (below it); 2.5, 0.125 and 1e22 are exact, their ties to even; 9.5 rounds up
+// into the next power of ten; the exponent has two digits, or three.
+const DigitsCase kScientificCases[] = {
+    {0.0, 4, "0.0000E+00"},          {1.0, 0, "1.E+00"},          {2.5, 0, "2.E+00"},
+    {3.5, 0, "4.E+00"},              {0.125, 1, "1.2E-01"},       {0.375, 1, "3.8E-01"},
+    {1.25e-5, 1, "1.3E-05"},         {1.25e-7, 1, "1.2E-07"},    {12345.678, 4, "1.2346E+04"},
+    {9.5, 0, "1.E+01"},              {9.9999, 3, "1.000E+01"},    {1e22, 2, "1.00E+22"},
+    {1e23, 16, "9.9999999999999992E+22"},                         {0.1, 20, "1.00000000000000005551E-01"},
+    {1e-100, 3, "1.000E-100"},       {kMax, 4, "1.7977E+308"},    {kDenormalMin, 3, "4.941E-324"},
+    {-0.0, 2, "0.00E+00"},
+};
+
+TEST(ScientificDigits, HandWorkedDigits) {
+  for (const Implementation& impl : kImplementations) {
+    for (const auto& c : kScientificCases) {
+      EXPECT_EQ(scientificOf(impl, std::fabs(c.a), c.d), c.expected) << impl.name << ": " << c.a << " at " << c.d;
+    }
+    char buffer[12];
+    EXPECT_EQ(impl.scientific(1.5, 4, std::span<char>(buffer, 11)), 10u) << impl.name;  // "1.5000E+00" and a zero
+    EXPECT_EQ(impl.scientific(1.5, 4, std::span<char>(buffer, 10)), 0u) << impl.name;
   }
 }
 
@@ -415,6 +449,9 @@ TEST(DecimalImplementations, AgreeOverMillionsOfCases) {
     const std::size_t na = decimal_detail::fixedDigitsPrintf(in.a, in.d, std::span<char>(a));
     const std::size_t nb = decimal_detail::fixedDigitsToChars(in.a, in.d, std::span<char>(b));
     ASSERT_EQ(std::string_view(a, na), std::string_view(b, nb)) << std::hexfloat << in.a << " at " << in.d;
+    const std::size_t sa = decimal_detail::scientificDigitsPrintf(in.a, in.d, std::span<char>(a));
+    const std::size_t sb = decimal_detail::scientificDigitsToChars(in.a, in.d, std::span<char>(b));
+    ASSERT_EQ(std::string_view(a, sa), std::string_view(b, sb)) << std::hexfloat << in.a << " at " << in.d << ", ES";
   }
   // Decimal strings: the hard cases above, and plain random ones of up to 128
   // digits at any exponent a field can reach.
@@ -532,6 +569,9 @@ TEST(DecimalConversions, DoNotDependOnTheLocale) {
     for (const Implementation& impl : kImplementations) {
       for (const auto& c : kDigitsCases) {
         EXPECT_EQ(digitsOf(impl, c.a, c.d), c.expected) << impl.name << " in " << chosen;
+      }
+      for (const auto& c : kScientificCases) {
+        EXPECT_EQ(scientificOf(impl, std::fabs(c.a), c.d), c.expected) << impl.name << " in " << chosen;
       }
       for (const auto& c : kNearestCases) {
         EXPECT_EQ(bitsOf(impl.nearest(c.digits, c.exponent)), bitsOf(c.expected)) << impl.name << " in " << chosen;

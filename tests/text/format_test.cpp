@@ -2,6 +2,7 @@
 // reversion rules.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -51,6 +52,34 @@ TEST(FixedField, RoundsAlignsAndOverflows) {
     fixedField(out, c.value, c.w, c.d);
     EXPECT_EQ(out, c.expected) << "F" << c.w << "." << c.d << " of " << c.value;
   }
+}
+
+// ESw.d: right-aligned, a minus sign where the value is below 0 (never for
+// zero), asterisks where the field is too narrow, NaN and the infinities as an
+// F field writes them.
+const FixedCase kScientificCases[] = {
+    {1.2345e-5, 11, 4, " 1.2345E-05"}, {-1.2345e-5, 11, 4, "-1.2345E-05"}, {-1.2345e-5, 10, 4, "**********"},
+    {0.0, 10, 4, "0.0000E+00"},         {-0.0, 10, 4, "0.0000E+00"},        {3.6e-9, 12, 4, "  3.6000E-09"},
+    {160.21766208, 12, 5, " 1.60218E+02"}, {1e-100, 11, 3, " 1.000E-100"},   {7.0, 6, 0, "7.E+00"},
+    {std::nan(""), 11, 4, "        NaN"}, {kInf, 11, 4, "   Infinity"},       {-kInf, 4, 1, "-Inf"},
+};
+
+TEST(ScientificField, RoundsAlignsAndOverflows) {
+  for (const auto& c : kScientificCases) {
+    std::string out;
+    scientificField(out, c.value, c.w, c.d);
+    EXPECT_EQ(out, c.expected) << "ES" << c.w << "." << c.d << " of " << c.value;
+  }
+  // In a layout, with an integer item too, and recorded as its descriptor.
+  constexpr Layout kTwo{"'S=',ES10.3,TR1,ES8.1"};
+  std::vector<ItemField> fields;
+  std::string out;
+  const std::array<Item, 2> items{Item(-2.5e-7), Item(12)};
+  formatLayout(out, kTwo, items, &fields);
+  EXPECT_EQ(out, "S=-2.500E-07  1.2E+01\n");
+  ASSERT_EQ(fields.size(), 2u);
+  EXPECT_EQ(descriptorNotation(fields[0].descriptor), "ES10.3");
+  EXPECT_EQ(out.substr(fields[1].begin, fields[1].end - fields[1].begin), " 1.2E+01");
 }
 
 TEST(IntegerAndAlphaFields, AlignCutAndOverflow) {
@@ -196,10 +225,11 @@ TEST(Layout, FieldsOfTheItems) {
 
 TEST(Layout, CheckRejectsMalformedNotations) {
   const char* bad[] = {"'open", "A0", "I", "F10", "F10.", "F3.3", "(A5", "A5)", "A5,,I3", "A5,", ",A5", "A5 I3",
-                       "$,A5", "X5", "T5", "()", "2'lit'", "A5'x'", "AA", "Q3", ""};
+                       "$,A5", "X5", "T5", "()", "2'lit'", "A5'x'", "AA", "Q3", "", "E10.3", "ES10", "ES10.",
+                       "ES3.3", "ES0.0", "ES61.4"};
   for (const char* n : bad) EXPECT_NE(Layout::check(n), nullptr) << n;
   const char* good[] = {"/A11,$", "//", "'a''b'", "3('*',TR76,'*'/)", "2(F12.3,F12.5),2F12.3", "TR1/", "A1,') ',$",
-                        "A", "TR10,'KEPT AS ',A", "(A,'/')"};
+                        "A", "TR10,'KEPT AS ',A", "(A,'/')", "2ES11.4", "TR4,A5,':',5ES11.3"};
   for (const char* n : good) EXPECT_EQ(Layout::check(n), nullptr) << n;
 }
 

@@ -1,8 +1,10 @@
 // Differential check of the field primitives and the numeric reader against
-// gfortran's formatted I/O, whose Fw.d, Iw and Aw these fields follow. Skipped
-// where gfortran is not installed. Settled differences: a value that rounds to
-// zero prints without a minus sign here, and the accepted numeric syntax is
-// stricter (only inputs valid here are sent).
+// gfortran's formatted I/O, whose Fw.d, ESw.d, Iw and Aw these fields follow.
+// Skipped where gfortran is not installed. Settled differences: a value that
+// rounds to zero prints without a minus sign here, an exponent of three
+// digits is written after its 'E' (Fortran leaves the 'E' out: 1.0-100), so
+// ESw.d is compared for exponents of two digits, and the accepted numeric
+// syntax is stricter (only inputs valid here are sent).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -46,6 +48,11 @@ constexpr const char* kProgram = R"(program fields
       read(10, *) n
       write(fmt, '(A,I0,A)') '(I', w, ')'
       write(*, fmt) n
+    else if (kind == 5) then
+      read(10, *) bits
+      x = transfer(bits, x)
+      write(fmt, '(A,I0,A,I0,A)') '(ES', w, '.', d, ')'
+      write(*, fmt) x
     else if (kind == 3) then
       read(10, '(A)') text
       tlen = d
@@ -112,6 +119,22 @@ std::vector<Case> makeCases() {
     c.x = x;
     cases.push_back(c);
   }
+  // ESw.d: widths to 24 and up to 12 decimals, values of exponents -99 to 99
+  // (Fortran writes three digits without the 'E'), exact binary ties among them.
+  const int scientific = scaledCount(2000);
+  for (int k = 0; k < scientific; ++k) {
+    Case c{5, uniform(1, 24), 0, 0.0, 0, {}};
+    c.d = uniform(0, std::min(c.w - 1, 12));
+    double x = std::uniform_real_distribution<double>(1.0, 10.0)(rng) * std::pow(10.0, uniform(-98, 98));
+    if (k % 5 == 0) {
+      const int shift = uniform(0, 40);  // a few binary digits: exact ties at some d
+      x = std::ldexp(std::round(std::ldexp(x, -shift)), shift);
+    }
+    if (k % 13 == 0) x = 0.0;
+    if (uniform(0, 1) && x != 0.0) x = -x;
+    c.x = x;
+    cases.push_back(c);
+  }
   const int integers = scaledCount(1000);
   for (int k = 0; k < integers; ++k) {
     Case c{2, uniform(1, 8), 0, 0.0, 0, {}};
@@ -175,9 +198,9 @@ TEST(FortranDifferential, FieldsAgreeWithGfortran) {
     std::ofstream in(dir / "cases.txt");
     for (const Case& c : cases) {
       in << c.kind << ' ' << c.w << ' ' << c.d << '\n';
-      if (c.kind == 1) in << bitsOf(c.x) << '\n';
+      if (c.kind == 1 || c.kind == 5) in << bitsOf(c.x) << '\n';
       if (c.kind == 2) in << c.n << '\n';
-      if (c.kind >= 3) in << c.text << '\n';
+      if (c.kind == 3 || c.kind == 4) in << c.text << '\n';
     }
   }
   const std::string build = "cd '" + dir.string() + "' && gfortran -O0 fields.f90 -o fields && ./fields > out.txt";
@@ -202,6 +225,9 @@ TEST(FortranDifferential, FieldsAgreeWithGfortran) {
         continue;
       }
       EXPECT_EQ(ours, line) << "F" << c.w << "." << c.d << " of " << c.x;
+    } else if (c.kind == 5) {
+      scientificField(ours, c.x, c.w, c.d);
+      EXPECT_EQ(ours, line) << "ES" << c.w << "." << c.d << " of " << c.x;
     } else if (c.kind == 2) {
       integerField(ours, c.n, c.w);
       EXPECT_EQ(ours, line) << "I" << c.w << " of " << c.n;
@@ -217,7 +243,7 @@ TEST(FortranDifferential, FieldsAgreeWithGfortran) {
     }
     ++compared;
   }
-  EXPECT_GT(compared, scaledCount(7000));
+  EXPECT_GT(compared, scaledCount(9000));
   EXPECT_GT(negativeZeros, 0);
   std::filesystem::remove_all(dir);
 }

@@ -82,7 +82,7 @@ const data = `name=pv.csv&csv=${encodeURIComponent(csv)}`;
 const NOT_UNDERSTOOD = 'Not understood in the address: ';
 const NOTHING = '. Nothing was fitted: check the choices and press Fit.';
 const NAMES = 'the names are V0, K0, Kp, Kpp, alpha0, alpha1, dKdT';
-const KEYS = 'eos, tref, refine, weights, start, comma, columns, compare, punit, vunit, name, csv, dat';
+const KEYS = 'eos, kind, eunit, sige, tref, refine, weights, start, comma, columns, compare, punit, vunit, name, csv, dat';
 const LINKS = [
   ['eos=BM9', 'eos=BM9 is not one of M, BM2, BM3, BM4, V, NS2, NS3, NS4'],
   ['eos=BM%3', 'the percent-encoding of eos=BM%3 is broken'],

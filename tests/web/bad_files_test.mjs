@@ -43,7 +43,8 @@ const COLUMN_FILES = [
   ['comma.txt', 'P V\n0,5 70,1\n', '; for decimal commas use --decimal-comma',
     `; if the file writes decimal commas, tick "Decimal commas" under ${READER}`],
   ['no_header.csv', '1,70\n2,69\n', '; give one (such as "P,sigP,V,sigV") or use --columns',
-    `; give the file a header line (such as "P,sigP,V,sigV"), or type the names of its columns in "Column names" under ${READER}`],
+    `; give the file a header line (such as "P,sigP,V,sigV"), or type the names of its columns in "Column names" under ${READER}`
+    + '; for volumes and energies (V, E), choose E-V in "The columns hold"'],
 ];
 for (const [name, text, toolAdvice, pageAdvice] of COLUMN_FILES) {
   const path = file(name, text);
@@ -91,7 +92,7 @@ for (const [name, header] of [['renamed.csv', 'pressure_GPa,dP,vol,dV'], ['error
   const known = scratch(`known-${name}`);
   writeFileSync(join(known, name), `P,sigP,V,sigV\n${NUMBERS}`);
   const written = velkorData([name, '-'], known).stdout;
-  checkEqual(await page.evaluate(() => window.velkor.data.engineData), written, `${name} read with the columns named by hand`);
+  checkEqual(await page.evaluate(() => window.velkor.data.dataFile), written, `${name} read with the columns named by hand`);
   await page.fill('#column-names', '');
   await page.press('#column-names', 'Tab');
 }

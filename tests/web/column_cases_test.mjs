@@ -1,6 +1,10 @@
 // The engine's reader of column files, as the page calls it, against the table
 // velkor-data is held to (column_cases.json, read by column_cases_test.py as
 // well): the same data file written, or the same refusal naming the same line.
+// The page reads more points than a data file holds: where velkor-data
+// refuses the data file for that, the page's reader gives the same refusal of
+// the text beside the points, every one of them, which are those of READ's
+// reading of the data file wherever there is one.
 // The engine is the page's, linked for node (velkor_engine_node.js); each file
 // goes in as the page gets it, as bytes, made into text by the engine.
 //
@@ -30,12 +34,42 @@ for (const c of cases) {
       name: c.file, text: decoded.text, decimalComma: !!options.decimalComma,
       columns: options.columns ?? null, title: options.title ?? null,
     });
-    got = read.ok ? { data: read.data } : { message: read.message };
+    if (!read.ok) got = { message: read.message };
+    else if (read.data === null) got = { message: read.dataRefusal.message };
+    else got = { data: read.data };
+    if (read.ok) {
+      if (read.data !== null) {
+        // The points are READ's of the data file, to the bit.
+        const fromFile = engine.readData({ data: read.data }).set;
+        if (fromFile.count !== read.set.count) failures.push(`${c.file}: ${read.set.count} points, READ reads ${fromFile.count}`);
+        for (const key of ['pressure', 'temperature', 'volume', 'sigmaP', 'sigmaT', 'sigmaV']) {
+          if (!fromFile[key].every((x, i) => Object.is(x, read.set[key][i]))) failures.push(`${c.file}: ${key} differs from READ's`);
+        }
+        for (let k = 0; k < 6; k += 1) {
+          if (!fromFile.read[k].every((x, i) => Object.is(x, read.set.read[k][i]))) failures.push(`${c.file}: read[${k}] differs from READ's`);
+        }
+      }
+    }
   }
   const want = 'data' in c ? { data: c.data } : { message: c.message };
   if (JSON.stringify(got) !== JSON.stringify(want)) {
     failures.push(`${c.file}:\n  got      ${JSON.stringify(got)}\n  expected ${JSON.stringify(want)}`);
   }
+}
+
+// A file of more points than a data file holds gives them all: those of many.csv
+// (1 to 501, V = 70) and of 20 000 points.
+const many = cases.find((c) => c.file === 'many.csv');
+const manyRead = engine.readColumns({ name: many.file, text: many.text, decimalComma: false, columns: null, title: null });
+if (manyRead.set.count !== 501 || !manyRead.set.pressure.every((p, i) => p === i + 1)
+  || !manyRead.set.volume.every((v) => v === 70)) {
+  failures.push(`many.csv: ${manyRead.set.count} points, ${manyRead.set.pressure.slice(0, 3)}...`);
+}
+const large = `P,V\n${Array.from({ length: 20000 }, (_, i) => `${(i / 1000).toFixed(3)},${(100 - i / 1000).toFixed(3)}`).join('\n')}\n`;
+const largeRead = engine.readColumns({ name: 'large.csv', text: large, decimalComma: false, columns: null, title: null });
+if (!largeRead.ok || largeRead.set.count !== 20000 || largeRead.set.pressure[19999] !== 19.999 || largeRead.set.volume[19999] !== 80.001
+  || largeRead.data !== null || largeRead.dataRefusal.message !== 'large.csv, line 502: more than 500 data points; VELKOR reads at most 500') {
+  failures.push(`large.csv: ${largeRead.ok} ${largeRead.set?.count} ${largeRead.dataRefusal?.message}`);
 }
 
 // Bytes that are not UTF-8 are refused with the file's name; a byte-order mark
@@ -48,5 +82,5 @@ const marked = engine.columnFileText({ name: 'bom.csv', bytes: new Uint8Array([0
 if (!marked.ok || marked.text !== 'P') failures.push(`bom.csv: ${JSON.stringify(marked)}`);
 
 for (const f of failures) console.log(`FAIL: ${f}`);
-console.log(`${cases.length + 2} cases, ${failures.length} failed`);
+console.log(`${cases.length + 4} cases, ${failures.length} failed`);
 process.exit(failures.length ? 1 : 0);

@@ -41,7 +41,8 @@ const data = readFileSync(join(SOURCE, 'examples', 'pv', 'pv.dat'), 'latin1');
 for (const code of [0, 5, 99, -1]) {
   const refused = await page.evaluate(({ code, text }) => {
     try {
-      window.velkor.engine.startingValues({ data: text, tref: 298, family: code, order: 3 });
+      const { set } = window.velkor.engine.readData({ data: text });
+      window.velkor.engine.startingValues({ data: set, tref: 298, family: code, order: 3 });
       return 'accepted';
     } catch (e) {
       return e.message;
@@ -49,7 +50,9 @@ for (const code of [0, 5, 99, -1]) {
   }, { code, text: data });
   checkEqual(refused, `no EoS family has the code ${code}`, `family code ${code}`);
 }
-const fine = await page.evaluate((text) => window.velkor.engine.startingValues({ data: text, tref: 298, family: 3, order: 3 }).ok, data);
+const fine = await page.evaluate((text) => window.velkor.engine.startingValues({
+  data: window.velkor.engine.readData({ data: text }).set, tref: 298, family: 3, order: 3,
+}).ok, data);
 check(fine, 'a code of the table is taken');
 
 pageKeptWorking(page);

@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { readFileSync } from 'node:fs';
 import {
   SOURCE, check, checkEqual, compareReport, download, dropFile, evaluated, finish, fitShown, matcher, openBrowser,
-  openFitted, openPage, pageKeptWorking, runConsole, screenshot,
+  openDetails, openFitted, openPage, pageKeptWorking, runConsole, screenshot,
 } from './harness.mjs';
 
 // What each session answers, as the page is told it.
@@ -48,7 +48,7 @@ const browser = await openBrowser();
 const page = await openPage(browser);
 await dropFile(page, join(folder, `${name}.dat`));
 checkEqual(await page.textContent('#data-summary'), example.summary, 'the summary of the data');
-await page.click('#points-details summary');
+await openDetails(page, '#points-details');
 await screenshot(page, `dropped-${name}`);
 await page.selectOption('#family', example.family);
 if (!(await page.isDisabled('#order'))) await page.selectOption('#order', example.order);
@@ -62,7 +62,7 @@ checkEqual(JSON.stringify(shown), JSON.stringify(example.parameters), 'the param
 for (const [i, value] of Object.entries(example.starts)) await page.fill(`#start-${i}`, value);
 await page.press('#fit-button', 'Enter');
 await fitShown(page);
-await page.click('text=Residuals');
+await openDetails(page, '#residuals-details');
 await screenshot(page, `fitted-${name}`);
 await compareReport(page, con.console, name);
 

@@ -154,6 +154,17 @@ export async function screenshot(page, name) {
   return path;
 }
 
+// Opens a <details> of the page, as a click on its summary does, and waits
+// until what it holds is made (the page makes it when it is opened and marks
+// it data-filled: the residual table, the console's report, the points).
+const FILLED = {
+  '#residuals-details': '#residual-table', '#console-details': '#console-text', '#points-details': '#points-table',
+};
+export async function openDetails(page, selector) {
+  if (!(await page.$eval(selector, (n) => n.open))) await page.click(`${selector} > summary`);
+  await page.waitForFunction((s) => document.querySelector(s)?.dataset.filled === '1', FILLED[selector]);
+}
+
 // The cells of a table of the page, row by row (heading row first).
 export function tableCells(page, selector) {
   return page.$$eval(`${selector} tr`, (rows) => rows.map((r) => [...r.children].map((c) => c.textContent)));
@@ -269,6 +280,7 @@ export async function compareReport(page, consoleText, what) {
     if (!/^ +-?\d/.test(line)) break;
     residuals.push(line.trim().split(/ +/));
   }
+  await openDetails(page, '#residuals-details');
   const pageResiduals = (await tableCells(page, '#residual-table')).slice(1);
   checkEqual(JSON.stringify(pageResiduals), JSON.stringify(residuals), `${what}: the residual table`);
   for (const [selector, title] of [['#correlation-table', 'CORRELATION COEFFICIENTS'], ['#covariance-table', 'VARIANCE-COVARIANCE MATRIX']]) {

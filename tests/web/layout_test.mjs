@@ -115,8 +115,10 @@ for (const [name, width, height] of SIZES) {
   // What a screen reader reads: every control named once, with its units; each
   // starting value once (the label's text is not read beside the field); the
   // tables with their units.
-  // (the residuals opened, as a reader who wants them opens them)
+  // (the residuals opened, as a reader who wants them opens them: the page
+  // makes the table when they are opened)
   await page.$eval('#residuals-summary', (n) => { n.parentElement.open = true; });
+  await page.waitForSelector('#residual-table[data-filled="1"]', { state: 'attached' });
   const read = await readOut(page);
   await page.$eval('#residuals-summary', (n) => { n.parentElement.open = false; });
   const named = read.filter((n) => n.focusable && !n.disabled && ['button', 'textbox', 'checkbox', 'combobox'].includes(n.role));

@@ -10,7 +10,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   OUT, SOURCE, check, checkEqual, compareReport, download, dropFile, evaluated, finalTable, finish, fit, matcher,
-  openBrowser, openFitted, openPage, pageKeptWorking, runConsole, scratch, screenshot, tableCells, velkorData,
+  openBrowser, openDetails, openFitted, openPage, pageKeptWorking, runConsole, scratch, screenshot, tableCells, velkorData,
 } from './harness.mjs';
 
 const csv = join(SOURCE, 'examples', 'quickstart', 'pv.csv');
@@ -44,6 +44,7 @@ writeFileSync(join(OUT, 'console', 'session.txt'), session);
 const compare = (what) => compareReport(page, con.console, what);
 await compare('BM3 from starting values chosen from the data');
 check((await page.textContent('#fit-end')).includes('Converged'), 'the fit converged');
+await openDetails(page, '#console-details');
 const consoleReport = await page.textContent('#console-text');
 check(consoleReport.includes('RESULTS AFTER FINAL REFINEMENT CYCLE'), 'the console report is shown');
 
@@ -111,7 +112,7 @@ await screenshot(page, 'evaluated-and-downloaded');
 
 // The strain of each point in the f-F panel is the strain FCAL gives at its volume.
 const strains = [...c.matchAll(/ f = (\S+) F =/g)].map((m) => m[1]);
-const pageStrains = await page.evaluate(() => window.velkor.fit.result.residuals.map((r) => r.f));
+const pageStrains = await page.evaluate(() => window.velkor.figure.strain.points.map((s) => s.f));
 checkEqual(strains.length, volumes.length, 'FCAL answered every volume');
 // FCAL prints f in F8.6: the same number to its last printed digit.
 strains.forEach((f, i) => check(Math.abs(pageStrains[i] - Number(f)) <= 5e-7,
@@ -139,7 +140,7 @@ const ellipseCheck = await page.evaluate(() => {
   const shown = r.shown.flatMap((on, i) => (on ? [i] : []));
   const row = (i) => section('final')[shown.indexOf(i)][2].value;
   return figure.ellipses.map((e, n) => {
-    const chi2 = r.ellipseLevels[n].deltaChiSquared;
+    const chi2 = window.velkor.engine.ellipseLevels({ count: r.count, n: r.n, rescaled: r.rescaled })[n].deltaChiSquared;
     const c = section('covariance').map((cells) => cells.slice(1).map((cell) => cell.value));
     return {
       k0: [Math.min(...e.xs), Math.max(...e.xs), row(1) - Math.sqrt(chi2 * c[k][k]), row(1) + Math.sqrt(chi2 * c[k][k])],

@@ -4,30 +4,12 @@ JSON of several named curves that verification studies publish)."""
 
 import json
 import os
-import re
 
 import numpy as np
 
+from . import _core
 from ._energy import ENERGY_UNITS, EnergyData, unit_code
 from ._errors import ArgumentTypeError, DataError
-
-# A number as written in a column: optional sign, digits with an optional
-# decimal point (at least one digit), an optional exponent with E or D (as
-# Fortran writes it). "nan", "inf" and Python's underscores are not numbers.
-_NUMBER = re.compile(r"[+-]?(?:\d+\.?\d*|\.\d+)(?:[eEdD][+-]?\d+)?")
-# The names of the columns, lower case, letters and digits only.
-_COLUMN_NAMES = {
-    "v": "V", "vol": "V", "volume": "V",
-    "e": "E", "en": "E", "energy": "E", "etot": "E", "totalenergy": "E", "etotal": "E",
-    "sige": "sigE", "sigmae": "sigE", "esde": "sigE", "de": "sigE", "σe": "sigE", "errore": "sigE",
-}
-# Units of energy in a header, spelt as people write them (lower case, no
-# blanks), and what the values are per.
-_ENERGY_SPELLINGS = {"ev": "eV", "ry": "Ry", "rydberg": "Ry", "ha": "Ha", "hartree": "Ha", "eh": "Ha",
-                     "kj/mol": "kJ/mol", "kjmol-1": "kJ/mol", "kjmol^-1": "kJ/mol", "kj": "kJ/mol"}
-_PER = {"atom": "atom", "at": "atom", "cell": "cell", "fu": "formula unit", "f.u.": "formula unit",
-        "formulaunit": "formula unit"}
-_VOLUME_SPELLINGS = {"a^3", "a3", "å^3", "å3", "å³", "a³", "ang^3", "ang3", "angstrom^3", "a**3", "å**3"}
 
 
 class EnergyFileError(DataError):
@@ -73,57 +55,6 @@ def _name_of(path):
     if not isinstance(name, str):
         raise ArgumentTypeError("path must be a file name, not %r" % (path,))
     return name
-
-
-def _split_unit(field):
-    """(name, unit) of a header field: "E (eV)", "energy [Ry]", "V/A^3"."""
-    m = re.fullmatch(r"\s*([^(\[/]*?)\s*(?:[(\[]\s*(.*?)\s*[)\]]|/\s*(.*?))?\s*", field)
-    if m is None:
-        return field.strip(), ""
-    return m.group(1), (m.group(2) if m.group(2) is not None else m.group(3) or "")
-
-
-def _key(text):
-    return re.sub(r"[^0-9a-zσ]", "", text.lower())
-
-
-def _per_of(words):
-    """(rest, per) of a unit's words, a trailing "/atom" or "per cell" taken off."""
-    for key, name in _PER.items():
-        for form in ("/" + key, "per" + key):
-            if words.endswith(form) and len(words) > len(form):
-                return words[:-len(form)], name
-    return words, None
-
-
-def _energy_unit(unit_text, path, line):
-    """(unit, per) of the unit a header writes for E: "eV", "eV/atom", "Ry"."""
-    words, per = _per_of(unit_text.replace(" ", "").lower())
-    if words not in _ENERGY_SPELLINGS:
-        raise EnergyFileError(path, line, "the energy unit %r is not one of %s"
-                              % (unit_text, ", ".join(ENERGY_UNITS)))
-    return _ENERGY_SPELLINGS[words], per
-
-
-def _volume_unit(unit_text, path, line):
-    """What the volumes are per, of the unit a header writes for V (A^3 only)."""
-    words, per = _per_of(unit_text.replace(" ", "").lower())
-    if words not in _VOLUME_SPELLINGS:
-        raise EnergyFileError(path, line, "volumes in %r: the volumes must be in cubic angstroms "
-                              "(A^3); convert them first" % unit_text)
-    return per
-
-
-def _fields(line, separator):
-    if separator is None:
-        return line.split()
-    return [f.strip() for f in line.split(separator)]
-
-
-def _number(text):
-    if not _NUMBER.fullmatch(text):
-        return None
-    return float(text.replace("d", "e").replace("D", "e"))
 
 
 def read_energy(path, unit=None, per=None, columns=None, text=None):
@@ -172,84 +103,14 @@ def read_energy(path, unit=None, per=None, columns=None, text=None):
     """
     name = _name_of(path)
     content = _text_of(name, text)
-    lines = content.splitlines()
-    separator = False
-    header = None
-    names = None
-    rows = []
-    for number, raw in enumerate(lines, 1):
-        line = raw.split("#", 1)[0]
-        if not line.strip():
-            continue
-        if separator is False:
-            separator = "," if "," in line else ";" if ";" in line else None
-        fields = _fields(line, separator)
-        values = [_number(f) for f in fields]
-        if names is None:
-            if any(v is None for v in values) and not rows:
-                if columns is not None:
-                    raise EnergyFileError(name, number, "a header line %r, and columns= names "
-                                          "the columns of a file without one" % raw.strip())
-                header = (number, fields)
-                names = fields
-                continue
-            names = ([c.strip() for c in columns.split(",")] if columns is not None
-                     else ["V", "E"] + ["_"] * max(0, len(fields) - 2))
-            header = (0, names)
-        if len(fields) != len(names):
-            raise EnergyFileError(name, number, "%d fields, and the %s has %d"
-                                  % (len(fields), "header" if header[0] else "first data line",
-                                     len(names)))
-        rows.append((number, fields, values))
-    if names is None:
-        raise EnergyFileError(name, 0, "no data lines")
-    line = header[0]
-    roles = {}
-    file_unit = file_per = None
-    for k, field in enumerate(names):
-        label, unit_text = _split_unit(field)
-        role = "_" if label.strip() == "_" else _COLUMN_NAMES.get(_key(label))
-        if role is None or role == "_":
-            continue
-        if role in roles:
-            raise EnergyFileError(name, line, "two columns name %s" % role)
-        roles[role] = k
-        if unit_text and role in ("E", "sigE"):
-            u, p = _energy_unit(unit_text, name, line)
-            file_unit = file_unit or u
-            file_per = file_per or p
-        elif unit_text and role == "V":
-            file_per = _volume_unit(unit_text, name, line) or file_per
-    for role in ("V", "E"):
-        if role not in roles:
-            raise EnergyFileError(name, line, "no column of %s: the %s names %s" % (
-                "volumes (V)" if role == "V" else "energies (E)",
-                "header" if line else "columns= option", ", ".join(names)))
-    if not rows:
-        raise EnergyFileError(name, 0, "a header and no data lines")
-    if unit is None:
-        unit = file_unit or "eV"
-    elif file_unit is not None and ENERGY_UNITS[unit_code(unit)] != file_unit:
-        raise EnergyFileError(name, line, "the header gives energies in %s, and unit=%r"
-                              % (file_unit, unit))
-    data = {}
-    for role, k in roles.items():
-        column = []
-        for number, fields, values in rows:
-            x = values[k]
-            if x is None:
-                raise EnergyFileError(name, number, "field %d (%r) is not a number" % (k + 1, fields[k]))
-            if not np.isfinite(x):
-                raise EnergyFileError(name, number, "field %d (%r) is too large for a number"
-                                      % (k + 1, fields[k]))
-            if role == "V" and not x > 0.0:
-                raise EnergyFileError(name, number, "the volume %s is not above 0" % fields[k])
-            if role == "sigE" and x < 0.0:
-                raise EnergyFileError(name, number, "the sigma %s is negative" % fields[k])
-            column.append(x)
-        data[role] = column
-    return EnergyData(data["V"], data["E"], data.get("sigE"), unit=unit,
-                      per=per if per is not None else file_per, name=name)
+    code = -1 if unit is None else unit_code(unit)
+    if columns is not None and not isinstance(columns, str):
+        raise ArgumentTypeError("columns must be str, not %s" % type(columns).__name__)
+    read = _core.read_energy_columns(content, name, columns or "", code, "unit=%r" % (unit,))
+    if "reason" in read:
+        raise EnergyFileError(name, read["line"], read["reason"])
+    return EnergyData(read["v"], read["e"], read["sigma"], unit=ENERGY_UNITS[read["unit"]],
+                      per=per if per is not None else (read["per"] or None), name=name)
 
 
 def read_energy_curves(path, unit="eV", per=None, text=None):

@@ -29,10 +29,11 @@ from ._names import BIRCH_MURNAGHAN, DISPLAY_SCALE, HAS_ORDER, HAS_STRAIN, NATUR
 # its curves (velkor.plot.curve_volumes).
 from ._plot_energy import curve_volumes, energy_figure  # noqa: F401
 
-# Below this distance from zero strain F is nearly 0/0 and not drawn.
-MIN_STRAIN = 1e-4
-# Points whose bar of F is more than this many times the median bar are not drawn.
-WIDE_BARS = 10.0
+# Below this distance from zero strain F is nearly 0/0 and not drawn; points
+# whose bar of F is more than WIDE_BARS times the median bar are not drawn
+# either (the engine's rule, strain_left_out).
+MIN_STRAIN = _core.MIN_STRAIN
+WIDE_BARS = _core.WIDE_BARS
 _ORDINAL = {2: "second", 3: "third", 4: "fourth"}
 # The core's warnings of a fit stand in a note of lines of this many
 # characters, in this colour.
@@ -540,17 +541,13 @@ def figure(fit, normalized=False, pressure_unit="GPa", volume_unit="\u00c5$^3$",
         words = _strain_axes(eos.family, punit)
         f, F, sf, sF = strain_data(fit)
         zero = 1.0 if eos.family == 3 else 0.0
-        # Near zero strain whatever F is: there it is 0/0, or (ln H of Vinet)
-        # the logarithm of a small quantity of either sign.
-        near = np.isfinite(f) & (np.abs(f - zero) < MIN_STRAIN)
-        undefined = np.isfinite(f) & ~np.isfinite(F) & ~near
-        keep = np.isfinite(f) & np.isfinite(F) & ~near
-        # Near zero strain F is a small difference over a small strain: its
-        # bar can be a hundred times the others and would flatten the panel.
-        wide = np.zeros_like(keep)
-        if keep.any():
-            wide = keep & (sF > WIDE_BARS * np.median(sF[keep]))
-            keep &= ~wide
+        # The engine's rule of the points not drawn: near zero strain whatever
+        # F is (0/0 there, or for Vinet's ln H the logarithm of a small
+        # quantity of either sign), F undefined, or a bar of F many times the
+        # median (near zero strain F is a small difference over a small strain).
+        why = _core.strain_left_out(f, F, sF, zero)
+        near, undefined, wide = why == 1, why == 2, why == 3
+        keep = why == 0
         lo, hi = (float(np.min(f[keep])), float(np.max(f[keep]))) if keep.any() else (0.0, 1.0)
         span = max(hi - lo, 1e-9)
         fl = np.linspace(lo - 0.05 * span, hi + 0.05 * span, 101)

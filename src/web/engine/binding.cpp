@@ -5,19 +5,25 @@
 // text of its field in the console's line, so the page shows VELKOR's digits
 // and types no layout of its own.
 //
-// Every request carries the data file's text (its bytes, as READ reads them) and
-// T(ref), and the data are read again from it: the points are always those READ
-// loads, never a copy the page keeps (request.h). An EoS travels as a plain
-// object (request.h) and a variance-covariance matrix as 7 rows of 7 raw
-// values.
+// Every request carries the data set the engine's readers gave the page (the
+// points as typed arrays, request.h) and T(ref): a file is read once, by READ's
+// rules or the column reader's, and no text is made or read again for a fit.
+// What the page shows of many data (each datum's numbers) travels as typed
+// arrays; the texts of the console and the log, and the cells of the residuals
+// and the cycles, are made only when the page asks for them. An EoS travels as
+// a plain object (request.h) and a variance-covariance matrix as 7 rows of 7
+// raw values.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "request.h"
@@ -34,6 +40,10 @@ using page::Loaded;
 
 // --- Plain values across the door ----------------------------------------
 
+using page::array;
+using page::float64Array;
+using page::int32Array;
+
 template <std::size_t N>
 std::array<double, N> doubles(const val& v) {
   std::array<double, N> out{};
@@ -48,51 +58,61 @@ std::array<bool, N> flags(const val& v) {
   return out;
 }
 
-template <class T>
-val array(std::span<const T> values) {
-  val out = val::array();
-  for (std::size_t i = 0; i < values.size(); ++i) out.set(i, values[i]);
-  return out;
-}
-template <class T, std::size_t N>
-val array(const std::array<T, N>& values) {
-  return array(std::span<const T>(values));
-}
-
-val matrix(const Matrix7& m) {
-  val out = val::array();
-  for (int i = 0; i < kParamCount; ++i) out.set(i, array(m[i]));
-  return out;
-}
-
-// The report's cells: [{name, rows: [[{value, field, text}]]}].
+// The report's cells in a few values rather than an object per cell (the
+// page makes its objects, page/engine.js): {names: [section names], rows:
+// Int32Array (the rows of each section), lengths: Int32Array (the cells of
+// each row), values: Float64Array, fields, texts}, the cells section by
+// section and row by row, `fields` and `texts` joined by line ends (no field
+// holds one).
 val cellsValue(const ReportCells& cells) {
-  val out = val::array();
+  std::vector<int> rows;
+  std::vector<int> lengths;
+  std::vector<double> values;
+  std::string fields;
+  std::string texts;
+  val names = val::array();
   for (std::size_t k = 0; k < cells.size(); ++k) {
-    val rows = val::array();
-    for (std::size_t i = 0; i < cells[k].rows.size(); ++i) {
-      val row = val::array();
-      for (std::size_t j = 0; j < cells[k].rows[i].size(); ++j) {
-        const Cell& c = cells[k].rows[i][j];
-        val cell = val::object();
-        cell.set("value", c.value);
-        cell.set("field", c.field);
-        cell.set("text", c.text);
-        row.set(j, cell);
+    names.set(k, cells[k].name);
+    rows.push_back(static_cast<int>(cells[k].rows.size()));
+    for (const std::vector<Cell>& row : cells[k].rows) {
+      lengths.push_back(static_cast<int>(row.size()));
+      for (const Cell& c : row) {
+        values.push_back(c.value);
+        if (values.size() > 1) {
+          fields += '\n';
+          texts += '\n';
+        }
+        fields += c.field;
+        texts += c.text;
       }
-      rows.set(i, row);
     }
-    val section = val::object();
-    section.set("name", cells[k].name);
-    section.set("rows", rows);
-    out.set(k, section);
   }
+  val out = val::object();
+  out.set("names", names);
+  out.set("rows", int32Array(rows));
+  out.set("lengths", int32Array(lengths));
+  out.set("values", float64Array(values));
+  out.set("fields", fields);
+  out.set("texts", texts);
   return out;
 }
 
+// A matrix of all seven parameters as a Float64Array, row by row.
+val matrix(const Matrix7& m) {
+  std::array<double, kParamCount * kParamCount> flat{};
+  for (int i = 0; i < kParamCount; ++i) {
+    for (int j = 0; j < kParamCount; ++j) flat[i * kParamCount + j] = m[i][j];
+  }
+  return float64Array(flat);
+}
+
+// A matrix of all seven parameters from its 49 values, row by row.
 Matrix7 matrixOf(const val& v) {
+  const std::vector<double> flat = page::doublesOf(v);
   Matrix7 m{};
-  for (int i = 0; i < kParamCount; ++i) m[i] = doubles<kParamCount>(v[i]);
+  for (int i = 0; i < kParamCount; ++i) {
+    for (int j = 0; j < kParamCount; ++j) m[i][j] = flat.at(static_cast<std::size_t>(i * kParamCount + j));
+  }
   return m;
 }
 
@@ -100,7 +120,7 @@ val eosValue(const Eos& eos) {
   val out = val::object();
   out.set("family", static_cast<int>(eos.family));
   out.set("order", eos.order);
-  out.set("params", array(eos.params));
+  out.set("params", float64Array(eos.params));
   out.set("tref", eos.tref);
   out.set("thermal", eos.thermal);
   out.set("linear", eos.linear);
@@ -112,9 +132,9 @@ val eosValue(const Eos& eos) {
 // times 1e5, alpha1 times 1e8, V0 of cell-edge data as the edge a0), converted
 // by the console's own functions.
 val displayParameters(const Eos& eos) {
-  val out = val::array();
-  for (int i = 0; i < kParamCount; ++i) out.set(i, displayValue(eos, i));
-  return out;
+  EosParams shown{};
+  for (int i = 0; i < kParamCount; ++i) shown[i] = displayValue(eos, i);
+  return float64Array(shown);
 }
 
 // --- The data --------------------------------------------------------------
@@ -127,7 +147,7 @@ Eos shapeOf(const Loaded& d, const val& request) {
   shape.order = request["order"].as<int>();
   shape.tref = d.tref;
   shape.thermal = d.pvt;
-  shape.linear = d.file.linear;
+  shape.linear = d.set.linear;
   return shape;
 }
 
@@ -143,39 +163,27 @@ val refusal(const DataFile& file) {
 // reads it as a column file.
 bool isDataFile(std::string text) { return isDataFileText(text); }
 
-// {data, tref} -> the points READ loads, or READ's refusal.
+// {data: the text of a VELKOR data file} -> {ok, layoutEcho, set} with the
+// points READ loads (the data set of request.h, which every request below
+// takes as `data`), or READ's refusal. READ reads at most 500 points.
 val readData(val request) {
-  const Loaded d = load(request);
-  if (d.file.error != DataFileError::kNone) return refusal(d.file);
+  const DataFile file = readDataText(request["data"].as<std::string>());
+  if (file.error != DataFileError::kNone) return refusal(file);
   val out = val::object();
   out.set("ok", true);
-  out.set("layoutEcho", d.file.layoutEcho);
-  out.set("linear", d.file.linear);
-  out.set("hasTemperatures", d.file.hasTemperatures);
-  out.set("pvt", d.pvt);
-  out.set("sigmaPresent", array(d.file.sigmaPresent));
-  val points = val::array();
-  for (std::size_t i = 0; i < d.file.points.size(); ++i) {
-    const DataPoint& p = d.file.points[i];
-    val point = val::object();
-    point.set("pressure", p.pressure);
-    point.set("temperature", p.temperature);
-    point.set("volume", p.volume);
-    point.set("sigmaP", p.sigmaP);
-    point.set("sigmaT", p.sigmaT);
-    point.set("sigmaV", p.sigmaV);
-    point.set("read", array(p.read));
-    points.set(i, point);
-  }
-  out.set("points", points);
+  out.set("layoutEcho", file.layoutEcho);
+  out.set("set", page::dataSetValue(file.points, file.linear, file.hasTemperatures, file.sigmaPresent));
   return out;
 }
+
+// {data, tref} -> whether the data are P-V-T data at this T(ref) (isPvtData).
+bool isPvt(val request) { return load(request).pvt; }
 
 // The EoS a fit starts from: the values chosen from the data, those typed
 // (display units, null where none is typed) in their place, then the K'' the
 // order implies.
 Eos startOf(const Loaded& d, const Eos& shape, const val& typed = val::undefined()) {
-  Eos start = startingEos(d.file.points, shape);
+  Eos start = startingEos(d.points(), shape);
   if (!typed.isUndefined()) {
     // Typed in the display units of the console's parameter entry.
     for (int i = 0; i < kParamCount; ++i) {
@@ -192,7 +200,6 @@ Eos startOf(const Loaded& d, const Eos& shape, const val& typed = val::undefined
 // display units, with the parameters the order takes part in.
 val startingValues(val request) {
   const Loaded d = load(request);
-  if (d.file.error != DataFileError::kNone) return refusal(d.file);
   const Eos shape = shapeOf(d, request);
   const Eos start = startOf(d, shape);
   // The page offers only the orders of the family's entry in the table.
@@ -248,11 +255,14 @@ val tables() {
 
 // --- The fit ---------------------------------------------------------------
 
-// The levels of the joint confidence ellipses of a completed fit (ellipseLevels).
-val ellipseLevelsOf(const FitResult& result) {
+// {count, n, rescaled} of a completed fit -> the levels of its joint
+// confidence ellipses (ellipseLevels of velkor/confidence.h), which the
+// figure draws.
+val ellipseLevelsOf(val request) {
   val out = val::array();
   int k = 0;
-  for (const EllipseLevel& level : ellipseLevels(result)) {
+  for (const EllipseLevel& level : ellipseLevels(request["count"].as<std::size_t>(), request["n"].as<int>(),
+                                                 request["rescaled"].as<bool>())) {
     val l = val::object();
     l.set("probability", level.probability);
     l.set("deltaChiSquared", level.deltaChiSquared);
@@ -263,76 +273,118 @@ val ellipseLevelsOf(const FitResult& result) {
   return out;
 }
 
-// For the figure, each datum's pressure and residual, and its strain f and
-// normalized pressure F on the fitted EoS.
-val residuals(const FitResult& result, std::span<const DataPoint> points) {
-  val rows = val::array();
-  const Eos& eos = result.eos;
-  for (std::size_t i = 0; i < result.data.size() && i < points.size(); ++i) {
-    const DataPoint& p = points[i];
-    const double f = strainFromCompression(eos.family, p.volume / volumeZeroAt(eos, p.temperature));
-    val row = val::object();
-    row.set("pressure", p.pressure);
-    row.set("residual", result.data[i].residual);
-    row.set("f", f);
-    row.set("F", normalizedPressure(eos.family, f, p.pressure));
-    rows.set(i, row);
-  }
-  return rows;
+// Flags as a Uint8Array (1 for true).
+template <std::size_t N>
+val flagArray(const std::array<bool, N>& flags) {
+  std::array<std::uint8_t, N> bytes{};
+  for (std::size_t i = 0; i < N; ++i) bytes[i] = flags[i] ? 1 : 0;
+  return page::uint8Array(bytes);
 }
 
-// {data, tref, family, order, start: [7 display values, null where chosen from
-// the data], refine: [7], weights: [3], name} -> the fit, its texts and what
-// the figure needs.
-val fitData(val request) {
-  const Loaded d = load(request);
-  if (d.file.error != DataFileError::kNone) return refusal(d.file);
-  const Eos start = startOf(d, shapeOf(d, request), request["start"]);
+// One fit of a request, {data, tref, family, order, start: [7 display
+// values, null where chosen from the data], refine: [7], weights: [3]}: the
+// data set, the start and, when the start is valid, the problem and its
+// result. The fit is pure, so the same request gives the same fit to the bit
+// whenever it is asked again (fitTexts and fitCells below ask again for what
+// the page shows only on demand).
+struct Run {
+  Loaded data;
+  Eos start;
+  bool valid = false;  // the start passes the console's validity check
+  FitProblem problem;
+  FitResult result;
+};
 
+Run run(const val& request) {
+  Run r;
+  r.data = load(request);
+  r.start = startOf(r.data, shapeOf(r.data, request), request["start"]);
+  r.valid = parametersValid(r.start);
+  if (!r.valid) return r;
+  const auto refinable = refinableParameters(r.start);
+  const auto refine = flags<kParamCount>(request["refine"]);
+  const auto weights = flags<3>(request["weights"]);
+  r.problem.data = r.data.points();
+  r.problem.start = r.start;
+  for (int i = 0; i < kParamCount; ++i) r.problem.refine[i] = refine[i] && refinable[i];
+  for (int i = 0; i < 3; ++i) r.problem.sigmaInWeights[i] = weights[i] && r.data.set.sigmaPresent[i];
+  r.result = fit(r.problem);
+  return r;
+}
+
+// The sections of the report a fit's answer carries: all but the cycle
+// tables and the residuals, which a door shows on demand (fitCells).
+constexpr std::array<std::string_view, 4> kFitSections{"final", "statistics", "correlation", "covariance"};
+
+// A request -> the fit: how it ended, the parameters, the final table, the
+// statistics and the matrices as the report's cells, each datum's residual
+// (a Float64Array), the covariance over all seven parameters (49 values, row
+// by row) and the words of a datum that carries most of the weight
+// (dominantWeight, velkor/compare.h). The texts of the console and the log
+// and the cells of the cycles and the residuals are made only when asked for
+// (fitTexts, fitCells), the levels of the ellipses by ellipseLevels. The
+// parameters refined and shown come as Uint8Arrays, `packed` as an
+// Int32Array.
+val fitData(val request) {
+  const Run r = run(request);
   val out = val::object();
-  out.set("start", displayParameters(start));
-  out.set("startEos", eosValue(start));
-  if (!parametersValid(start)) {
+  out.set("start", displayParameters(r.start));
+  if (!r.valid) {
     out.set("ok", false);
     out.set("invalidStart", true);
     return out;
   }
-  const auto refinable = refinableParameters(start);
-  const auto refine = flags<kParamCount>(request["refine"]);
-  const auto weights = flags<3>(request["weights"]);
-  FitProblem problem;
-  problem.data = d.file.points;
-  problem.start = start;
-  for (int i = 0; i < kParamCount; ++i) problem.refine[i] = refine[i] && refinable[i];
-  for (int i = 0; i < 3; ++i) problem.sigmaInWeights[i] = weights[i] && d.file.sigmaPresent[i];
-
-  const FitResult result = fit(problem);
-  const FitTexts texts = fitTexts(problem, result, request["name"].as<std::string>());
+  const FitResult& result = r.result;
   out.set("ok", true);
   out.set("end", std::string(fitEndName(result.end)));
   out.set("completed", result.completed());
   out.set("converged", result.end == FitEnd::kConverged);
   out.set("cycles", result.cycles);
   out.set("n", result.n);
-  out.set("count", static_cast<int>(d.file.points.size()));
-  out.set("packed", array(std::span<const int>(result.packed.data(), result.n)));
-  out.set("refined", array(result.refined));
-  out.set("shown", array(result.shown));
+  out.set("count", static_cast<int>(r.data.set.points.size()));
+  out.set("packed", int32Array(std::span<const int>(result.packed.data(), result.n)));
+  out.set("refined", flagArray(result.refined));
+  out.set("shown", flagArray(result.shown));
   out.set("stopMessage", stopMessage(result));
-  out.set("console", texts.console);
-  out.set("log", texts.log);
   out.set("eos", eosValue(result.eos));
-  out.set("values", displayParameters(result.eos));
   out.set("unitWeights", result.unitWeights);
-  out.set("weights", array(problem.sigmaInWeights));
+  out.set("weights", flagArray(r.problem.sigmaInWeights));
   if (result.completed()) {
     out.set("rescaled", result.last().rescaled);
-    out.set("ellipseLevels", ellipseLevelsOf(result));
-    out.set("report", cellsValue(reportCells(problem, result)));
-    out.set("residuals", residuals(result, d.file.points));
+    out.set("report", cellsValue(reportCells(r.problem, result, kFitSections)));
+    std::vector<double> residuals(result.data.size());
+    for (std::size_t i = 0; i < result.data.size(); ++i) residuals[i] = result.data[i].residual;
+    out.set("residual", float64Array(residuals));
     out.set("rawCovariance", matrix(fullCovariance(result)));
+    out.set("dominantWeight", dominantWeight(r.problem.data, result).note);
   }
   return out;
+}
+
+// {request of a fit, name} -> {console, log}: the console's report of the fit
+// and the log a session writes for it, `name` the data file's name the log
+// heading shows (fitTexts); null for a start that is not valid.
+val fitTextsOf(val request) {
+  const Run r = run(request);
+  if (!r.valid) return val::null();
+  const FitTexts texts = fitTexts(r.problem, r.result, request["name"].as<std::string>());
+  val out = val::object();
+  out.set("console", texts.console);
+  out.set("log", texts.log);
+  return out;
+}
+
+// {request of a fit, sections: [names]} -> those sections of the report's
+// cells ("cycle", "residuals", ...); null for a start that is not valid.
+val fitCellsOf(val request) {
+  const Run r = run(request);
+  if (!r.valid) return val::null();
+  std::vector<std::string> names;
+  const val sections = request["sections"];
+  const int count = sections["length"].as<int>();
+  for (int i = 0; i < count; ++i) names.push_back(sections[i].as<std::string>());
+  const std::vector<std::string_view> views(names.begin(), names.end());
+  return cellsValue(reportCells(r.problem, r.result, views));
 }
 
 // --- The comparison of every EoS -------------------------------------------
@@ -372,14 +424,13 @@ val tableValue(const CompareTable& table) {
 // compareTable and renderTable of velkor/compare.h).
 val compareData(val request) {
   const Loaded d = load(request);
-  if (d.file.error != DataFileError::kNone) return refusal(d.file);
   const auto weights = flags<3>(request["weights"]);
   CompareProblem problem;
-  problem.data = d.file.points;
+  problem.data = d.points();
   problem.thermal = d.pvt;
-  problem.linear = d.file.linear;
+  problem.linear = d.set.linear;
   problem.tref = d.tref;
-  for (int i = 0; i < 3; ++i) problem.sigmaInWeights[i] = weights[i] && d.file.sigmaPresent[i];
+  for (int i = 0; i < 3; ++i) problem.sigmaInWeights[i] = weights[i] && d.set.sigmaPresent[i];
   const Comparison c = compareEos(problem);
 
   val out = val::object();
@@ -471,6 +522,13 @@ val tableText(val request) {
 }
 
 }  // namespace
+
+// For the other sources of the binding (request.h).
+namespace page {
+emscripten::val reportCellsValue(const ReportCells& cells) { return cellsValue(cells); }
+emscripten::val compareTableValue(const CompareTable& table) { return tableValue(table); }
+emscripten::val eosAnswer(const Eos& eos) { return eosValue(eos); }
+}  // namespace page
 }  // namespace velkor
 
 EMSCRIPTEN_BINDINGS(velkor) {
@@ -478,7 +536,11 @@ EMSCRIPTEN_BINDINGS(velkor) {
   emscripten::function("isDataFile", &velkor::isDataFile);
   emscripten::function("readData", &velkor::readData);
   emscripten::function("startingValues", &velkor::startingValues);
+  emscripten::function("isPvt", &velkor::isPvt);
   emscripten::function("fit", &velkor::fitData);
+  emscripten::function("fitTexts", &velkor::fitTextsOf);
+  emscripten::function("fitCells", &velkor::fitCellsOf);
+  emscripten::function("ellipseLevels", &velkor::ellipseLevelsOf);
   emscripten::function("compare", &velkor::compareData);
   emscripten::function("curves", &velkor::curves);
   emscripten::function("evaluate", &velkor::evaluate);

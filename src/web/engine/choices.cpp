@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 
+#include "request.h"
 #include "velkor/velkor.h"
 
 namespace velkor {
@@ -15,10 +16,10 @@ namespace {
 
 using emscripten::val;
 
-// {data} -> {usable: [P, T, V], warnings: [...]}: of the points READ loads
-// from the data file (the sigmas do not depend on T(ref)).
+// {data} -> {usable: [P, T, V], warnings: [...]}: of the points of the data
+// set (the sigmas do not depend on T(ref)).
 val sigmaWeights(val request) {
-  const DataFile file = readDataText(request["data"].as<std::string>());
+  const page::DataSet file = page::dataSetOf(request["data"]);
   const std::array<bool, 3> usable = sigmasForWeights(file.points, file.sigmaPresent);
   val flags = val::array();
   val warnings = val::array();

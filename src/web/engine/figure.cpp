@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "request.h"
@@ -22,40 +25,24 @@ namespace {
 
 using emscripten::val;
 
-// Below this distance from zero strain F is nearly 0/0: such points are not drawn.
-constexpr double kMinStrain = 1e-4;
-// Points whose bar of F is more than this many times the median bar of those
-// drawn are left out too: near zero strain F is a small difference over a
-// small strain, and its bar would flatten the panel.
-constexpr double kWideBars = 10.0;
-
-// The median as numpy takes it: the middle value, or the mean of the two
-// middle ones.
-double median(std::vector<double> xs) {
-  std::sort(xs.begin(), xs.end());
-  const std::size_t n = xs.size();
-  return n % 2 ? xs[n / 2] : (xs[n / 2 - 1] + xs[n / 2]) / 2.0;
-}
-
 struct StrainPoint {
   double f, F, sigmaF, sigmaNormal;  // f, F and their bars
-  // "", or why the panel leaves it out: "near" zero strain, F "undefined",
-  // its bar of F too "wide", "noStrain" for a family without one.
-  std::string left;
 };
 
-// {data, tref, eos} -> {minStrain, wideBars, zero, points: [{f, F, sigmaF,
-// sigmaNormal, left}]}: for each datum READ loads from the data file, f at
-// V0(T) of its temperature and F, the change of f when V (for cell edges: the
-// edge) moves by its sigma, and the change of F when P and when V move by
-// theirs, combined in quadrature (the uncertainty of V0 is not in them).
+// {data, tref, eos} -> {minStrain, wideBars, zero, f, F, sigmaF, sigmaNormal
+// (Float64Arrays), left, reasons}: for each datum of the data set, f at V0(T) of
+// its temperature and F, the change of f when V (for cell edges: the edge)
+// moves by its sigma, and the change of F when P and when V move by theirs,
+// combined in quadrature (the uncertainty of V0 is not in them); `left` (a
+// Uint8Array) the index in `reasons` of why a point is left out, 0 ("") for a
+// point drawn.
 val strainPoints(val request) {
   const Eos eos = page::eosOf(request["eos"]);
   const page::Loaded d = page::load(request);
   // Where the family's strain is zero: f of no compression (1 for Vinet's eta).
   const double zero = strainFromCompression(eos.family, 1.0);
   std::vector<StrainPoint> points;
-  for (const DataPoint& p : d.file.points) {
+  for (const DataPoint& p : d.points()) {
     const double v0 = volumeZeroAt(eos, p.temperature);
     const double moved =
         eos.linear ? linearVolumeConvert(p.read[kColVolume] + p.read[kColSigmaV], 0.0, LinearConversion::kEdgeToVolume).value
@@ -68,41 +55,33 @@ val strainPoints(val request) {
     const double Fv = normalizedPressure(eos.family, fv, p.pressure);
     s.sigmaF = std::abs(fv - s.f);
     s.sigmaNormal = std::hypot(Fp - s.F, Fv - s.F);
-    if (std::isfinite(s.f) && std::abs(s.f - zero) < kMinStrain) {
-      s.left = "near";
-    } else if (!std::isfinite(s.f)) {
-      s.left = "noStrain";  // a family without a finite strain (Murnaghan)
-    } else if (!std::isfinite(s.F)) {
-      s.left = "undefined";
-    }
     points.push_back(s);
-  }
-  std::vector<double> bars;
-  for (const StrainPoint& s : points) {
-    if (s.left.empty()) bars.push_back(s.sigmaNormal);
-  }
-  if (!bars.empty()) {
-    const double bound = kWideBars * median(bars);
-    for (StrainPoint& s : points) {
-      if (s.left.empty() && s.sigmaNormal > bound) s.left = "wide";
-    }
   }
   val out = val::object();
   out.set("minStrain", kMinStrain);
   out.set("wideBars", kWideBars);
   out.set("zero", zero);
-  val list = val::array();
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const StrainPoint& s = points[i];
-    val point = val::object();
-    point.set("f", s.f);
-    point.set("F", s.F);
-    point.set("sigmaF", s.sigmaF);
-    point.set("sigmaNormal", s.sigmaNormal);
-    point.set("left", s.left);
-    list.set(i, point);
+  std::vector<double> column(points.size());
+  for (auto [name, field] : {std::pair{"f", &StrainPoint::f}, std::pair{"F", &StrainPoint::F},
+                             std::pair{"sigmaF", &StrainPoint::sigmaF},
+                             std::pair{"sigmaNormal", &StrainPoint::sigmaNormal}}) {
+    for (std::size_t i = 0; i < points.size(); ++i) column[i] = points[i].*field;
+    out.set(name, page::float64Array(column));
   }
-  out.set("points", list);
+  // Why each point is left out (strainPointsLeftOut, velkor/strain_points.h),
+  // as an index into `reasons`, in the order of StrainLeftOut ("" for a point
+  // drawn).
+  std::vector<double> f(points.size()), normal(points.size()), bars(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    f[i] = points[i].f;
+    normal[i] = points[i].F;
+    bars[i] = points[i].sigmaNormal;
+  }
+  const std::array<std::string, 5> reasons{"", "near", "undefined", "wide", "noStrain"};
+  std::vector<std::uint8_t> codes;
+  for (StrainLeftOut why : strainPointsLeftOut(f, normal, bars, zero)) codes.push_back(static_cast<std::uint8_t>(why));
+  out.set("reasons", page::array(std::span<const std::string>(reasons)));
+  out.set("left", val::global("Uint8Array").new_(emscripten::typed_memory_view(codes.size(), codes.data())));
   return out;
 }
 

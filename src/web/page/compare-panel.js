@@ -48,26 +48,21 @@ function unitsLine(data, units) {
   return `Units: ${named.join(', ')}; K' has none; max|dP| in ${units.pressure}.`;
 }
 
-// Compares the data with the sigmas `weights` in the weights and shows its table.
-export function showComparison(engine, data, weights, tref, units) {
-  const c = engine.compare({ data: data.engineData, tref, weights, name: data.name });
-  if (!c.ok) {
-    ui.compareResult.replaceChildren(el('p', { class: 'message' }, c.message));
-    return;
-  }
-  const { table } = c;
+// The nodes of a comparison's table (the engine's compareTable, P-V or E-V):
+// the line on the data, a line of units, the two tables, the verdicts, the
+// notes and the downloads, named after `name`.
+export function comparisonView(table, name, unitsText, idPrefix = '') {
   const { verdicts, notes } = table;
   const choices = verdicts.lines.slice(0, -1);
   const aicc = verdicts.lines[verdicts.lines.length - 1];
-  const name = baseName(data.name);
   const buttons = DOWNLOADS.map(([id, label, suffix, form, type]) => {
-    const button = el('button', { type: 'button', id }, label);
+    const button = el('button', { type: 'button', id: `${idPrefix}${id}` }, label);
     button.addEventListener('click', () => saveFile(`${name}-${suffix}`, table[form], type));
     return button;
   });
-  ui.compareResult.replaceChildren(
+  return [
     el('p', { class: 'compare-data' }, table.heading.lines[0]),
-    el('p', { class: 'note compare-units' }, unitsLine(data, units)),
+    el('p', { class: 'note compare-units' }, unitsText),
     tableOf('The fits', table.fits, 'fits'),
     tableOf('The tests of the added parameters', table.tests, 'tests'),
     el('p', { class: 'verdict-heading' }, verdicts.title),
@@ -76,7 +71,17 @@ export function showComparison(engine, data, weights, tref, units) {
     el('p', { class: 'verdict-heading' }, notes.title),
     el('ul', { class: 'notes' }, notes.lines.map((note) => el('li', {}, note))),
     el('div', { class: 'download-group' }, 'The table as velkor-compare writes it:', ...buttons),
-  );
+  ];
+}
+
+// Compares the data with the sigmas `weights` in the weights and shows its table.
+export function showComparison(engine, data, weights, tref, units) {
+  const c = engine.compare({ data: data.engineData, tref, weights, name: data.name });
+  if (!c.ok) {
+    ui.compareResult.replaceChildren(el('p', { class: 'message' }, c.message));
+    return;
+  }
+  ui.compareResult.replaceChildren(...comparisonView(c.table, baseName(data.name), unitsLine(data, units)));
   // The order column stays in sight just right of the family's, however wide
   // the browser's font makes that.
   const fits = ui.compareResult.querySelector('table.fits');

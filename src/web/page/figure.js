@@ -15,7 +15,7 @@ import {
   FONT_FAMILY, anchored, legendSize, placeKeys, places, textSize,
 } from './figure-keys.js';
 import {
-  matrix, parameterRows, residualRows, statisticTexts,
+  matrix, parameterRows, residualValues, statisticTexts,
 } from './fit-result.js';
 import { familyOf, hasOrders } from './tables.js';
 import { trimmed } from './dom.js';
@@ -26,6 +26,10 @@ const DATA_COLOR = '#1f5fa0';
 const CURVE_COLOR = '#b03020';
 const ISOTHERM_COLORS = ['#1f5fa0', '#2f8f4f', '#b07a10', '#8a3fa0', '#b03020', '#1f8fa0', '#6a6a6a'];
 const KEY_FONT = 10.5;
+// The points are drawn smaller where there are many of them, so that the
+// curve and the scatter still show between them.
+const MANY_POINTS = 2000;
+const markerSizeOf = (count) => (count > MANY_POINTS ? 3 : 6);
 // The size of the figure's downloads, in CSS pixels.
 export const IMAGE_SIZE = { width: 1200, height: 860 };
 
@@ -50,19 +54,27 @@ function ellipse(a, b, c, k0, kp, deltaChi2, n = 361) {
   return { xs, ys };
 }
 
-// Points grouped by temperature, a new group after a gap of more than 5 K, with
-// the mean temperature of each group.
-function isotherms(points) {
-  const order = points.map((p, i) => i).sort((i, j) => points[i].temperature - points[j].temperature);
+// Points grouped by temperature (a typed array of them), a new group after a
+// gap of more than 5 K, with the mean temperature of each group.
+function isotherms(temperatures) {
+  const order = Array.from(temperatures, (_, i) => i).sort((i, j) => temperatures[i] - temperatures[j]);
   const groups = [];
   for (const i of order) {
     const last = groups[groups.length - 1];
-    if (last && points[i].temperature - points[last[last.length - 1]].temperature <= 5) last.push(i);
+    if (last && temperatures[i] - temperatures[last[last.length - 1]] <= 5) last.push(i);
     else groups.push([i]);
   }
   return groups.map((members) => ({
     members,
-    t: members.reduce((s, i) => s + points[i].temperature, 0) / members.length,
+    t: members.reduce((s, i) => s + temperatures[i], 0) / members.length,
+  }));
+}
+
+// The engine's f-F points (engine.strainPoints: typed arrays) as a list of
+// {f, F, sigmaF, sigmaNormal, left}, left '' for a point drawn, else why not.
+function strainList(s) {
+  return Array.from(s.left, (code, i) => ({
+    f: s.f[i], F: s.F[i], sigmaF: s.sigmaF[i], sigmaNormal: s.sigmaNormal[i], left: s.reasons[code],
   }));
 }
 
@@ -203,21 +215,30 @@ export function figureOf(engine, fitted, view) {
   const x = linear ? 'a' : 'V';
   const pUnit = plotText(units.pressure);
   const vUnit = plotText(units.volume);
-  const points = data.points;
-  const groups = data.pvt ? isotherms(points) : [{ members: points.map((_, i) => i), t: eos.tref }];
-  const pressures = points.map((p) => p.pressure);
-  const pMax = Math.max(...pressures);
-  const pMin = Math.min(0, ...pressures);
+  // The points as read: P, T, V (or a), sigma P, sigma T, sigma V (or a).
+  const read = data.engineData.read;
+  const pressures = data.engineData.pressure;
+  const groups = data.pvt ? isotherms(data.engineData.temperature)
+    : [{ members: Array.from(pressures, (_, i) => i), t: eos.tref }];
+  let pMax = -Infinity;
+  let pMin = 0;
+  for (const p of pressures) {
+    pMax = Math.max(pMax, p);
+    pMin = Math.min(pMin, p);
+  }
   const grid = range(pMin, pMax + 0.03 * (pMax - pMin || 1), CURVE_POINTS);
   const hasStrain = familyOf(eos.family).hasStrain;
-  const strain = hasStrain ? engine.strainPoints({ data: data.engineData, tref: eos.tref, eos }) : { points: [] };
-  const kept = strain.points.filter((s) => s.left === '');
-  const fLo = Math.min(strain.zero ?? 0, ...kept.map((s) => s.f));
-  const fHi = Math.max(strain.zero ?? 0, ...kept.map((s) => s.f));
+  const strain = hasStrain ? engine.strainPoints({ data: data.engineData, tref: eos.tref, eos }) : null;
+  if (strain) strain.points = strainList(strain);
+  const strainPoints = strain ? strain.points : [];
+  const kept = strainPoints.filter((s) => s.left === '');
+  const fLo = kept.reduce((lo, s) => Math.min(lo, s.f), strain?.zero ?? 0);
+  const fHi = kept.reduce((hi, s) => Math.max(hi, s.f), strain?.zero ?? 0);
   const fGrid = kept.length ? range(fLo, fHi + 0.03 * (fHi - fLo || 1), CURVE_POINTS) : [];
   const curves = engine.curves({ eos, pressures: grid, temperatures: groups.map((g) => g.t), strains: fGrid });
 
   const traces = [];
+  const markerSize = markerSizeOf(pressures.length);
   const color = (k) => (groups.length > 1 ? ISOTHERM_COLORS[k % ISOTHERM_COLORS.length] : DATA_COLOR);
   const bars = barWords(data, x);
   const withSigmas = bars.length > 0;
@@ -235,19 +256,19 @@ export function figureOf(engine, fitted, view) {
     traces.push({
       type: 'scatter', mode: 'markers', xaxis: 'x', yaxis: 'y', legend: 'legend',
       // As read: P, and V or the cell edge a, with their sigmas.
-      x: g.members.map((i) => points[i].pressure),
-      y: g.members.map((i) => points[i].read[2]),
+      x: g.members.map((i) => pressures[i]),
+      y: g.members.map((i) => read[2][i]),
       error_x: {
-        type: 'data', array: g.members.map((i) => points[i].read[3]), visible: true, color: color(k), thickness: 1,
+        type: 'data', array: g.members.map((i) => read[3][i]), visible: true, color: color(k), thickness: 1,
         width: 3, ...hidden(data.sigmaPresent[0]),
       },
       error_y: {
-        type: 'data', array: g.members.map((i) => points[i].read[5]), visible: true, color: color(k), thickness: 1,
+        type: 'data', array: g.members.map((i) => read[5][i]), visible: true, color: color(k), thickness: 1,
         width: 3, ...hidden(data.sigmaPresent[2]),
       },
-      marker: { color: color(k), size: 6 },
+      marker: { color: color(k), size: markerSize },
       // On hover, the values as read.
-      customdata: g.members.map((i) => [0, 3, 2, 5].map((c) => String(points[i].read[c]))),
+      customdata: g.members.map((i) => [0, 3, 2, 5].map((c) => String(read[c][i]))),
       legendgroup: `isotherm${k}`,
       name: data.pvt ? `${g.t.toFixed(0)} K`
         : `data${withSigmas ? `, bars ±1σ: ${bars.map((b) => `${b.sigma} ${b.way}`).join(', ')}` : ''}`,
@@ -255,14 +276,14 @@ export function figureOf(engine, fitted, view) {
         + `<br>${x} %{customdata[2]}${data.sigmaPresent[2] ? ' ± %{customdata[3]}' : ''} ${vUnit}<extra>data${label}</extra>`,
     });
     g.members.forEach((i) => obstaclesPv.push({
-      x: points[i].pressure, y: points[i].read[2], dx: points[i].read[3], dy: points[i].read[5],
+      x: pressures[i], y: read[2][i], dx: read[3][i], dy: read[5][i],
     }));
   });
-  const residuals = residualRows(fit);
+  const residuals = residualValues(fitted);
   traces.push({
     type: 'scatter', mode: 'markers', xaxis: 'x2', yaxis: 'y2',
-    x: residuals.map((r) => r.pressure), y: residuals.map((r) => r.residual),
-    marker: { color: DATA_COLOR, size: 6 }, name: 'ΔP = Pobs − Pcalc', showlegend: false,
+    x: Array.from(residuals.pressure), y: Array.from(residuals.residual),
+    marker: { color: DATA_COLOR, size: markerSize }, name: 'ΔP = Pobs − Pcalc', showlegend: false,
     hovertemplate: `P %{x} ${pUnit}<br>ΔP %{y:.4f} ${pUnit}<extra>residual</extra>`,
   });
 
@@ -283,7 +304,7 @@ export function figureOf(engine, fitted, view) {
       error_y: {
         type: 'data', array: kept.map((s) => s.sigmaNormal), visible: carried, color: DATA_COLOR, thickness: 1, width: 2,
       },
-      marker: { color: DATA_COLOR, size: 6 },
+      marker: { color: DATA_COLOR, size: markerSize },
       name: carried ? `data, bars ±1σ: ${bars.map((b) => b.sigma).join(' and ')} carried<br>into ${words.f} and ${words.F}`
         + ' (σ(V<sub>0</sub>) not included)' : 'data',
       hovertemplate: `${words.f} %{x:.6f}<br>${words.F} %{y:.3f}<extra>data</extra>`,
@@ -291,11 +312,11 @@ export function figureOf(engine, fitted, view) {
   }
   // The points the f-F panel leaves out, counted.
   const plural = (n) => (n === 1 ? '1 point' : `${n} points`);
-  const count = (why) => strain.points.filter((s) => s.left === why).length;
+  const count = (why) => strainPoints.filter((s) => s.left === why).length;
   const leftOut = [
-    [count('near'), `within ${strain.minStrain} of ${words.f} = ${strain.zero}`],
+    [count('near'), `within ${strain?.minStrain} of ${words.f} = ${strain?.zero}`],
     [count('undefined'), `where ${words.F} is not defined`],
-    [count('wide'), `with a bar of ${words.F} over ${strain.wideBars} times the median`],
+    [count('wide'), `with a bar of ${words.F} over ${strain?.wideBars} times the median`],
   ].filter(([n]) => n > 0).map(([n, why]) => `${plural(n)} ${why} not shown`);
 
   const rows = Object.fromEntries(parameterRows(fit).map((r) => [r.index, r]));
@@ -306,7 +327,8 @@ export function figureOf(engine, fitted, view) {
     const c = matrix(fit, 'covariance').values;
     // The engine's levels: the chi-squared quantile of a matrix that is not
     // rescaled, twice that of F(2, N - n) of one that is.
-    ellipses = fit.ellipseLevels.map((l) => ({
+    const levels = engine.ellipseLevels({ count: fit.count, n: fit.n, rescaled: fit.rescaled });
+    ellipses = levels.map((l) => ({
       level: (100 * l.probability).toFixed(1),
       chi2: l.deltaChiSquared,
       bound: l.kind === '2F' ? `2F(2, ${l.freedom})` : 'Δχ²',
@@ -435,27 +457,29 @@ export function figureOf(engine, fitted, view) {
     paper_bgcolor: '#ffffff',
     plot_bgcolor: '#ffffff',
   };
-  const summary = summaryOf({ fitted, units, kept: kept.length, leftOut: strain.points.length - kept.length, ellipses, hasStrain, residuals });
+  const summary = summaryOf({
+    fitted, units, kept: kept.length, leftOut: strainPoints.length - kept.length, ellipses, hasStrain,
+  });
   return {
-    traces, layout, ellipses, notes, summary, leftOut, strain, height,
+    traces, layout, ellipses, notes, summary, leftOut, strain: strain ?? { points: [] }, height,
   };
 }
 
 // The figure in words, for those who do not see it: what each panel shows,
 // with the units, the numbers of points and the levels of the ellipses.
-function summaryOf({ fitted, units, kept, leftOut, ellipses, hasStrain, residuals }) {
+function summaryOf({
+  fitted, units, kept, leftOut, ellipses, hasStrain,
+}) {
   const { result: fit, data, request } = fitted;
   const family = familyOf(request.family);
   const eos = `${family.name}${hasOrders(request.family) ? `, order ${request.order}` : ''}`;
   const x = fit.eos.linear ? 'Cell edge a' : 'Volume V';
-  // The smallest and the largest residual, in the console's digits.
-  const order = residuals.map((_, i) => i).sort((i, j) => residuals[i].residual - residuals[j].residual);
-  const delP = (i) => trimmed(residuals[i].texts[4]);
   const parts = [
     `${x} (${units.volume}) against pressure P (${units.pressure}): the ${fit.count} data`
     + `${data.sigmaPresent[0] || data.sigmaPresent[2] ? ' with their ±1σ bars' : ''} and the fitted ${eos} EoS`
     + `${data.pvt ? ' at the temperature of each isotherm' : ''}.`,
-    `The residuals ΔP, from ${delP(order[0])} to ${delP(order[order.length - 1])} ${units.pressure}.`,
+    // The largest residual, in the console's digits.
+    `The residuals ΔP, the largest ${trimmed(statisticTexts(fit).maxDelta)} ${units.pressure}.`,
     hasStrain ? `The f-F plot of ${kept} point${kept === 1 ? '' : 's'} with the fitted line`
       + `${leftOut ? ` (${leftOut} left out)` : ''}.` : 'No f-F plot for Murnaghan.',
     ellipses ? `The joint confidence ellipses of K0 (${units.pressure}) and K' at ${ellipses.map((e) => `${e.level} %`).join(' and ')}.`

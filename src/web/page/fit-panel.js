@@ -8,7 +8,7 @@
 import { el, fillTable, saveFile, show, trimmed, withoutExtension } from './dom.js';
 import * as figure from './figure.js';
 import {
-  matrix, parameterRows, residualRows, statisticTexts,
+  matrix, parameterRows, residualRows, statisticTexts, weightWarning,
 } from './fit-result.js';
 import { section } from './report.js';
 import {
@@ -48,6 +48,49 @@ function tooFewAdvice(fitted) {
     + `${ways.length ? ` With these data, ${ways.join(', or ')}, or add data.` : ' Add data.'}`;
 }
 
+// What is made only when it is opened: the console's report and the residual
+// table of the fit shown ({engine, fitted, units}), each asked of the engine
+// for the fit's request.
+let opened = null;
+
+function fillConsoleText() {
+  if (!opened || ui.consoleText.dataset.filled === '1') return;
+  const texts = opened.fitted.result.ok ? opened.engine.fitTexts(opened.fitted.request) : null;
+  ui.consoleText.textContent = texts ? texts.console : '';
+  ui.consoleText.dataset.filled = '1';
+}
+
+function fillResidualTable() {
+  if (!opened || ui.residualTable.dataset.filled === '1') return;
+  const { engine, fitted, units } = opened;
+  const { result: r, data: d } = fitted;
+  if (!r.ok || !r.completed) return;
+  const p = units.pressure;
+  // The weight of a datum is 1/σ² of its pressure: P⁻², or 1 with unit weights.
+  const weightUnit = r.unitWeights ? '' : unitOfPowers({ pressure: -2 }, units);
+  const heading = [withUnit(r.eos.linear ? 'a' : 'V', units.volume), ...(d.pvt ? [withUnit('T', TEMPERATURE_UNIT)] : []),
+    withUnit('Pobs', p), withUnit('Pcalc', p), withUnit('ΔP', p), withUnit('weight', weightUnit)];
+  const cells = engine.fitCells({ ...fitted.request, sections: ['residuals'] });
+  fillTable(ui.residualTable, `Residuals of the ${r.count} data`, heading,
+    residualRows(r, cells).map((row) => [row.texts[0], ...(d.pvt ? [row.texts[1]] : []), ...row.texts.slice(2)].map(trimmed)));
+  ui.residualTable.dataset.filled = '1';
+}
+
+ui.consoleDetails.addEventListener('toggle', () => { if (ui.consoleDetails.open) fillConsoleText(); });
+ui.residualsDetails.addEventListener('toggle', () => { if (ui.residualsDetails.open) fillResidualTable(); });
+
+// The texts and tables made on demand are those of this fit from now on (they
+// are made again when shown: the fit, or the units, changed).
+function openOnDemand(engine, fitted, units) {
+  opened = { engine, fitted, units };
+  ui.consoleText.textContent = '';
+  delete ui.consoleText.dataset.filled;
+  ui.residualTable.replaceChildren();
+  delete ui.residualTable.dataset.filled;
+  if (ui.consoleDetails.open) fillConsoleText();
+  if (ui.residualsDetails.open) fillResidualTable();
+}
+
 // Shows the fit; returns the figure drawn (null after a stop) and the promise of its drawing.
 export function showFit(engine, fitted, units) {
   const { result: r } = fitted;
@@ -66,12 +109,16 @@ export function showFit(engine, fitted, units) {
     ui.fitEnd.append(`${eos}: ${endWords(r)}`);
   }
   const done = r.ok && r.completed;
+  // A datum that outweighs all the others, in the engine's words.
+  const warning = done ? weightWarning(r) : '';
+  ui.weightWarning.textContent = warning ? `${warning[0].toUpperCase()}${warning.slice(1)}.` : '';
+  show(ui.weightWarning, !!warning);
   show(ui.fitReport, done);
-  ui.consoleText.textContent = r.ok ? r.console : '';
   // The figure, the tables and the evaluations need a completed fit; the log
   // of a stopped one says how it stopped.
   show(ui.fitProducts, done);
   let shown = { figure: null, drawn: null };
+  openOnDemand(engine, fitted, units);
   if (done) {
     showTables(fitted, units);
     shown = showFigure(engine, fitted, units);
@@ -106,7 +153,7 @@ export function labelControls(linear, units) {
 }
 
 function showTables(fitted, units) {
-  const { result: r, data: d } = fitted;
+  const { result: r } = fitted;
   const linear = r.eos.linear;
   const p = units.pressure;
   fillTable(ui.resultTable, 'Parameters after the final cycle', ['parameter', 'refined', 'value', 'E.S.D.'],
@@ -132,12 +179,6 @@ function showTables(fitted, units) {
   fillTable(ui.covarianceTable, `Variance-covariance matrix (${r.rescaled ? 'rescaled by χ²w' : 'not rescaled'}; `
     + `each entry in the units of its two parameters${parameterUnits.length ? `: ${parameterUnits.join(', ')}` : ''})`,
   ['', ...names], matrixRows('covariance'));
-  // The weight of a datum is 1/σ² of its pressure: P⁻², or 1 with unit weights.
-  const weightUnit = r.unitWeights ? '' : unitOfPowers({ pressure: -2 }, units);
-  const heading = [withUnit(linear ? 'a' : 'V', units.volume), ...(d.pvt ? [withUnit('T', TEMPERATURE_UNIT)] : []),
-    withUnit('Pobs', p), withUnit('Pcalc', p), withUnit('ΔP', p), withUnit('weight', weightUnit)];
-  fillTable(ui.residualTable, `Residuals of the ${r.count} data`, heading,
-    residualRows(r).map((row) => [row.texts[0], ...(d.pvt ? [row.texts[1]] : []), ...row.texts.slice(2)].map(trimmed)));
 }
 
 // The caption says where each panel stands in the layout drawn: two columns,
@@ -177,8 +218,9 @@ export function downloadMessage(text) {
   show(ui.downloadMessage, !!text);
 }
 
-export function downloadLog(fitted) {
-  saveFile(`${baseName(fitted)}.log`, fitted.result.log);
+// The log, as the engine writes it for the fit's request.
+export function downloadLog(engine, fitted) {
+  saveFile(`${baseName(fitted)}.log`, engine.fitTexts(fitted.request).log);
 }
 
 // A table file of the kind ('pv', 'ffStrain', 'ffPressure') over the range the

@@ -2,7 +2,10 @@
 // statistics, the residuals and the matrices, each number with the console's
 // text of its field, from the report's cells (report.js). Every panel reads
 // them through these functions, so that the shape of the result is known in
-// this one place.
+// this one place. The result carries the cells of the parameter table, the
+// statistics and the matrices; those of the residuals and the cycles, and the
+// console's and the log's texts, the engine makes when they are shown
+// (fitCells, fitTexts of the same request).
 import { section } from './report.js';
 
 // The parameters with a row in the fit's tables, in order.
@@ -36,17 +39,24 @@ export function statisticTexts(r) {
   };
 }
 
-// Each datum's residual: {pressure, residual, texts: [x, T, Pobs, Pcalc, delP,
-// weight]}, T '' where the EoS is not thermal (its rows have no T), the
-// weight's text with its 'x10^6' where the console writes one.
-export const residualRows = (r) => {
-  const rows = section(r.report, 'residuals');
-  return r.residuals.map((row, i) => {
-    const texts = rows[i].map((cell) => cell.text);
-    if (!r.eos.thermal) texts.splice(1, 0, '');
-    return { pressure: row.pressure, residual: row.residual, texts };
-  });
-};
+// Each datum's observed pressure and residual (Float64Arrays), for the figure.
+export const residualValues = (fitted) => ({
+  pressure: fitted.data.engineData.pressure, residual: fitted.result.residual,
+});
+
+// The rows of the residual table, from the cells of the section 'residuals'
+// (engine.fitCells): {texts: [x, T, Pobs, Pcalc, delP, weight]}, T '' where the
+// EoS is not thermal (its rows have no T), the weight's text with its 'x10^6'
+// where the console writes one.
+export const residualRows = (r, cells) => section(cells, 'residuals').map((row) => {
+  const texts = row.map((cell) => cell.text);
+  if (!r.eos.thermal) texts.splice(1, 0, '');
+  return { texts };
+});
+
+// The words of a datum that carries more than half of the fit's weight
+// (dominantWeight of velkor/compare.h), or '' for none.
+export const weightWarning = (r) => r.dominantWeight || '';
 
 // A matrix of the report ('correlation' in per cent, 'covariance' in the units
 // of the parameter table) over the refined parameters in the order of

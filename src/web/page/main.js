@@ -4,7 +4,12 @@
 // (fit-panel.js) and the comparison (compare-panel.js).
 import createVelkorEngine from 'velkor-engine';
 import { showComparison } from './compare-panel.js';
+import { pageEngine } from './engine.js';
 import { clearData, readSource, showData, showRefusal } from './data-panel.js';
+import {
+  downloadEnergyFigure, downloadEnergyReport, eui, fillEnergyChoices, fitEnergyData, renderEnergyForm,
+  showEnergyComparison, showEnergyFit, showEnergySection,
+} from './energy-panel.js';
 import { show } from './dom.js';
 import {
   downloadFigure, downloadLog, downloadMessage, downloadTable, evaluate, labelControls, narrow, showFigure, showFit,
@@ -22,6 +27,7 @@ let state = null;     // the page's one state, made once the engine's tables are
 let data = null;      // what the engine read from the state's source, with the text it read
 let starts = null;    // the starting values the data give for the state's EoS
 let fitted = null;    // {request, result, data, order} of the fit shown
+let energyFitted = null;  // {request, fit, data} of the E-V fit shown
 let lastFigure = null;
 let fitsShown = 0;
 
@@ -48,6 +54,8 @@ function showAddressNotes(notes) {
   ui.addressNote.textContent = notes.length
     ? `Not understood in the address: ${notes.join('; ')}. Nothing was fitted: check the choices and press Fit.` : '';
   show(ui.addressNote, notes.length > 0);
+  eui.energyAddressNote.textContent = ui.addressNote.textContent;
+  show(eui.energyAddressNote, notes.length > 0);
 }
 
 // --- What follows from the state ---------------------------------------------
@@ -58,9 +66,19 @@ function reread() {
   data = read ?? null;
   if (refusal) showRefusal(refusal);
   if (data) showData(data, trefValue(), state);
+  showEnergySection(!!(data && data.energy));
 }
 
 function refreshForm() {
+  eui.dataKind.value = state.dataKind;
+  eui.energyUnit.value = state.energyUnit;
+  if (data && data.energy) {
+    starts = null;
+    ui.decimalComma.checked = state.decimalComma;
+    ui.columnNames.value = state.columns;
+    renderEnergyForm(state, data);
+    return;
+  }
   starts = data ? engine.startingValues({ data: data.engineData, tref: trefValue(), family: state.family, order: state.order }) : null;
   renderForm(state, data, starts, chosen);
 }
@@ -72,7 +90,7 @@ function changed({ readAgain = false } = {}) {
   storeState();
   if (readAgain) reread();
   refreshForm();
-  if (fitted) markStale();
+  if (fitted || energyFitted) markStale();
 }
 
 // A choice that leaves the form as it is: a parameter refined or not, a
@@ -80,18 +98,20 @@ function changed({ readAgain = false } = {}) {
 function chosen() {
   showAddressNotes([]);
   storeState();
-  if (fitted) markStale();
+  if (fitted || energyFitted) markStale();
 }
 
 function markStale() {
-  ui.fitNote.textContent = 'The choices have changed since the fit shown: press Fit to fit again.';
+  const words = 'The choices have changed since the fit shown: press Fit to fit again.';
+  if (energyFitted) eui.energyNote.textContent = words;
+  else ui.fitNote.textContent = words;
 }
 
 // New data keep the EoS chosen; the starting values, the parameters refined and
 // the sigmas in the weights belong to the data and go back to their defaults.
 function newData(source) {
   Object.assign(state, {
-    source, start: Array(7).fill(''), refine: null, weights: null, compare: false,
+    source, start: Array(7).fill(''), refine: null, weights: null, compare: false, energySigmas: false,
   });
   forgetFit();
   changed({ readAgain: true });
@@ -102,6 +122,10 @@ function forgetFit() {
   lastFigure = null;
   show(ui.resultsSection, false);
   ui.compareResult.replaceChildren();
+  energyFitted = null;
+  show(eui.energyResult, false);
+  eui.energyCompareResult.replaceChildren();
+  eui.energyNote.textContent = '';
 }
 
 // --- The fit ---------------------------------------------------------------
@@ -141,6 +165,25 @@ function runFit() {
   };
   ui.fitNote.textContent = '';
   showFitted();
+}
+
+// The E-V fit of the data with the form chosen.
+function runEnergyFit() {
+  if (!data || !data.energy) return;
+  const { request, fit } = fitEnergyData(engine, state, data);
+  energyFitted = { request, fit, data };
+  eui.energyNote.textContent = '';
+  Promise.resolve(showEnergyFit(energyFitted)).then(() => {
+    fitsShown += 1;
+    document.body.dataset.fitsShown = String(fitsShown);
+  });
+}
+
+function compareEnergy() {
+  if (!data || !data.energy) return;
+  showEnergyComparison(engine, state, data);
+  state.compare = true;
+  storeState();
 }
 
 function compare() {
@@ -219,6 +262,19 @@ function wire() {
     const kind = engine.isDataFile(text) ? 'dat' : 'csv';
     newData({ kind, name: `pasted.${kind}`, text });
   });
+  eui.dataKind.addEventListener('change', () => { state.dataKind = eui.dataKind.value; forgetFit(); changed({ readAgain: true }); });
+  eui.energyUnit.addEventListener('change', () => { state.energyUnit = eui.energyUnit.value; forgetFit(); changed({ readAgain: true }); });
+  eui.energyEos.addEventListener('change', () => {
+    const [family, order] = eui.energyEos.value.split(':').map(Number);
+    Object.assign(state, { family, order, refine: null });
+    changed();
+  });
+  eui.energySigmas.addEventListener('change', () => { state.energySigmas = eui.energySigmas.checked; chosen(); });
+  eui.energyForm.addEventListener('submit', (e) => { e.preventDefault(); guarded(runEnergyFit)(); });
+  eui.energyCompareButton.addEventListener('click', guarded(compareEnergy));
+  eui.energyDownloadReport.addEventListener('click', () => downloadEnergyReport(energyFitted));
+  eui.energyDownloadPng.addEventListener('click', () => downloadEnergyFigure(energyFitted, 'png'));
+  eui.energyDownloadSvg.addEventListener('click', () => downloadEnergyFigure(energyFitted, 'svg'));
   ui.decimalComma.addEventListener('change', () => { state.decimalComma = ui.decimalComma.checked; changed({ readAgain: true }); });
   ui.columnNames.addEventListener('change', () => { state.columns = ui.columnNames.value; changed({ readAgain: true }); });
   ui.pressureUnit.addEventListener('change', () => { state.units.pressure = ui.pressureUnit.value.trim(); unitsChanged(); });
@@ -233,7 +289,7 @@ function wire() {
   ui.tref.addEventListener('change', () => { state.tref = ui.tref.value.trim(); changed({ readAgain: true }); });
   ui.eosForm.addEventListener('submit', (e) => { e.preventDefault(); guarded(runFit)(); });
 
-  ui.downloadLog.addEventListener('click', () => downloadLog(fitted));
+  ui.downloadLog.addEventListener('click', guarded(() => downloadLog(engine, fitted)));
   ui.downloadPng.addEventListener('click', () => downloadFigure(engine, fitted, units(), 'png'));
   ui.downloadSvg.addEventListener('click', () => downloadFigure(engine, fitted, units(), 'svg'));
   ui.downloadPv.addEventListener('click', guarded(() => downloadTable(engine, fitted, 'pv')));
@@ -258,6 +314,7 @@ function wire() {
     clearTimeout(resizing);
     resizing = setTimeout(() => {
       if (fitted && lastFigure) lastFigure = showFigure(engine, fitted, units()).figure;
+      if (energyFitted) showEnergyFit(energyFitted);
     }, 150);
   });
 }
@@ -273,6 +330,11 @@ function openFragment() {
   notes.push(...notesOnData(state, data, starts));
   showAddressNotes(notes);
   if (!data || notes.length) return;
+  if (data.energy) {
+    guarded(runEnergyFit)();
+    if (state.compare) guarded(compareEnergy)();
+    return;
+  }
   guarded(runFit)();
   if (state.compare) guarded(compare)();
 }
@@ -280,13 +342,14 @@ function openFragment() {
 async function boot() {
   wire();
   try {
-    engine = await createVelkorEngine();
+    engine = pageEngine(await createVelkorEngine());
   } catch (e) {
     ui.engineStatus.textContent = `The engine could not start: ${e.message}`;
     return;
   }
   useTables(engine);
   fillFamilies();
+  fillEnergyChoices(engine);
   state = defaultState();
   show(ui.shareFile, location.protocol === 'file:');
   ui.engineStatus.textContent = 'Engine ready';
@@ -300,6 +363,7 @@ window.velkor = {
   get state() { return state; },
   get data() { return data; },
   get fit() { return fitted; },
+  get energyFit() { return energyFitted; },
   get figure() { return lastFigure; },
   get engine() { return engine; },
 };

@@ -15,6 +15,10 @@
 //   weights=P,V      the sigmas in the weights, or none (default: all present)
 //   start=V0:74.5,K0:150   typed starting values (default: chosen from the data)
 //   compare=1        the comparison of every EoS is shown too (default 0)
+//   kind=ev          the columns hold E-V data (ev) or P-V data (pv) (default:
+//                    what the header names)
+//   eunit=Ry         the energy unit of E-V data (default: the header's, else eV)
+//   sige=1           sigma E in the weights of an E-V fit (default 0: unit weights)
 //   punit=GPa        the unit of pressure the labels name (default: the
 //   vunit=A^3        header's, else GPa), of volume or cell edge (the header's,
 //                    else Å³ or Å); labels only, the numbers are as read
@@ -28,6 +32,8 @@
 // The families, their short names and the parameters' names are the engine's
 // (tables.js, read at start-up); defaultState and the fragment need them.
 import { families, parameterKeys, shortName, shortNames } from './tables.js';
+// The energy units are the engine's too (energy-panel.js).
+import { energyUnitNames } from './energy-panel.js';
 // A number as the console reads one.
 import { isNumber } from './ui.js';
 
@@ -47,11 +53,14 @@ export function defaultState() {
     start: Array(7).fill(''),  // typed starting values, '' where chosen from the data
     compare: false,      // the comparison of every EoS is shown
     units: { pressure: '', volume: '' },  // typed units, '' where the header's (or GPa, Å³) are taken
+    dataKind: '',        // 'ev' or 'pv' as chosen, '' for what the header names
+    energyUnit: '',      // the energy unit chosen for E-V data, '' for the header's
+    energySigmas: false, // sigma E in the weights of an E-V fit
   };
 }
 
 // The keys of the fragment, in the order the page writes them.
-const KEYS = ['eos', 'tref', 'refine', 'weights', 'start', 'comma', 'columns', 'compare', 'punit', 'vunit', 'name', 'csv', 'dat'];
+const KEYS = ['eos', 'kind', 'eunit', 'sige', 'tref', 'refine', 'weights', 'start', 'comma', 'columns', 'compare', 'punit', 'vunit', 'name', 'csv', 'dat'];
 
 // The longest value a note quotes.
 const QUOTED = 80;
@@ -125,6 +134,17 @@ export function stateFromFragment(hash) {
     else notes.push(`tref=${quoted(p.get('tref'))} is not a number`);
   }
   state.decimalComma = flag(p, 'comma', notes);
+  state.energySigmas = flag(p, 'sige', notes);
+  if (p.has('kind')) {
+    const kind = p.get('kind').trim().toLowerCase();
+    if (kind === 'ev' || kind === 'pv') state.dataKind = kind;
+    else notes.push(`kind=${quoted(p.get('kind'))} is neither ev nor pv`);
+  }
+  if (p.has('eunit')) {
+    const unit = energyUnitNames().find((u) => u.toLowerCase() === p.get('eunit').trim().toLowerCase());
+    if (unit) state.energyUnit = unit;
+    else notes.push(`eunit=${quoted(p.get('eunit'))} is not one of ${energyUnitNames().join(', ')}`);
+  }
   state.compare = flag(p, 'compare', notes);
   if (p.has('columns')) state.columns = p.get('columns');
   if (p.has('punit')) state.units.pressure = p.get('punit').trim();
@@ -174,6 +194,11 @@ export function stateFromFragment(hash) {
 // engine.startingValues), a sigma the data do not have.
 export function notesOnData(state, data, starts) {
   const notes = [];
+  if (data && data.energy) {
+    if (state.energySigmas && !data.hasSigma) notes.push('sige: the data have no sigma of E');
+    return notes;
+  }
+  if (state.energySigmas) notes.push('sige: the data are not E-V data');
   const keys = parameterKeys();
   for (let i = 0; i < 7; i += 1) {
     const refinable = !!(starts && starts.ok && starts.refinable[i]);
@@ -195,6 +220,9 @@ const MAX_FRAGMENT = 100000;
 // The fragment of a state, and whether the data fitted in it.
 export function fragmentOf(state) {
   const parts = [`eos=${shortName(state.family, state.order)}`];
+  if (state.dataKind) parts.push(`kind=${state.dataKind}`);
+  if (state.energyUnit) parts.push(`eunit=${encode(state.energyUnit)}`);
+  if (state.energySigmas) parts.push('sige=1');
   if (state.tref !== String(DEFAULT_TREF)) parts.push(`tref=${encode(state.tref)}`);
   if (state.refine) {
     parts.push(`refine=${parameterKeys().filter((_, i) => state.refine[i]).join(',')}`);

@@ -13,6 +13,7 @@ export const ui = Object.fromEntries([
   'at-pressure-result', 'compare-button', 'compare-result', 'copy-link', 'share-note', 'pressure-unit',
   'volume-unit', 'volume-unit-label', 'units-note', 'sigma-warnings', 'address-note', 'figure-view',
   'copy-fragment', 'share-file', 'pv-limit-label', 'pv-step-label', 'ff-limit-label', 'ff-step-label',
+  'weight-warning', 'residuals-details', 'console-details',
 ].map((id) => [id.replace(/-(\w)/g, (_, c) => c.toUpperCase()), byId(id)]));
 
 // Names of the parameters as the page shows them (alpha0 and alpha1 in the
