@@ -30,6 +30,7 @@
 // The parameters are indexed as the model indexes them (at most seven).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -73,10 +74,20 @@ struct NormalEquations {
   std::array<double, kParamCount> b{};
 };
 
-// The evaluations of every datum of a cycle, handed to `parallel` when there is one.
+// A cycle evaluates its data and takes them into the sums in chunks of this
+// many (a chunk handed to `parallel` at once when there is one), so that the
+// evaluations of a cycle need room for one chunk, not for every datum, and a
+// request to stop is seen between chunks. The sums are formed datum by datum
+// in the order of the data whatever the chunks, so they do not change them.
+inline constexpr std::size_t kChunk = 4096;
+inline constexpr std::size_t kParallelChunk = 65536;
+
+// The evaluations of the data [begin, begin + evaluations.size()) of a cycle,
+// handed to `parallel` when there is one.
 template <class Cycle, class Evaluation>
-void evaluateAll(const Cycle& cycle, const ParallelFor& parallel, std::vector<Evaluation>& evaluations) {
-  const auto one = [&](std::size_t k) { evaluations[k] = cycle.observe(k); };
+void evaluateChunk(const Cycle& cycle, const ParallelFor& parallel, std::size_t begin,
+                   std::vector<Evaluation>& evaluations) {
+  const auto one = [&](std::size_t k) { evaluations[k] = cycle.observe(begin + k); };
   if (parallel) {
     parallel(evaluations.size(), one);
   } else {
@@ -84,19 +95,20 @@ void evaluateAll(const Cycle& cycle, const ParallelFor& parallel, std::vector<Ev
   }
 }
 
-// Model value, weight and normal-equation terms of every datum, in the order
-// of the data, from the cycle's evaluations. Weights from a sigma alone (or
-// unit weights) are fixed in cycle 1 and kept in `fits` for the later cycles;
-// the first datum whose weight would rest on too small a sigma stops it.
+// Model value, weight and normal-equation terms of the data [begin, begin +
+// evaluations.size()), in the order of the data, from the cycle's evaluations
+// of them. Weights from a sigma alone (or unit weights) are fixed in cycle 1
+// and kept in `fits` for the later cycles; the first datum whose weight would
+// rest on too small a sigma stops it.
 template <class Model>
-DatumStop accumulate(const Model& model, const std::vector<typename Model::Evaluation>& evaluations,
+DatumStop accumulate(const Model& model, std::size_t begin, const std::vector<typename Model::Evaluation>& evaluations,
                      const Refinement& o, int cycle, std::vector<DatumFit>& fits, NormalEquations& eq) {
   const bool followsParameters = model.followsParameters();
   const int n = o.n;
   std::array<double, kParamCount> d{};
-  const std::size_t count = model.count();
-  for (std::size_t k = 0; k < count; ++k) {
-    const typename Model::Evaluation& e = evaluations[k];
+  const std::size_t end = begin + evaluations.size();
+  for (std::size_t k = begin; k < end; ++k) {
+    const typename Model::Evaluation& e = evaluations[k - begin];
     DatumFit& fit = fits[k];
     fit.calc = e.calc();
     const int datum = static_cast<int>(k) + 1;
@@ -172,6 +184,11 @@ FitStatistics statisticsOf(const Model& model, const std::vector<DatumFit>& fits
 // refined ones.
 void fillMatrices(Refinement& o);
 
+// Whether a request to stop has been made.
+inline bool cancelled(const CancelFlag* cancel) {
+  return cancel != nullptr && cancel->load(std::memory_order_relaxed);
+}
+
 }  // namespace refinement
 
 // Refines the parameters `values` of `model` whose `o.refined` is set, from
@@ -180,9 +197,12 @@ void fillMatrices(Refinement& o);
 // value, weight and residual, and for a completed refinement the statistics
 // and matrices. On return `values` holds the parameters the refinement leaves:
 // those of the final table, or after a stop those of the last completed cycle
-// (the values given when it stopped in cycle 1 or before).
+// (the values given when it stopped in cycle 1 or before). A request to stop
+// (`cancel`), seen before a cycle or between chunks of its evaluations, ends
+// it as kCancelled, with nothing else of `o` or `values` to use.
 template <class Model>
-void refine(const Model& model, const ParallelFor& parallel, ParameterValues& values, Refinement& o) {
+void refine(const Model& model, const ParallelFor& parallel, const CancelFlag* cancel, ParameterValues& values,
+            Refinement& o) {
   using namespace refinement;
   std::array<double, kParamCount> q{};
   for (int i = 0; i < kParamCount; ++i) {
@@ -201,17 +221,27 @@ void refine(const Model& model, const ParallelFor& parallel, ParameterValues& va
   }
 
   o.data.assign(model.count(), DatumFit{});
-  std::vector<typename Model::Evaluation> evaluations(model.count());
+  // One chunk's evaluations, the same room in every cycle.
+  const std::size_t chunk = std::min(model.count(), parallel ? kParallelChunk : kChunk);
+  std::vector<typename Model::Evaluation> evaluations(chunk);
   o.end = FitEnd::kNotConverged;
   for (int cycle = 1; cycle <= kMaxCycles; ++cycle) {
     const ParameterValues beforeShifts = values;
     NormalEquations eq;
-    evaluateAll(model.at(values), parallel, evaluations);
-    if (const DatumStop stop = accumulate(model, evaluations, o, cycle, o.data, eq); stop.datum != 0) {
-      o.end = FitEnd::kSigmaError;
-      o.sigmaDatum = stop.datum;
-      o.sigmaFromPressureOnly = stop.sigmaOnly;
-      return;
+    const typename Model::Cycle evaluation = model.at(values);
+    for (std::size_t begin = 0; begin < model.count(); begin += chunk) {
+      if (cancelled(cancel)) {
+        o.end = FitEnd::kCancelled;
+        return;
+      }
+      evaluations.resize(std::min(chunk, model.count() - begin));  // the last chunk may be shorter
+      evaluateChunk(evaluation, parallel, begin, evaluations);
+      if (const DatumStop stop = accumulate(model, begin, evaluations, o, cycle, o.data, eq); stop.datum != 0) {
+        o.end = FitEnd::kSigmaError;
+        o.sigmaDatum = stop.datum;
+        o.sigmaFromPressureOnly = stop.sigmaOnly;
+        return;
+      }
     }
     o.choleski = CHOLESKI(eq.a, n);
     if (failed(o.choleski)) {
