@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "fit_run.h"
+#include "interruptible.h"
 #include "velkor/velkor.h"
 #include "worker_pool.h"
 
@@ -40,58 +41,60 @@ const double* column(const Array& a) { return a.size() > 0 ? a.data() : nullptr;
 
 // Points from columns of equal length (checked by the caller); a column that
 // is None reads as 0. For cell edges the volume and its sigma are formed from
-// the edge and its sigma as READ forms them.
+// the edge and its sigma as READ forms them. The columns are read in place:
+// the points are the only copy.
 Points pointsFromColumns(const Array& p, const Array& v, const py::object& sp, const py::object& sv,
                          const py::object& t, const py::object& st, bool edges) {
-  Points out;
-  out.linear = edges;
   const std::size_t n = static_cast<std::size_t>(p.size());
-  auto optional = [&](const py::object& o) -> std::vector<double> {
-    if (o.is_none()) return std::vector<double>(n, 0.0);
-    Array a = o.cast<Array>();
-    return std::vector<double>(a.data(), a.data() + a.size());
-  };
-  const std::vector<double> sigP = optional(sp), sigV = optional(sv), temp = optional(t),
-                            sigT = optional(st);
-  out.hasTemperatures = !t.is_none();
-  out.sigmaPresent = {!sp.is_none(), !st.is_none(), !sv.is_none()};
+  // Each optional column held as an array while it is read (a cast may convert it).
+  auto optional = [](const py::object& o) { return o.is_none() ? Array() : o.cast<Array>(); };
+  const Array sigP = optional(sp), sigV = optional(sv), temp = optional(t), sigT = optional(st);
+  auto reader = [](const py::object& o, const Array& a) -> const double* { return o.is_none() ? nullptr : column(a); };
+  const double* sigPs = reader(sp, sigP);
+  const double* sigVs = reader(sv, sigV);
+  const double* temps = reader(t, temp);
+  const double* sigTs = reader(st, sigT);
+  auto at = [](const double* c, std::size_t i) { return c != nullptr ? c[i] : 0.0; };
+  std::vector<velkor::DataPoint> points(n);
   const double* pp = column(p);
   const double* vv = column(v);
-  out.points.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
-    velkor::DataPoint& d = out.points[i];
+    velkor::DataPoint& d = points[i];
+    const double sigPi = at(sigPs, i), sigVi = at(sigVs, i), tempi = at(temps, i), sigTi = at(sigTs, i);
     d.pressure = pp[i];
-    d.temperature = temp[i];
-    d.sigmaP = sigP[i];
-    d.sigmaT = sigT[i];
+    d.temperature = tempi;
+    d.sigmaP = sigPi;
+    d.sigmaT = sigTi;
     if (edges) {
       const velkor::ValueSigma volume =
-          velkor::linearVolumeConvert(vv[i], sigV[i], velkor::LinearConversion::kEdgeToVolume);
+          velkor::linearVolumeConvert(vv[i], sigVi, velkor::LinearConversion::kEdgeToVolume);
       d.volume = volume.value;
       d.sigmaV = volume.sigma;
     } else {
       d.volume = vv[i];
-      d.sigmaV = sigV[i];
+      d.sigmaV = sigVi;
     }
-    d.read = {pp[i], temp[i], vv[i], sigP[i], sigT[i], sigV[i]};
+    d.read = {pp[i], tempi, vv[i], sigPi, sigTi, sigVi};
   }
+  Points out = Points::owning(std::move(points));
+  out.linear = edges;
+  out.hasTemperatures = !t.is_none();
+  out.sigmaPresent = {!sp.is_none(), !st.is_none(), !sv.is_none()};
   return out;
 }
 
 // One column of the points as an array: the six quantities as read (0..5),
-// or the working volume (6) and its sigma (7).
+// or the working volume (6) and its sigma (7). A view of the points, not a
+// copy: it keeps their storage alive.
 py::array_t<double> pointColumn(const Points& points, int which) {
-  py::array_t<double> out(static_cast<py::ssize_t>(points.points.size()));
-  double* o = out.mutable_data();
-  for (std::size_t i = 0; i < points.points.size(); ++i) {
-    const velkor::DataPoint& d = points.points[i];
-    switch (which) {
-      case 6: o[i] = d.volume; break;
-      case 7: o[i] = d.sigmaV; break;
-      default: o[i] = d.read[static_cast<std::size_t>(which)];
-    }
-  }
-  return out;
+  const std::size_t n = points.size();
+  if (n == 0) return py::array_t<double>(0);
+  const velkor::DataPoint& first = points.points[0];
+  const double* start = which == 6 ? &first.volume : which == 7 ? &first.sigmaV : &first.read[static_cast<std::size_t>(which)];
+  auto* owner = new std::shared_ptr<std::vector<velkor::DataPoint>>(points.storage);
+  py::capsule keep(owner, [](void* o) { delete static_cast<std::shared_ptr<std::vector<velkor::DataPoint>>*>(o); });
+  return py::array_t<double>({static_cast<py::ssize_t>(n)}, {static_cast<py::ssize_t>(sizeof(velkor::DataPoint))},
+                             start, keep);
 }
 
 // READ's reading of a file: the points, or the refusal with READ's words.
@@ -102,8 +105,7 @@ py::dict readFile(const std::string& path) {
   out["line"] = file.line;
   out["message"] = velkor::dataFileMessage(file);
   if (file.error == velkor::DataFileError::kNone) {
-    auto points = std::make_unique<Points>();
-    points->points = std::move(file.points);
+    auto points = std::make_unique<Points>(Points::owning(std::move(file.points)));
     points->linear = file.linear;
     points->hasTemperatures = file.hasTemperatures;
     points->sigmaPresent = file.sigmaPresent;
@@ -179,6 +181,27 @@ void parallelFor(py::ssize_t n, Body body, py::ssize_t least = 16384) {
   });
 }
 
+// Elements of a vectorised call are computed in pieces of this many, between
+// which the request to stop of Ctrl-C is read (interruptible.h).
+constexpr py::ssize_t kPiece = 1024;
+
+// parallelFor over [0, n) for a call that Ctrl-C stops: on a thread of its
+// own (the caller waiting for signals) when the work is worth one, some
+// four slices' worth of `least` elements.
+template <class Body>
+void interruptibleFor(py::ssize_t n, Body body, py::ssize_t least) {
+  velkor::python::interruptible(
+      [&](const velkor::CancelFlag* cancel) {
+        parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
+          for (py::ssize_t piece = begin; piece < end; piece += kPiece) {
+            if (cancel->load(std::memory_order_relaxed)) return;
+            body(piece, std::min(end, piece + kPiece));
+          }
+        }, least);
+      },
+      n >= 4 * least);
+}
+
 // The evaluations of a fit's cycles on the module's workers, for data sets
 // large enough to pay for them.
 constexpr std::size_t kPointsWorthThreads = 64;
@@ -200,16 +223,14 @@ py::array_t<double> each(const velkor::Eos& eos, const Array& x, const py::objec
   const double* xs = x.data();
   if (py::isinstance<py::float_>(t) || py::isinstance<py::int_>(t)) {
     const double tt = t.cast<double>();
-    py::gil_scoped_release unlocked;
-    parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
+    interruptibleFor(n, [&](py::ssize_t begin, py::ssize_t end) {
       for (py::ssize_t i = begin; i < end; ++i) o[i] = fn(eos, xs[i], tt);
     }, least);
   } else {
     Array ts = t.cast<Array>();
     if (ts.size() != n) throw py::value_error("temperatures and values differ in number");
     const double* tp = ts.data();
-    py::gil_scoped_release unlocked;
-    parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
+    interruptibleFor(n, [&](py::ssize_t begin, py::ssize_t end) {
       for (py::ssize_t i = begin; i < end; ++i) o[i] = fn(eos, xs[i], tp[i]);
     }, least);
   }
@@ -293,15 +314,12 @@ py::array_t<double> eachCovariance(const velkor::Eos& eos, const velkor::Matrix7
   py::array_t<double> out(dims);
   double* o = out.mutable_data();
   const double* ps = p.data();
-  {
-    py::gil_scoped_release unlocked;
-    parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
-      for (py::ssize_t i = begin; i < end; ++i) {
-        const double pi = ps[i], ti = ts[static_cast<std::size_t>(i)];
-        write(o + width * i, velkor::derivedQuantityCovariance(eos, c, pi, ti), pi, ti);
-      }
-    }, 32);
-  }
+  interruptibleFor(n, [&](py::ssize_t begin, py::ssize_t end) {
+    for (py::ssize_t i = begin; i < end; ++i) {
+      const double pi = ps[i], ti = ts[static_cast<std::size_t>(i)];
+      write(o + width * i, velkor::derivedQuantityCovariance(eos, c, pi, ti), pi, ti);
+    }
+  }, 32);
   return out;
 }
 
@@ -340,16 +358,13 @@ std::pair<py::array_t<double>, py::array_t<int>> integralWithCounts(const velkor
   double* v = values.mutable_data();
   int* c = counts.mutable_data();
   const double* ps = p.data();
-  {
-    py::gil_scoped_release unlocked;
-    parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
-      for (py::ssize_t i = begin; i < end; ++i) {
-        const velkor::VolumeIntegral r = velkor::integralOfVolume(eos, ps[i], ts[static_cast<std::size_t>(i)]);
-        v[i] = r.value;
-        c[i] = r.refinements;
-      }
-    }, 1);
-  }
+  interruptibleFor(n, [&](py::ssize_t begin, py::ssize_t end) {
+    for (py::ssize_t i = begin; i < end; ++i) {
+      const velkor::VolumeIntegral r = velkor::integralOfVolume(eos, ps[i], ts[static_cast<std::size_t>(i)]);
+      v[i] = r.value;
+      c[i] = r.refinements;
+    }
+  }, 1);
   return {values, counts};
 }
 
@@ -357,18 +372,22 @@ std::pair<py::array_t<double>, py::array_t<int>> integralWithCounts(const velkor
 
 using velkor::python::FitRun;
 
+// A fit of this many data or more runs on a thread of its own while the
+// caller waits for Ctrl-C (interruptible.h): some 2 ms of work and more.
+constexpr std::size_t kDataWorthAThread = 2048;
+
 // The fit of the points (temperatures settled), its cycles on the module's
 // workers for a large data set.
 std::unique_ptr<FitRun> runFit(const Points& data, const velkor::Eos& start,
                                std::array<bool, velkor::kParamCount> refine,
                                std::array<bool, 3> sigmas, const std::string& name) {
-  std::unique_ptr<FitRun> run =
-      velkor::python::fitRun(std::make_shared<const std::vector<velkor::DataPoint>>(data.points), start,
-                             refine, sigmas, name);
-  {
-    py::gil_scoped_release unlocked;
-    run->result = velkor::fit(run->problem, fitWorkers(run->points->size()));
-  }
+  std::unique_ptr<FitRun> run = velkor::python::fitRun(data, start, refine, sigmas, name);
+  FitRun& r = *run;
+  velkor::python::interruptible(
+      [&r](const velkor::CancelFlag* cancel) {
+        r.result = velkor::fit(r.problem, fitWorkers(r.problem.data.size()), cancel);
+      },
+      data.size() >= kDataWorthAThread);
   return run;
 }
 
@@ -393,10 +412,20 @@ velkor::Matrix7 toMatrix(const py::object& o) {
   return m;
 }
 
+// One field of each datum of a result as an array: a view of the result,
+// which keeps `owner` (the Python object that holds it) alive.
+py::array_t<double> datumColumn(const py::object& owner, const std::vector<velkor::DatumFit>& data,
+                                double velkor::DatumFit::*field) {
+  if (data.empty()) return py::array_t<double>(0);
+  return py::array_t<double>({static_cast<py::ssize_t>(data.size())},
+                             {static_cast<py::ssize_t>(sizeof(velkor::DatumFit))}, &(data[0].*field), owner);
+}
+
 // Everything of a fit the package shows, in one dictionary: the values and
 // ESDs of the final table as shown with scale 1 (raw units, the edge a0 for
 // cell edges).
-py::dict fitSummary(const FitRun& run) {
+py::dict fitSummary(const py::object& self) {
+  const FitRun& run = self.cast<const FitRun&>();
   const velkor::FitResult& r = run.result;
   py::dict out;
   out["end"] = std::string(velkor::fitEndName(r.end));
@@ -420,17 +449,9 @@ py::dict fitSummary(const FitRun& run) {
     out["rows"] = rows;
     out["rescaled"] = last.rescaled;
   }
-  const std::size_t n = r.data.size();
-  py::array_t<double> pcalc(static_cast<py::ssize_t>(n)), weight(static_cast<py::ssize_t>(n)),
-      residual(static_cast<py::ssize_t>(n));
-  for (std::size_t i = 0; i < n; ++i) {
-    pcalc.mutable_data()[i] = r.data[i].calc;
-    weight.mutable_data()[i] = r.data[i].weight;
-    residual.mutable_data()[i] = r.data[i].residual;
-  }
-  out["p_calc"] = pcalc;
-  out["weight"] = weight;
-  out["residual"] = residual;
+  out["p_calc"] = datumColumn(self, r.data, &velkor::DatumFit::calc);
+  out["weight"] = datumColumn(self, r.data, &velkor::DatumFit::weight);
+  out["residual"] = datumColumn(self, r.data, &velkor::DatumFit::residual);
   if (r.completed()) {
     const velkor::FitStatistics& s = r.statistics;
     py::dict stats;
@@ -474,6 +495,8 @@ py::tuple fitTexts(const FitRun& run) {
 
 // velkor.compare's part of the module (compare.cpp).
 void bindCompare(py::module_& m);
+// velkor.fit_many's part (batch.cpp).
+void bindBatch(py::module_& m);
 // velkor.read_columns's part, and the answers velkor-data's sessions give (columns.cpp).
 void bindColumns(py::module_& m);
 
@@ -512,7 +535,7 @@ PYBIND11_MODULE(_core, m) {
           }));
 
   py::class_<Points>(m, "Points", "Data points as the engine holds them.")
-      .def("__len__", [](const Points& p) { return p.points.size(); })
+      .def("__len__", [](const Points& p) { return p.size(); })
       .def_readonly("linear", &Points::linear)
       .def_readonly("has_temperatures", &Points::hasTemperatures)
       .def_readonly("sigma_present", &Points::sigmaPresent)
@@ -533,11 +556,9 @@ PYBIND11_MODULE(_core, m) {
   m.def("is_pvt", [](const Points& p, double tref) {
     return velkor::isPvtData(p.points, p.hasTemperatures, tref);
   });
-  m.def("settled", [](const Points& p, bool pvt, double tref) {
-    Points out = p;
-    velkor::settleTemperatures(out.points, pvt, tref);
-    return out;
-  });
+  // Settles the temperatures of the points for a fit at tref, in place or on
+  // a copy only when they are settled otherwise (Points::settle).
+  m.def("settle", [](Points& p, bool pvt, double tref) { p.settle(pvt, tref); });
 
   m.def("parameters_valid", &velkor::parametersValid);
   m.def("apply_implied_kpp", &velkor::withImpliedValues);
@@ -617,8 +638,10 @@ PYBIND11_MODULE(_core, m) {
 
   py::class_<FitRun>(m, "FitRun", "A fit: its points, its problem and the engine's result.")
       .def("summary", &fitSummary)
+      .def("start", [](const FitRun& run) { return run.problem.start; })
       .def("ellipse_levels", &ellipseLevels)
       .def("texts", &fitTexts);
   m.def("fit", &runFit);
   bindCompare(m);
+  bindBatch(m);
 }

@@ -9,12 +9,15 @@
 #include <pybind11/stl.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "fit_run.h"
+#include "interruptible.h"
+#include "worker_pool.h"
 #include "velkor/velkor.h"
 
 namespace py = pybind11;
@@ -42,7 +45,7 @@ const char* statusName(velkor::TestStatus s) {
 
 // A row of the comparison, with its fit as velkor.fit hands one over (None
 // when its start was not valid and no fit was made).
-py::dict rowOf(const velkor::CompareRow& row, const velkor::python::SharedPoints& points,
+py::dict rowOf(const velkor::CompareRow& row, const velkor::python::Points& points,
                const std::array<bool, 3>& sigmas, const std::string& name) {
   const velkor::FitResult& r = row.result;
   py::dict out;
@@ -162,25 +165,70 @@ py::list cellsOf(const ComparisonValue& value, const std::string& name) {
   return out;
 }
 
-// The comparison of the points (temperatures settled); `name` is the data
-// file's name the logs of the rows' fits show.
-py::dict compare(const velkor::python::Points& data, bool thermal, double tref, std::array<bool, 3> sigmas,
-                 std::array<bool, velkor::kParamCount> startGiven, velkor::EosParams start,
-                 const std::string& name) {
-  const velkor::python::SharedPoints shared = std::make_shared<const std::vector<velkor::DataPoint>>(data.points);
+// The module's worker pool as the engine's ParallelFor: the chains of a
+// comparison, the comparisons of a batch, the evaluations of a large fit.
+velkor::ParallelFor onWorkers() {
+  return [](std::size_t count, const std::function<void(std::size_t)>& task) {
+    velkor::python::WorkerPool::shared().run(count, task);
+  };
+}
+
+// A comparison of this many data or more runs on a thread of its own while
+// the caller waits for Ctrl-C (interruptible.h).
+constexpr std::size_t kDataWorthAThread = 256;
+
+velkor::CompareProblem problemOf(const velkor::python::Points& data, bool thermal, double tref,
+                                 std::array<bool, 3> sigmas, std::array<bool, velkor::kParamCount> startGiven,
+                                 velkor::EosParams start) {
   velkor::CompareProblem problem;
-  problem.data = *shared;
+  problem.data = data.points;
   problem.linear = data.linear;
   problem.thermal = thermal;
   problem.tref = tref;
   problem.sigmaInWeights = sigmas;
   problem.startGiven = startGiven;
   problem.start = start;
+  return problem;
+}
+
+py::dict comparisonOf(velkor::Comparison c, const velkor::python::Points& data, std::array<bool, 3> sigmas,
+                      const std::string& name);
+
+// The comparison of the points (temperatures settled); `name` is the data
+// file's name the logs of the rows' fits show. The rows' fits share the
+// points with the Data: no copy.
+py::dict compare(const velkor::python::Points& data, bool thermal, double tref, std::array<bool, 3> sigmas,
+                 std::array<bool, velkor::kParamCount> startGiven, velkor::EosParams start,
+                 const std::string& name) {
+  const velkor::CompareProblem problem = problemOf(data, thermal, tref, sigmas, startGiven, start);
   velkor::Comparison c;
-  {
-    py::gil_scoped_release unlocked;
-    c = velkor::compareEos(problem);
-  }
+  velkor::python::interruptible(
+      [&](const velkor::CancelFlag* cancel) { c = velkor::compareEos(problem, onWorkers(), cancel); },
+      data.size() >= kDataWorthAThread);
+  return comparisonOf(std::move(c), data, sigmas, name);
+}
+
+// The comparisons of many data sets (velkor.compare_many): sets[i] with
+// sigmas[i] in the weights, all at tref, each the comparison compare() makes
+// of it.
+py::list compareMany(const std::vector<velkor::python::Points*>& sets, const std::vector<bool>& thermal, double tref,
+                     const std::vector<std::array<bool, 3>>& sigmas, std::array<bool, velkor::kParamCount> startGiven,
+                     velkor::EosParams start, const std::vector<std::string>& names) {
+  std::vector<velkor::CompareProblem> problems;
+  problems.reserve(sets.size());
+  for (std::size_t i = 0; i < sets.size(); ++i)
+    problems.push_back(problemOf(*sets[i], thermal[i], tref, sigmas[i], startGiven, start));
+  std::vector<velkor::Comparison> results;
+  velkor::python::interruptible(
+      [&](const velkor::CancelFlag* cancel) { results = velkor::compareBatch(problems, onWorkers(), cancel); });
+  py::list out;
+  for (std::size_t i = 0; i < sets.size(); ++i) out.append(comparisonOf(std::move(results[i]), *sets[i], sigmas[i], names[i]));
+  return out;
+}
+
+py::dict comparisonOf(velkor::Comparison c, const velkor::python::Points& data, std::array<bool, 3> sigmas,
+                      const std::string& name) {
+  const velkor::python::Points& shared = data;
   py::dict out;
   out["isotherms"] = c.isotherms;
   py::list rows, tests, choices;
@@ -212,4 +260,5 @@ py::dict compare(const velkor::python::Points& data, bool thermal, double tref, 
 void bindCompare(py::module_& m) {
   py::class_<ComparisonValue>(m, "ComparisonValue").def("table", &tableOf).def("cells", &cellsOf);
   m.def("compare", &compare);
+  m.def("compare_many", &compareMany);
 }

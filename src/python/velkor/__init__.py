@@ -10,6 +10,11 @@ read_columns(path, decimal_comma=False, columns=None, title=None, text=None)
     `Data` whose data_file() is the VELKOR data file velkor-data writes.
 Data(p, v, sigma_p=None, sigma_v=None, t=None, sigma_t=None, edges=False)
     Observations from arrays.
+fit_many(sets, eos="BM3", ..., by=None), compare_many(sets, ...), summary(results)
+    Many data sets at once (a list of Data, or one pandas table with a
+    column naming each set), across the module's threads: each result the
+    one fit() or compare() makes of the set alone, bit for bit; summary() a
+    table of them (a pandas DataFrame).
 fit(data, eos="BM3", start=None, refine=None, weights=None, tref=None)
     The least-squares fit of FIT: a `Fit` with params, esd, covariance,
     correlation, chi2w, converged, message, the per-datum p_calc, weight and
@@ -39,6 +44,7 @@ Example
 
 from . import _core
 from ._answers import fit_report_pauses, real_answer
+from ._batch import Fits, compare_many, fit_many, summary
 from ._columns import ColumnFileError, read_columns
 from ._compare import Comparison, compare
 from ._data import Data, DataFileError, read_data
@@ -46,7 +52,8 @@ from ._eos import Eos
 from ._fit import Fit, fit, starting_eos
 from ._names import EOS_NAMES, PARAMETERS
 
-__all__ = ["ColumnFileError", "Comparison", "Data", "DataFileError", "Eos", "EOS_NAMES", "Fit", "PARAMETERS",
-           "compare", "fit", "fit_report_pauses", "read_columns", "read_data", "real_answer", "starting_eos"]
+__all__ = ["ColumnFileError", "Comparison", "Data", "DataFileError", "Eos", "EOS_NAMES", "Fit", "Fits",
+           "PARAMETERS", "compare", "compare_many", "fit", "fit_many", "fit_report_pauses", "read_columns",
+           "read_data", "real_answer", "starting_eos", "summary"]
 # The project's version, from the engine (CMakeLists.txt's project()).
 __version__ = _core.version

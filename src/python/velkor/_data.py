@@ -6,6 +6,7 @@ import os
 import numpy as np
 
 from . import _core
+from ._names import DEFAULT_TREF
 
 _FILE_ERRORS = {1: "cannot open", 2: "header", 3: "bad line", 4: "too many", 5: "empty"}
 # Columns of the points as read (the engine's order), and working values.
@@ -38,9 +39,11 @@ class DataFileError(ValueError):
 
 
 def _column(name, values, n=None):
-    """A 1-d float array of finite values; a ValueError naming it otherwise."""
+    """A 1-d float array of finite values; a ValueError naming it otherwise.
+    The values are not copied when they are a float array already: the points
+    the engine holds are the one copy (Data's arrays are views of them)."""
     try:
-        a = np.array(values, dtype=float, copy=True)
+        a = np.asarray(values, dtype=float)
     except (TypeError, ValueError):
         raise TypeError("%s must be an array of numbers" % name) from None
     if a.ndim == 0:
@@ -54,7 +57,6 @@ def _column(name, values, n=None):
     if len(bad):
         raise ValueError("%s[%d] is %r: every value must be a finite number"
                          % (name, bad[0], a[bad[0]]))
-    a.setflags(write=False)
     return a
 
 
@@ -130,6 +132,7 @@ class Data:
             raise TypeError("edges must be True or False, not %r" % (edges,))
         points = _core.points_from_columns(p, v, cols["sigma_p"], cols["sigma_v"], cols["t"],
                                            cols["sigma_t"], bool(edges))
+        del p, v, cols
         self._set(points, None)
         self._checked = False
         self._check()
@@ -142,6 +145,10 @@ class Data:
         return self
 
     def _set(self, points, name):
+        # The temperatures settled for a fit at the default tref before any
+        # array views the points, so that it settles them in place and a fit
+        # at that tref takes them as they are (Points::settle).
+        _core.settle(points, _core.is_pvt(points, DEFAULT_TREF), DEFAULT_TREF)
         self._points = points
         self.name = name
         # Set by read_columns for the data of a column file.

@@ -8,7 +8,7 @@ import numpy as np
 from . import _core
 from ._data import Data
 from ._eos import Eos, make_value
-from ._names import INDEX, PARAMETERS, THERMAL, finite_number, parse_eos, short_name
+from ._names import DEFAULT_TREF, INDEX, PARAMETERS, THERMAL, finite_number, parse_eos, short_name
 
 _SIGMA_LETTERS = ("p", "t", "v")
 
@@ -203,10 +203,12 @@ def _checked(data):
 
 def _settled(data, tref):
     """(tref, pvt, points): the reference temperature (default 298 K), whether the
-    data are P-V-T data at it, and their points with the temperatures settled."""
-    tref = 298.0 if tref is None else finite_number("tref", tref)
+    data are P-V-T data at it, and their points with the temperatures settled
+    (the Data's own points: settled anew, on a copy, only for another tref)."""
+    tref = DEFAULT_TREF if tref is None else finite_number("tref", tref)
     pvt = _core.is_pvt(data._points, tref)
-    return tref, pvt, _core.settled(data._points, pvt, tref)
+    _core.settle(data._points, pvt, tref)
+    return tref, pvt, data._points
 
 
 def _given(start, pvt, edges):

@@ -24,6 +24,9 @@ DISPLAY_SCALE = {p["name"]: p["display_scale"] for p in _PARAMETER_TABLE}
 # V0 and K0 must be at least this (raw units) for the console to accept an EoS.
 VALIDITY_LIMIT = _core.VALIDITY_LIMIT
 
+# The reference temperature of a fit that names none, K.
+DEFAULT_TREF = 298.0
+
 FAMILY_NAMES = {f["code"]: f["name"] for f in FAMILIES}
 
 # The short names, each a (family, order); Murnaghan and Vinet have one form,
