@@ -264,12 +264,12 @@ class Fits(Sequence[Fit]):
 def fit_many(sets: Iterable[Data] | object, eos: str | list[str] = "BM3",
              start: Mapping[str, float] | Fit | Eos | None = None,
              refine: Iterable[ParameterName] | ParameterName | None = None,
-             weights: Iterable[str] | str | None = None, tref: float | None = None, *,
+             weights: Iterable[str] | str | None = None, tref: float | None = None,
              by: str | None = None, columns: Mapping[str, str] | None = None, edges: bool = False,
              per_set: Mapping[object, Mapping[str, object]] | None = None,
              errors: Literal["raise", "keep"] = "raise") -> Fits: ...
 def compare_many(sets: Iterable[Data] | object, weights: Iterable[str] | str | None = None,
-                 tref: float | None = None, start: Mapping[str, float] | Fit | Eos | None = None, *,
+                 tref: float | None = None, start: Mapping[str, float] | Fit | Eos | None = None,
                  by: str | None = None, columns: Mapping[str, str] | None = None,
                  edges: bool = False) -> list[Comparison]: ...
 def summary(results: Fits | Iterable[Fit | Comparison | ValueError],

@@ -164,7 +164,7 @@ def _is_table(sets):
     return hasattr(sets, "columns") and hasattr(sets, "groupby")
 
 
-def fit_many(sets, eos="BM3", start=None, refine=None, weights=None, tref=None, *, by=None,
+def fit_many(sets, eos="BM3", start=None, refine=None, weights=None, tref=None, by=None,
              columns=None, edges=False, per_set=None, errors="raise"):
     """Fit an equation of state to many data sets at once, across the
     module's threads: each result is the `Fit` that `velkor.fit` makes of the
@@ -340,7 +340,7 @@ def _refusal(key, code, detail, family, order, count):
     return ValueError("set %r: %s" % (key, words))
 
 
-def compare_many(sets, weights=None, tref=None, start=None, *, by=None, columns=None, edges=False):
+def compare_many(sets, weights=None, tref=None, start=None, by=None, columns=None, edges=False):
     """The comparison of every EoS (`velkor.compare`) for many data sets at
     once, across the module's threads: each result is the `Comparison` that
     `velkor.compare` makes of the set alone, bit for bit.
