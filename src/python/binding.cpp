@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 
 #include "fit_run.h"
 #include "interruptible.h"
+#include "pickling.h"
 #include "velkor/velkor.h"
 #include "worker_pool.h"
 
@@ -486,6 +488,61 @@ py::list ellipseLevels(const FitRun& run) {
   return out;
 }
 
+// A fit's problem (but its points) and result as bytes (pickling.h).
+py::bytes runState(const FitRun& run) {
+  velkor::python::Writer w;
+  w.raw(run.problem.start);
+  w.raw(run.problem.refine);
+  w.raw(run.problem.sigmaInWeights);
+  velkor::python::fitResultFields(w, run.result);
+  w.text(run.name);
+  return py::bytes(w.bytes());
+}
+
+// The fit of runState's bytes over `points`, settled as the fit took them:
+// the same problem and result, nothing fitted again.
+std::unique_ptr<FitRun> restoredRun(const py::bytes& state, const Points& points) {
+  velkor::python::Reader r(static_cast<std::string_view>(state));
+  auto run = std::make_unique<FitRun>();
+  r.raw(run->problem.start);
+  r.raw(run->problem.refine);
+  r.raw(run->problem.sigmaInWeights);
+  velkor::python::fitResultFields(r, run->result);
+  run->name = r.text();
+  r.end();
+  run->points = points;
+  run->points.settle(run->problem.start.thermal, run->problem.start.tref);
+  run->problem.data = run->points.points;
+  run->result.fault = velkor::problemFault(run->problem);
+  return run;
+}
+
+// The points as a pickle holds them: every field of every point (an array
+// of n x 12), what was read of them and how they are settled.
+constexpr py::ssize_t kPointFields = sizeof(velkor::DataPoint) / sizeof(double);
+static_assert(sizeof(velkor::DataPoint) == kPointFields * sizeof(double));
+
+py::tuple pointsState(const Points& p) {
+  py::array_t<double> fields({static_cast<py::ssize_t>(p.size()), kPointFields});
+  if (p.size() > 0) std::memcpy(fields.mutable_data(), p.points.data(), p.size() * sizeof(velkor::DataPoint));
+  return py::make_tuple(fields, p.linear, p.hasTemperatures, p.sigmaPresent, p.settled, p.pvt, p.tref);
+}
+
+Points pointsOfState(const py::tuple& s) {
+  const Array fields = s[0].cast<Array>();
+  if (fields.ndim() != 2 || fields.shape(1) != kPointFields) throw py::value_error("not a pickle of velkor points");
+  std::vector<velkor::DataPoint> points(static_cast<std::size_t>(fields.shape(0)));
+  if (!points.empty()) std::memcpy(static_cast<void*>(points.data()), fields.data(), points.size() * sizeof(velkor::DataPoint));
+  Points p = Points::owning(std::move(points));
+  p.linear = s[1].cast<bool>();
+  p.hasTemperatures = s[2].cast<bool>();
+  p.sigmaPresent = s[3].cast<std::array<bool, 3>>();
+  p.settled = s[4].cast<bool>();
+  p.pvt = s[5].cast<bool>();
+  p.tref = s[6].cast<double>();
+  return p;
+}
+
 py::tuple fitTexts(const FitRun& run) {
   const velkor::FitTexts texts = velkor::fitTexts(run.problem, run.result, run.name);
   return py::make_tuple(py::bytes(texts.console), py::bytes(texts.log));
@@ -539,7 +596,8 @@ PYBIND11_MODULE(_core, m) {
       .def_readonly("linear", &Points::linear)
       .def_readonly("has_temperatures", &Points::hasTemperatures)
       .def_readonly("sigma_present", &Points::sigmaPresent)
-      .def("column", &pointColumn);
+      .def("column", &pointColumn)
+      .def(py::pickle(&pointsState, &pointsOfState));
 
   // The sigma columns that can weigh a fit (P, T, V) and the warning of each
   // column present and left out (sigmasForWeights, sigmaLeftOutWarning).
@@ -639,9 +697,13 @@ PYBIND11_MODULE(_core, m) {
   py::class_<FitRun>(m, "FitRun", "A fit: its points, its problem and the engine's result.")
       .def("summary", &fitSummary)
       .def("start", [](const FitRun& run) { return run.problem.start; })
+      .def("state", &runState)
+      .def(py::pickle([](const FitRun& run) { return py::make_tuple(run.points, runState(run)); },
+                      [](const py::tuple& s) { return restoredRun(s[1].cast<py::bytes>(), s[0].cast<const Points&>()); }))
       .def("ellipse_levels", &ellipseLevels)
       .def("texts", &fitTexts);
   m.def("fit", &runFit);
+  m.def("restore_run", &restoredRun);
   bindCompare(m);
   bindBatch(m);
 }

@@ -17,6 +17,7 @@
 
 #include "fit_run.h"
 #include "interruptible.h"
+#include "pickling.h"
 #include "worker_pool.h"
 #include "velkor/velkor.h"
 
@@ -258,7 +259,27 @@ py::dict comparisonOf(velkor::Comparison c, const velkor::python::Points& data, 
 
 // Called by the module's init function (binding.cpp).
 void bindCompare(py::module_& m) {
-  py::class_<ComparisonValue>(m, "ComparisonValue").def("table", &tableOf).def("cells", &cellsOf);
+  py::class_<ComparisonValue>(m, "ComparisonValue")
+      .def("table", &tableOf)
+      .def("cells", &cellsOf)
+      // The comparison whole as bytes (pickling.h): nothing fitted again on loading.
+      .def(py::pickle(
+          [](const ComparisonValue& v) {
+            velkor::python::Writer w;
+            velkor::python::comparisonFields(w, v.comparison);
+            return py::bytes(w.bytes());
+          },
+          [](const py::bytes& state) {
+            velkor::python::Reader r(static_cast<std::string_view>(state));
+            ComparisonValue v;
+            velkor::python::comparisonFields(r, v.comparison);
+            r.end();
+            for (velkor::CompareRow& row : v.comparison.rows) {
+              if (row.startValid)
+                row.result.fault = velkor::problemFault(velkor::FitProblem{{}, row.start, row.refine, {}});
+            }
+            return v;
+          }));
   m.def("compare", &compare);
   m.def("compare_many", &compareMany);
 }

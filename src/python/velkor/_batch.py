@@ -64,6 +64,10 @@ class Fits:
     def __iter__(self):
         return (self[i] for i in range(len(self)))
 
+    def __reduce__(self):
+        # Pickled as its fits (and refusals), each carrying its result.
+        return (_fits_of_list, (list(self.keys), list(self)))
+
     def data(self, i):
         """The data of set i (a `Data`)."""
         if self._data[i] is None:
@@ -79,6 +83,18 @@ class Fits:
 
 
 Sequence.register(Fits)
+
+
+def _fits_of_list(keys, items):
+    """Fits of fits already made (a pickle's)."""
+    out = Fits.__new__(Fits)
+    out._batch = None
+    out.keys = keys
+    out._data = [None if isinstance(f, ValueError) else f.data for f in items]
+    out._errors = [f if isinstance(f, ValueError) else None for f in items]
+    out._edges = [None] * len(items)
+    out._fits = [None if isinstance(f, ValueError) else f for f in items]
+    return out
 
 
 def _fit_of(run, data, edge):
@@ -423,6 +439,9 @@ def summary(results, keys=None):
         pandas is installed, else a list of one dict per row.
     """
     rows = []
+    if isinstance(results, Fits) and results._batch is None:
+        # Fits that came back from a pickle: tabulated from each Fit.
+        return summary(list(results), results.keys if keys is None else keys)
     if isinstance(results, Fits):
         cols = results._batch.summary()
         keys = results.keys if keys is None else keys

@@ -37,6 +37,10 @@ class DataFileError(ValueError):
         self.line = line
         self.console_text = console_text
 
+    def __reduce__(self):
+        # Pickled with the arguments it was made from, so that it comes back whole.
+        return (type(self), (self.path, self.reason, self.line, self.console_text))
+
 
 def _column(name, values, n=None):
     """A 1-d float array of finite values; a ValueError naming it otherwise.
@@ -204,6 +208,22 @@ class Data:
 
     def __len__(self):
         return len(self._points)
+
+    # Pickling and deep copies carry the points once (the engine's points,
+    # every bit of them) and what was read with them; the arrays are made
+    # again as views of the points that come back.
+    def __getstate__(self):
+        return {"points": self._points, "name": self.name, "columns": self.columns,
+                "comments": self.comments, "data_file": self._data_file,
+                "data_file_error": self._data_file_error, "checked": self._checked}
+
+    def __setstate__(self, state):
+        self._set(state["points"], state["name"])
+        self.columns = state["columns"]
+        self.comments = state["comments"]
+        self._data_file = state["data_file"]
+        self._data_file_error = state["data_file_error"]
+        self._checked = state["checked"]
 
     def data_file(self):
         """The VELKOR data file that velkor-data writes of the column file

@@ -129,6 +129,17 @@ class Fit:
         for a in (self.covariance, self.correlation):
             a.setflags(write=False)
 
+    # Pickling and deep copies carry the engine's problem and result (bytes
+    # that keep every bit) with the data; loading makes the Fit again from
+    # them, as velkor.fit made it, without fitting again.
+    def __getstate__(self):
+        return {"run": self._run.state(), "data": self.data, "start": self.start}
+
+    def __setstate__(self, state):
+        data = state["data"]
+        run = _core.restore_run(state["run"], data._points)
+        self.__init__(run, run.summary(), data, state["start"])
+
     @property
     def success(self):
         """Whether the fit is complete: converged, or 15 cycles without

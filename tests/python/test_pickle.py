@@ -1,0 +1,141 @@
+"""Data, Fit, Eos, Comparison and its rows, fit_many's Fits and the summary
+pickle and deep-copy, and come back equal: every attribute to the last bit,
+the report and log texts, the table; a fit of the unpickled Data is the fit
+of the original bit for bit; loading fits nothing again (the result itself is
+carried, as Dask ships results back from its workers)."""
+
+import copy
+import math
+import pickle
+
+import numpy as np
+import pytest
+
+import velkor
+from conftest import SOURCE
+
+
+def equal(a, b, path="", seen=None):
+    """a and b alike in every attribute, numbers as bits, recursively."""
+    seen = set() if seen is None else seen
+    if id(a) in seen:
+        return
+    seen.add(id(a))
+    assert type(a) is type(b), path
+    if isinstance(a, np.ndarray):
+        assert a.shape == b.shape and a.dtype == b.dtype and a.tobytes() == b.tobytes(), path
+        assert a.flags.writeable == b.flags.writeable, path
+    elif isinstance(a, float):
+        assert np.float64(a).tobytes() == np.float64(b).tobytes(), path
+    elif isinstance(a, (list, tuple)):
+        assert len(a) == len(b), path
+        for i, (x, y) in enumerate(zip(a, b)):
+            equal(x, y, "%s[%d]" % (path, i), seen)
+    elif isinstance(a, dict):
+        assert list(a) == list(b), path
+        for k in a:
+            equal(a[k], b[k], "%s[%r]" % (path, k), seen)
+    elif isinstance(a, BaseException):
+        assert a.args == b.args and vars(a) == vars(b), path
+    elif hasattr(a, "__dict__") and type(a).__module__.startswith("velkor"):
+        assert sorted(vars(a)) == sorted(vars(b)), path
+        for k, x in vars(a).items():
+            if k in ("_run", "_points", "_value", "_batch"):
+                continue  # the engine's objects: held to their texts and numbers below
+            equal(x, getattr(b, k), path + "." + k, seen)
+    elif type(a).__module__.startswith("velkor"):
+        pass
+    else:
+        assert a == b, path
+
+
+def fits():
+    pv = velkor.read_data(SOURCE / "examples" / "pv" / "pv.dat")
+    pvt = velkor.read_data(SOURCE / "examples" / "pvt" / "pvt.dat")
+    edges = velkor.read_data(SOURCE / "examples" / "edges" / "edges.dat")
+    stopped = velkor.Data(p=[0.0, 1.0, 2.0, 3.0, 4.0], v=[74.7, 74.25, 73.8, 73.4, 73.0],
+                          sigma_p=[0.1, 0.1, 0.0, 0.1, 0.1])
+    return {
+        "converged": velkor.fit(pv, "BM3"),
+        "pvt": velkor.fit(pvt, "BM3"),
+        "edges": velkor.fit(edges, "V", start={"V0": 4.2}),
+        "tref": velkor.fit(pv, "NS2", tref=300.0),
+        "sigma error": velkor.fit(stopped, "BM2", weights="p"),
+    }
+
+
+FITS = fits()
+
+
+@pytest.mark.parametrize("copier", [lambda x: pickle.loads(pickle.dumps(x)), copy.deepcopy],
+                         ids=["pickle", "deepcopy"])
+@pytest.mark.parametrize("name", list(FITS))
+def test_a_fit_comes_back_whole(name, copier):
+    f = FITS[name]
+    g = copier(f)
+    equal(f, g)
+    assert g.report() == f.report() and g.log() == f.log()
+    assert g.eos == f.eos
+    # The data come back too: their fit is the fit, bit for bit.
+    args = {"edges": {"eos": "V", "start": {"V0": 4.2}}, "tref": {"eos": "NS2", "tref": 300.0},
+            "sigma error": {"eos": "BM2", "weights": "p"}}.get(name, {})
+    again = velkor.fit(g.data, **args)
+    equal(again, f)
+    assert again.report() == f.report() and again.log() == f.log()
+
+
+@pytest.mark.parametrize("data", [FITS["converged"].data, FITS["pvt"].data, FITS["edges"].data,
+                                  velkor.read_columns(SOURCE / "examples" / "quickstart" / "pv.csv")],
+                         ids=["pv", "pvt", "edges", "columns"])
+def test_data_come_back_whole(data):
+    for copier in (lambda x: pickle.loads(pickle.dumps(x)), copy.deepcopy):
+        d = copier(data)
+        equal(data, d)
+        assert repr(d) == repr(data)
+        if data.columns is not None:
+            assert d.data_file() == data.data_file()
+        for column in ("p", "v", "volume"):
+            assert not getattr(d, column).flags.writeable
+
+
+def test_a_comparison_and_its_rows_come_back_whole():
+    c = velkor.compare(FITS["converged"].data)
+    for copier in (lambda x: pickle.loads(pickle.dumps(x)), copy.deepcopy):
+        d = copier(c)
+        equal(c, d)
+        for style in ("text", "csv", "markdown"):
+            assert d.table(style) == c.table(style)
+        equal(d.cells(), c.cells())
+        for r, s in zip(c.rows, d.rows):
+            if r.fit is not None:
+                assert r.fit.report() == s.fit.report() and r.fit.log() == s.fit.log()
+        row = copier(c["BM3"])
+        equal(c["BM3"], row)
+
+
+def test_many_fits_and_their_summary_come_back_whole():
+    sets = [FITS["converged"].data, FITS["pvt"].data]
+    many = velkor.fit_many(sets, "BM3")
+    back = pickle.loads(pickle.dumps(many))
+    assert back.keys == many.keys and len(back) == len(many)
+    for f, g in zip(many, back):
+        equal(f, g)
+        assert f.report() == g.report()
+    table = many.summary()
+    assert velkor.summary(back).equals(table)
+    assert pickle.loads(pickle.dumps(table)).equals(table)
+    e = velkor.Eos("BM4", V0=74.7, K0=160.0, Kp=4.5, Kpp=-0.03)
+    equal(pickle.loads(pickle.dumps(e)), e)
+
+
+def test_loading_fits_nothing_again(monkeypatch):
+    dumped = pickle.dumps([FITS["converged"], velkor.compare(FITS["converged"].data)])
+
+    def refused(*args, **kwargs):
+        raise AssertionError("a fit was made while loading")
+
+    for name in ("fit", "compare", "fit_many", "compare_many"):
+        monkeypatch.setattr(velkor._core, name, refused)
+    f, c = pickle.loads(dumped)
+    assert f.report() == FITS["converged"].report()
+    assert math.isfinite(c["BM3"].fit.chi2w)
