@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 #include <span>
 #include <variant>
 #include <vector>
@@ -29,6 +30,62 @@
 
 namespace velkor {
 
+// The results of a batch, one per problem in their order. Each is made in
+// its place by the task that fits its problem (no result is copied, and the
+// threads share the work of filling fresh memory).
+template <class T>
+class BatchResults {
+ public:
+  BatchResults() = default;
+  explicit BatchResults(std::size_t count)
+      : slots_(static_cast<T*>(::operator new(count * sizeof(T), std::align_val_t{alignof(T)}))), count_(count) {}
+  BatchResults(BatchResults&& other) noexcept : slots_(other.slots_), count_(other.count_), made_(other.made_) {
+    other.slots_ = nullptr;
+    other.count_ = other.made_ = 0;
+  }
+  BatchResults& operator=(BatchResults&& other) noexcept {
+    if (this != &other) {
+      release();
+      slots_ = other.slots_;
+      count_ = other.count_;
+      made_ = other.made_;
+      other.slots_ = nullptr;
+      other.count_ = other.made_ = 0;
+    }
+    return *this;
+  }
+  BatchResults(const BatchResults&) = delete;
+  BatchResults& operator=(const BatchResults&) = delete;
+  ~BatchResults() { release(); }
+
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  T& operator[](std::size_t i) { return slots_[i]; }
+  const T& operator[](std::size_t i) const { return slots_[i]; }
+  T* begin() { return slots_; }
+  T* end() { return slots_ + count_; }
+  const T* begin() const { return slots_; }
+  const T* end() const { return slots_ + count_; }
+
+  // The batch's own: makes slot i from make() (each slot exactly once, from
+  // any thread), then, once every slot is made, seals the results.
+  template <class Make>
+  void make(std::size_t i, Make&& make) {
+    ::new (static_cast<void*>(slots_ + i)) T(make());
+  }
+  void seal() { made_ = count_; }
+
+ private:
+  void release() {
+    for (std::size_t i = 0; i < made_; ++i) slots_[i].~T();
+    if (slots_ != nullptr) ::operator delete(slots_, std::align_val_t{alignof(T)});
+    slots_ = nullptr;
+  }
+  T* slots_ = nullptr;
+  std::size_t count_ = 0;
+  std::size_t made_ = 0;
+};
+
 // A problem of at least this many data spreads its evaluations over the
 // ParallelFor; one of fewer is one task of it (a cycle of 16384 data is some
 // 1 ms of work, which pays for waking threads many times over).
@@ -38,18 +95,18 @@ inline constexpr std::size_t kSpreadData = 16384;
 using BatchProblem = std::variant<FitProblem, EnergyFitProblem>;
 using BatchResult = std::variant<FitResult, EnergyFitResult>;
 
-std::vector<FitResult> fitBatch(std::span<const FitProblem> problems, const ParallelFor& parallel = nullptr,
-                                const CancelFlag* cancel = nullptr);
-std::vector<EnergyFitResult> fitEnergyBatch(std::span<const EnergyFitProblem> problems,
-                                            const ParallelFor& parallel = nullptr, const CancelFlag* cancel = nullptr);
+BatchResults<FitResult> fitBatch(std::span<const FitProblem> problems, const ParallelFor& parallel = nullptr,
+                                 const CancelFlag* cancel = nullptr);
+BatchResults<EnergyFitResult> fitEnergyBatch(std::span<const EnergyFitProblem> problems,
+                                             const ParallelFor& parallel = nullptr, const CancelFlag* cancel = nullptr);
 // Each result holds the kind of its problem.
-std::vector<BatchResult> fitBatch(std::span<const BatchProblem> problems, const ParallelFor& parallel = nullptr,
-                                  const CancelFlag* cancel = nullptr);
+BatchResults<BatchResult> fitBatch(std::span<const BatchProblem> problems, const ParallelFor& parallel = nullptr,
+                                   const CancelFlag* cancel = nullptr);
 
-std::vector<Comparison> compareBatch(std::span<const CompareProblem> problems, const ParallelFor& parallel = nullptr,
-                                     const CancelFlag* cancel = nullptr);
-std::vector<EnergyComparison> compareEnergyBatch(std::span<const EnergyCompareProblem> problems,
-                                                 const ParallelFor& parallel = nullptr,
-                                                 const CancelFlag* cancel = nullptr);
+BatchResults<Comparison> compareBatch(std::span<const CompareProblem> problems, const ParallelFor& parallel = nullptr,
+                                      const CancelFlag* cancel = nullptr);
+BatchResults<EnergyComparison> compareEnergyBatch(std::span<const EnergyCompareProblem> problems,
+                                                  const ParallelFor& parallel = nullptr,
+                                                  const CancelFlag* cancel = nullptr);
 
 }  // namespace velkor

@@ -2,7 +2,6 @@
 // fitEnergy(), shared out by batch::run.
 #include <cstddef>
 #include <variant>
-#include <vector>
 
 #include "engine/batch_runner.h"
 #include "velkor/batch.h"
@@ -24,46 +23,34 @@ std::size_t dataOf(const BatchProblem& p) {
 
 }  // namespace
 
-std::vector<FitResult> fitBatch(std::span<const FitProblem> problems, const ParallelFor& parallel,
-                                const CancelFlag* cancel) {
-  std::vector<FitResult> results(problems.size());
-  batch::run(
+BatchResults<FitResult> fitBatch(std::span<const FitProblem> problems, const ParallelFor& parallel,
+                                 const CancelFlag* cancel) {
+  return batch::run<FitResult>(
       problems.size(), parallel, cancel, [&](std::size_t i) { return problems[i].data.size(); },
-      [&](std::size_t i, const ParallelFor& spread) { results[i] = fit(problems[i], spread, cancel); },
-      [&](std::size_t i) { results[i] = cancelledResult<FitResult>(); });
-  return results;
+      [&](std::size_t i, const ParallelFor& spread) { return fit(problems[i], spread, cancel); },
+      [](std::size_t) { return cancelledResult<FitResult>(); });
 }
 
-std::vector<EnergyFitResult> fitEnergyBatch(std::span<const EnergyFitProblem> problems, const ParallelFor& parallel,
-                                            const CancelFlag* cancel) {
-  std::vector<EnergyFitResult> results(problems.size());
-  batch::run(
+BatchResults<EnergyFitResult> fitEnergyBatch(std::span<const EnergyFitProblem> problems, const ParallelFor& parallel,
+                                             const CancelFlag* cancel) {
+  return batch::run<EnergyFitResult>(
       problems.size(), parallel, cancel, [&](std::size_t i) { return problems[i].data.size(); },
-      [&](std::size_t i, const ParallelFor& spread) { results[i] = fitEnergy(problems[i], spread, cancel); },
-      [&](std::size_t i) { results[i] = cancelledResult<EnergyFitResult>(); });
-  return results;
+      [&](std::size_t i, const ParallelFor& spread) { return fitEnergy(problems[i], spread, cancel); },
+      [](std::size_t) { return cancelledResult<EnergyFitResult>(); });
 }
 
-std::vector<BatchResult> fitBatch(std::span<const BatchProblem> problems, const ParallelFor& parallel,
-                                  const CancelFlag* cancel) {
-  std::vector<BatchResult> results(problems.size());
-  batch::run(
+BatchResults<BatchResult> fitBatch(std::span<const BatchProblem> problems, const ParallelFor& parallel,
+                                   const CancelFlag* cancel) {
+  return batch::run<BatchResult>(
       problems.size(), parallel, cancel, [&](std::size_t i) { return dataOf(problems[i]); },
-      [&](std::size_t i, const ParallelFor& spread) {
-        if (const auto* p = std::get_if<FitProblem>(&problems[i])) {
-          results[i] = fit(*p, spread, cancel);
-        } else {
-          results[i] = fitEnergy(std::get<EnergyFitProblem>(problems[i]), spread, cancel);
-        }
+      [&](std::size_t i, const ParallelFor& spread) -> BatchResult {
+        if (const auto* p = std::get_if<FitProblem>(&problems[i])) return fit(*p, spread, cancel);
+        return fitEnergy(std::get<EnergyFitProblem>(problems[i]), spread, cancel);
       },
-      [&](std::size_t i) {
-        if (std::holds_alternative<FitProblem>(problems[i])) {
-          results[i] = cancelledResult<FitResult>();
-        } else {
-          results[i] = cancelledResult<EnergyFitResult>();
-        }
+      [&](std::size_t i) -> BatchResult {
+        if (std::holds_alternative<FitProblem>(problems[i])) return cancelledResult<FitResult>();
+        return cancelledResult<EnergyFitResult>();
       });
-  return results;
 }
 
 }  // namespace velkor

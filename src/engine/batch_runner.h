@@ -13,23 +13,24 @@
 
 namespace velkor::batch {
 
-// Runs solve(i, parallelOrNull) for every problem i of `count`, a problem of
-// fewer than kSpreadData data (size(i)) on a task of `parallel` with no
-// ParallelFor of its own, a larger one on this thread with `parallel`.
-// cancelled(i) marks problem i as not made when the request to stop is seen
-// before it starts.
-template <class Size, class Solve, class Cancelled>
-void run(std::size_t count, const ParallelFor& parallel, const CancelFlag* cancel, Size size, Solve solve,
-         Cancelled cancelled) {
+// The results of `count` problems: result i is solve(i, parallelOrNull), a
+// problem of fewer than kSpreadData data (size(i)) made on a task of
+// `parallel` with no ParallelFor of its own, a larger one on this thread with
+// `parallel`; cancelled(i) when the request to stop is seen before it starts.
+// Each result is made in its slot by its task.
+template <class T, class Size, class Solve, class Cancelled>
+BatchResults<T> run(std::size_t count, const ParallelFor& parallel, const CancelFlag* cancel, Size size, Solve solve,
+                    Cancelled cancelled) {
+  BatchResults<T> results(count);
   const auto stopped = [cancel] { return cancel != nullptr && cancel->load(std::memory_order_relaxed); };
   std::vector<std::size_t> few, many;
   for (std::size_t i = 0; i < count; ++i) (parallel && size(i) >= kSpreadData ? many : few).push_back(i);
   const auto one = [&](std::size_t j) {
     const std::size_t i = few[j];
     if (stopped()) {
-      cancelled(i);
+      results.make(i, [&] { return cancelled(i); });
     } else {
-      solve(i, ParallelFor{});
+      results.make(i, [&] { return solve(i, ParallelFor{}); });
     }
   };
   if (parallel && few.size() > 1) {
@@ -39,11 +40,13 @@ void run(std::size_t count, const ParallelFor& parallel, const CancelFlag* cance
   }
   for (const std::size_t i : many) {
     if (stopped()) {
-      cancelled(i);
+      results.make(i, [&] { return cancelled(i); });
     } else {
-      solve(i, parallel);
+      results.make(i, [&] { return solve(i, parallel); });
     }
   }
+  results.seal();
+  return results;
 }
 
 }  // namespace velkor::batch

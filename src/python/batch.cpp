@@ -56,7 +56,8 @@ struct FitBatch {
   std::vector<Points> sets;  // settled at tref; views of the Data's points
   std::vector<velkor::FitProblem> problems;
   std::vector<Prepared> prepared;
-  std::vector<velkor::FitResult> results;
+  velkor::BatchResults<velkor::FitResult> results;  // of the sets fitted, in order
+  std::vector<std::size_t> resultOf;                // set i's place in results (refused sets: none)
   std::vector<std::string> names;
 };
 
@@ -170,15 +171,10 @@ std::unique_ptr<FitBatch> fitMany(const std::vector<Points*>& sets, const Codes&
       problems.push_back(b->problems[i]);
     }
   }
-  std::vector<velkor::FitResult> results;
   velkor::python::interruptible(
-      [&](const velkor::CancelFlag* cancel) { results = velkor::fitBatch(problems, onWorkers(), cancel); });
-  if (fitted.size() == n) {
-    b->results = std::move(results);
-  } else {
-    b->results.resize(n);
-    for (std::size_t k = 0; k < fitted.size(); ++k) b->results[fitted[k]] = std::move(results[k]);
-  }
+      [&](const velkor::CancelFlag* cancel) { b->results = velkor::fitBatch(problems, onWorkers(), cancel); });
+  b->resultOf.assign(n, 0);
+  for (std::size_t k = 0; k < fitted.size(); ++k) b->resultOf[fitted[k]] = k;
   return b;
 }
 
@@ -188,7 +184,7 @@ py::object runOf(const FitBatch& b, std::size_t i) {
   if (b.prepared[i].refusal != kFitted) return py::none();
   std::unique_ptr<FitRun> run = velkor::python::fitRun(b.sets[i], b.problems[i].start, b.problems[i].refine,
                                                        b.problems[i].sigmaInWeights, b.names[i]);
-  run->result = b.results[i];
+  run->result = b.results[b.resultOf[i]];
   return py::cast(std::move(run));
 }
 
@@ -208,8 +204,9 @@ py::dict summaryOf(const FitBatch& b) {
   std::vector<std::string> ends(n);
   double* pv = params.mutable_data();
   double* ev = esd.mutable_data();
+  const velkor::FitResult none;
   for (std::size_t i = 0; i < n; ++i) {
-    const velkor::FitResult& r = b.results[i];
+    const velkor::FitResult& r = b.prepared[i].refusal == kFitted ? b.results[b.resultOf[i]] : none;
     count.mutable_data()[i] = static_cast<int>(b.sets[i].size());
     refusal.mutable_data()[i] = b.prepared[i].refusal;
     detail.mutable_data()[i] = b.prepared[i].detail;
@@ -295,7 +292,7 @@ py::dict fitEnergyMany(const std::vector<Array>& v, const std::vector<Array>& e,
     fitted.push_back(i);
     problems.push_back(setup.problem);
   }
-  std::vector<velkor::EnergyFitResult> results;
+  velkor::BatchResults<velkor::EnergyFitResult> results;
   velkor::python::interruptible(
       [&](const velkor::CancelFlag* cancel) { results = velkor::fitEnergyBatch(problems, onWorkers(), cancel); });
   const double nan = std::nan("");

@@ -219,7 +219,7 @@ py::list compareMany(const std::vector<velkor::python::Points*>& sets, const std
   problems.reserve(sets.size());
   for (std::size_t i = 0; i < sets.size(); ++i)
     problems.push_back(problemOf(*sets[i], thermal[i], tref, sigmas[i], startGiven, start));
-  std::vector<velkor::Comparison> results;
+  velkor::BatchResults<velkor::Comparison> results;
   velkor::python::interruptible(
       [&](const velkor::CancelFlag* cancel) { results = velkor::compareBatch(problems, onWorkers(), cancel); });
   py::list out;

@@ -195,7 +195,7 @@ TEST(Batch, EachPressureFitIsTheFitMadeAloneInTheOrderGiven) {
   Runners runners;
   const CancelFlag never{false};
   for (const ParallelFor* parallel : {&runners.none, &runners.reversed, &runners.oneThread}) {
-    const std::vector<FitResult> batch = fitBatch(problems, *parallel, &never);
+    const BatchResults<FitResult> batch = fitBatch(problems, *parallel, &never);
     ASSERT_EQ(batch.size(), problems.size());
     for (std::size_t i = 0; i < problems.size(); ++i) {
       SCOPED_TRACE("problem " + std::to_string(i));
@@ -213,7 +213,7 @@ TEST(Batch, EachEnergyFitIsTheFitMadeAlone) {
   for (const EnergyFitResult& r : alone) ASSERT_TRUE(r.completed());
   Runners runners;
   for (const ParallelFor* parallel : {&runners.none, &runners.reversed, &runners.oneThread}) {
-    const std::vector<EnergyFitResult> batch = fitEnergyBatch(problems, *parallel);
+    const BatchResults<EnergyFitResult> batch = fitEnergyBatch(problems, *parallel);
     ASSERT_EQ(batch.size(), problems.size());
     for (std::size_t i = 0; i < problems.size(); ++i) {
       SCOPED_TRACE("problem " + std::to_string(i));
@@ -230,7 +230,7 @@ TEST(Batch, MixedKindsKeepTheirKindAndOrder) {
   const std::vector<EnergyFitProblem> ev = energyProblems(energy);
   std::vector<BatchProblem> problems{ev[0], pv[0], pv[1], ev[1], pv[6], ev[3]};
   Runners runners;
-  const std::vector<BatchResult> batch = fitBatch(std::span<const BatchProblem>(problems), runners.reversed);
+  const BatchResults<BatchResult> batch = fitBatch(std::span<const BatchProblem>(problems), runners.reversed);
   ASSERT_EQ(batch.size(), problems.size());
   for (std::size_t i = 0; i < problems.size(); ++i) {
     SCOPED_TRACE("problem " + std::to_string(i));
@@ -302,7 +302,7 @@ TEST(Batch, ComparisonsAndTheirChainsOnThreadsAreTheComparisonsMadeAlone) {
       SCOPED_TRACE("comparison alone on threads " + std::to_string(i));
       expectSameComparison(compareEos(problems[i], *parallel), alone[i]);
     }
-    const std::vector<Comparison> batch = compareBatch(problems, *parallel);
+    const BatchResults<Comparison> batch = compareBatch(problems, *parallel);
     ASSERT_EQ(batch.size(), problems.size());
     for (std::size_t i = 0; i < problems.size(); ++i) {
       SCOPED_TRACE("batch " + std::to_string(i));
@@ -323,7 +323,7 @@ TEST(Batch, EnergyComparisonsAreTheComparisonsMadeAlone) {
   for (std::size_t i = 0; i < problems.size(); ++i) {
     expectSameComparison(compareEnergyEos(problems[i], runners.reversed), alone[i]);
   }
-  const std::vector<EnergyComparison> batch = compareEnergyBatch(problems, runners.reversed);
+  const BatchResults<EnergyComparison> batch = compareEnergyBatch(problems, runners.reversed);
   ASSERT_EQ(batch.size(), problems.size());
   for (std::size_t i = 0; i < problems.size(); ++i) expectSameComparison(batch[i], alone[i]);
 }
