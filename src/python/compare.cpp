@@ -45,8 +45,10 @@ const char* statusName(velkor::TestStatus s) {
 }
 
 // A row of the comparison, with its fit as velkor.fit hands one over (None
-// when its start was not valid and no fit was made).
-py::dict rowOf(const velkor::CompareRow& row, const velkor::python::Points& points,
+// when its start was not valid and no fit was made). The fit takes the
+// row's per-datum results over: the comparison kept for its table has no use
+// for them, so they are held once.
+py::dict rowOf(velkor::CompareRow& row, const velkor::python::Points& points,
                const std::array<bool, 3>& sigmas, const std::string& name) {
   const velkor::FitResult& r = row.result;
   py::dict out;
@@ -78,7 +80,10 @@ py::dict rowOf(const velkor::CompareRow& row, const velkor::python::Points& poin
   out["runs"] = runs;
   if (row.startValid) {
     std::unique_ptr<velkor::python::FitRun> run = velkor::python::fitRun(points, row.start, row.refine, sigmas, name);
+    std::vector<velkor::DatumFit> data = std::move(row.result.data);
+    row.result.data.clear();
     run->result = row.result;
+    run->result.data = std::move(data);
     out["run"] = py::cast(std::move(run));
   } else {
     out["run"] = py::none();
@@ -233,7 +238,7 @@ py::dict comparisonOf(velkor::Comparison c, const velkor::python::Points& data, 
   py::dict out;
   out["isotherms"] = c.isotherms;
   py::list rows, tests, choices;
-  for (const velkor::CompareRow& row : c.rows) rows.append(rowOf(row, shared, sigmas, name));
+  for (velkor::CompareRow& row : c.rows) rows.append(rowOf(row, shared, sigmas, name));
   for (const velkor::OrderTest& test : c.tests) tests.append(testOf(test));
   for (const velkor::OrderChoice& choice : c.choices) {
     py::dict d;
