@@ -115,6 +115,8 @@ Comparison compareEos(const CompareProblem& problem, const ParallelFor& parallel
       row.result.eos = row.start;
       row.result.refined = row.refine;
     }
+  }, [&](int i) {
+    CompareRow& row = c.rows[static_cast<std::size_t>(i)];
     row.end = endWords(row.result, row.startValid);
     row.scatter = scatterCheck(row.result);
     row.runs = runsCheck(pressures, row.result, isotherms);

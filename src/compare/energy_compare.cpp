@@ -77,6 +77,8 @@ EnergyComparison compareEnergyEos(const EnergyCompareProblem& problem, const Par
       row.result.e0 = row.start.e0;
       for (int p = 0; p < kEnergyParamCount; ++p) row.result.refined[p] = row.refine[p];
     }
+  }, [&](int i) {
+    EnergyCompareRow& row = c.rows[static_cast<std::size_t>(i)];
     row.end = endWords(row.result, row.startValid);
     row.scatter = scatterCheck(row.result);
     row.runs = runsCheck(volumes, row.result, {});

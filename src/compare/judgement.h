@@ -45,26 +45,36 @@ struct Chain {
 };
 inline constexpr std::array<Chain, 4> kChains{{{0, 0}, {1, 3}, {4, 4}, {5, 7}}};
 
-// Runs fitRow(i, spread) for the rows of every chain in order: with fewer
-// than kSpreadData data (velkor/batch.h) the four chains at once on
-// `parallel`, each fit on its chain's thread; with more the chains one after
-// another, each fit spreading its evaluations over `parallel`. Either way
-// every row is fitted from the same start by the same calls, so the rows are
-// the same to the last bit. The request to stop is read before each row.
-template <class FitRow>
-void runChains(std::size_t data, const ParallelFor& parallel, const CancelFlag* cancel, FitRow fitRow) {
+// Runs fitRow(i, spread) for the rows of every chain in order, and
+// checkRow(i) for each row once it is fitted: with fewer than kSpreadData
+// data (velkor/batch.h) the four chains at once on `parallel`, each fit and
+// its checks on its chain's thread; with more the chains one after another,
+// each fit spreading its evaluations over `parallel`, then the eight rows'
+// checks at once on it. Either way every row is fitted from the same start by
+// the same calls and checked by the same functions, so the rows are the same
+// to the last bit. The request to stop is read before each row's fit and
+// checks.
+template <class FitRow, class CheckRow>
+void runChains(std::size_t data, const ParallelFor& parallel, const CancelFlag* cancel, FitRow fitRow,
+               CheckRow checkRow) {
+  const auto stopped = [cancel] { return cancel != nullptr && cancel->load(std::memory_order_relaxed); };
   const bool spread = parallel && data >= kSpreadData;
   const auto chain = [&](std::size_t k) {
     for (int i = kChains[k].first; i <= kChains[k].last; ++i) {
-      if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return;
+      if (stopped()) return;
       fitRow(i, spread ? parallel : ParallelFor{});
+      if (!spread) checkRow(i);
     }
   };
   if (parallel && !spread) {
     parallel(kChains.size(), chain);
-  } else {
-    for (std::size_t k = 0; k < kChains.size(); ++k) chain(k);
+    return;
   }
+  for (std::size_t k = 0; k < kChains.size(); ++k) chain(k);
+  if (!spread) return;
+  parallel(kCompareFitCount, [&](std::size_t i) {
+    if (!stopped()) checkRow(static_cast<int>(i));
+  });
 }
 
 // The row's name, family and order (0 for a family without order) of row i.
