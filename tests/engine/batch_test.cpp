@@ -53,7 +53,9 @@ void expectSameRefinement(const Refinement& a, const Refinement& b) {
     EXPECT_TRUE(sameBits(a.tables[c].rows, b.tables[c].rows)) << "cycle " << c + 1;
   }
   ASSERT_EQ(a.data.size(), b.data.size());
-  if (!a.data.empty()) EXPECT_EQ(std::memcmp(a.data.data(), b.data.data(), a.data.size() * sizeof(DatumFit)), 0);
+  if (!a.data.empty()) {
+    EXPECT_EQ(std::memcmp(a.data.data(), b.data.data(), a.data.size() * sizeof(DatumFit)), 0);
+  }
   EXPECT_TRUE(sameBits(a.statistics, b.statistics));
   EXPECT_TRUE(sameBits(a.fitScale, b.fitScale));
   EXPECT_TRUE(sameBits(a.inverse, b.inverse));
