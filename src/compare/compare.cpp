@@ -119,7 +119,7 @@ Comparison compareEos(const CompareProblem& problem, const ParallelFor& parallel
     CompareRow& row = c.rows[static_cast<std::size_t>(i)];
     row.end = endWords(row.result, row.startValid);
     row.scatter = scatterCheck(row.result);
-    row.runs = runsCheck(pressures, row.result, isotherms);
+    row.runs = runsCheck(pressures, row.result, isotherms, cancel);
     if (row.result.completed()) row.runs.note = runsNote(row.runs, "pressure");
   });
   if (cancel != nullptr && cancel->load()) {

@@ -81,7 +81,7 @@ EnergyComparison compareEnergyEos(const EnergyCompareProblem& problem, const Par
     EnergyCompareRow& row = c.rows[static_cast<std::size_t>(i)];
     row.end = endWords(row.result, row.startValid);
     row.scatter = scatterCheck(row.result);
-    row.runs = runsCheck(volumes, row.result, {});
+    row.runs = runsCheck(volumes, row.result, {}, cancel);
     if (row.result.completed()) row.runs.note = runsNote(row.runs, "volume");
     row.rangeNote = sampledRangeNote(row.result);
   });

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/energy_data.h"
 #include "engine/synthetic_data.h"
 #include "velkor/data.h"
+#include "velkor/distributions.h"
 #include "velkor/eos.h"
 
 namespace velkor {
@@ -345,6 +347,12 @@ TEST(Batch, ARequestToStopEndsTheCallAsCancelled) {
   CompareProblem compare{.data = sets.bm3, .sigmaInWeights = {true, false, false}};
   EXPECT_TRUE(compareEos(compare, nullptr, &stop).cancelled);
   for (const Comparison& c : compareBatch(std::span(&compare, 1), nullptr, &stop)) EXPECT_TRUE(c.cancelled);
+
+  // The exact runs distribution of P-V-T data, a convolution over the
+  // isotherms, reads it too.
+  const SignCounts isotherms[] = {{40, 38}, {35, 41}, {50, 47}};
+  EXPECT_GT(runsSumLowerTail(120, isotherms), 0.0);
+  EXPECT_TRUE(std::isnan(runsSumLowerTail(120, isotherms, &stop)));
 
   CancelFlag later{false};
   std::atomic<int> chunks{0};
