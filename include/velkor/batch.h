@@ -30,6 +30,14 @@
 
 namespace velkor {
 
+namespace batch {
+// Room for a batch's results, and its release (in large pages where the
+// system offers them for the asking: a batch of 10^5 fits fills some 600 MB
+// of fresh memory, whose page faults cost a fifth of its time in small pages).
+void* allocateResults(std::size_t bytes);
+void releaseResults(void* room, std::size_t bytes);
+}  // namespace batch
+
 // The results of a batch, one per problem in their order. Each is made in
 // its place by the task that fits its problem (no result is copied, and the
 // threads share the work of filling fresh memory).
@@ -38,7 +46,7 @@ class BatchResults {
  public:
   BatchResults() = default;
   explicit BatchResults(std::size_t count)
-      : slots_(static_cast<T*>(::operator new(count * sizeof(T), std::align_val_t{alignof(T)}))), count_(count) {}
+      : slots_(static_cast<T*>(batch::allocateResults(count * sizeof(T)))), count_(count) {}
   BatchResults(BatchResults&& other) noexcept : slots_(other.slots_), count_(other.count_), made_(other.made_) {
     other.slots_ = nullptr;
     other.count_ = other.made_ = 0;
@@ -78,7 +86,7 @@ class BatchResults {
  private:
   void release() {
     for (std::size_t i = 0; i < made_; ++i) slots_[i].~T();
-    if (slots_ != nullptr) ::operator delete(slots_, std::align_val_t{alignof(T)});
+    if (slots_ != nullptr) batch::releaseResults(slots_, count_ * sizeof(T));
     slots_ = nullptr;
   }
   T* slots_ = nullptr;

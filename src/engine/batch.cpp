@@ -1,7 +1,12 @@
 // fitBatch and fitEnergyBatch (velkor/batch.h): every problem by fit() or
 // fitEnergy(), shared out by batch::run.
 #include <cstddef>
+#include <new>
 #include <variant>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "engine/batch_runner.h"
 #include "velkor/batch.h"
@@ -17,11 +22,40 @@ Result cancelledResult() {
   return r;
 }
 
+// Below this the results come from the ordinary allocator.
+constexpr std::size_t kLargeRoom = std::size_t{4} << 20;
+
 std::size_t dataOf(const BatchProblem& p) {
   return std::visit([](const auto& problem) { return problem.data.size(); }, p);
 }
 
 }  // namespace
+
+namespace batch {
+
+void* allocateResults(std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (bytes >= kLargeRoom) {
+    void* room = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (room == MAP_FAILED) throw std::bad_alloc();
+    madvise(room, bytes, MADV_HUGEPAGE);  // a hint: without it the pages are small
+    return room;
+  }
+#endif
+  return ::operator new(bytes == 0 ? 1 : bytes);
+}
+
+void releaseResults(void* room, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (bytes >= kLargeRoom) {
+    munmap(room, bytes);
+    return;
+  }
+#endif
+  ::operator delete(room);
+}
+
+}  // namespace batch
 
 BatchResults<FitResult> fitBatch(std::span<const FitProblem> problems, const ParallelFor& parallel,
                                  const CancelFlag* cancel) {
