@@ -22,9 +22,6 @@ Result cancelledResult() {
   return r;
 }
 
-// Below this the results come from the ordinary allocator.
-constexpr std::size_t kLargeRoom = std::size_t{4} << 20;
-
 std::size_t dataOf(const BatchProblem& p) {
   return std::visit([](const auto& problem) { return problem.data.size(); }, p);
 }
@@ -32,6 +29,11 @@ std::size_t dataOf(const BatchProblem& p) {
 }  // namespace
 
 namespace batch {
+
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+// Below this the results come from the ordinary allocator.
+constexpr std::size_t kLargeRoom = std::size_t{4} << 20;
+#endif
 
 void* allocateResults(std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
