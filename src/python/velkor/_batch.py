@@ -151,13 +151,17 @@ def _sets_of_table(table, by, columns, edges):
         if c not in names:
             raise ValueError("the table has no column for %s (give columns={'%s': name})" % (c, c))
     codes, keys = _factorize(table[by])
-    order = np.argsort(codes, kind="stable")
     counts = np.bincount(codes, minlength=len(keys))
     offsets = np.concatenate([[0], np.cumsum(counts)]).astype(np.int64)
+    # The rows of each set together, in their order; a table whose sets are
+    # blocks of rows already is read as it is.
+    grouped = bool(np.all(codes[1:] >= codes[:-1]))
+    order = None if grouped else np.argsort(codes, kind="stable")
     arrays = {}
-    n = len(order)
+    n = len(codes)
     for c, name in names.items():
-        arrays[c] = _column(c, table[name].to_numpy(dtype=float)[order], n if arrays else None)
+        column = table[name].to_numpy(dtype=float)
+        arrays[c] = _column(c, column if grouped else column[order], n if arrays else None)
     points = _core.points_from_columns(arrays["p"], arrays["v"], arrays.get("sigma_p"),
                                        arrays.get("sigma_v"), arrays.get("t"), arrays.get("sigma_t"),
                                        bool(edges))
