@@ -22,12 +22,12 @@ constexpr std::int64_t code(EosFamily family) { return static_cast<std::int64_t>
 
 RunState fittedState(EosFamily family) {
   RunState s;
-  s.eosType = family;
-  s.eosOrder = 3;
-  s.params[kV0] = 100.0;
-  s.params[kK0] = 160.0;
-  s.params[kKp] = 4.3;
-  applyImpliedKpp(s);
+  s.eos.family = family;
+  s.eos.order = 3;
+  s.eos.params[kV0] = 100.0;
+  s.eos.params[kK0] = 160.0;
+  s.eos.params[kKp] = 4.3;
+  s.eos = withImpliedValues(s.eos);
   s.paramsLoaded = 1;
   s.covarianceValid = 1;
   s.covariance[kV0][kV0] = 0.04;
@@ -38,7 +38,7 @@ RunState fittedState(EosFamily family) {
 }
 
 void volumeIntegral(benchmark::State& state) {
-  const Eos s = eosOf(fittedState(static_cast<EosFamily>(state.range(0))));
+  const Eos s = fittedState(static_cast<EosFamily>(state.range(0))).eos;
   int refinements = 0;
   for (auto _ : state) {
     const VolumeIntegral r = integralOfVolume(s, 10.0, s.tref);

@@ -9,6 +9,11 @@ one Python process (medians of repeated timeit runs).
    "BM3") against the re-weighted curve_fit of scipy_bm3_fit_sigv.py.
 3. Eos.pressure on 10^6 volumes against the same formula written in numpy
    (p_bm3 of the scipy scripts).
+4. BM3 fits of 20, 500, 5000 and 50000 points with sigma P, velkor with
+   scale_covar=True (curve_fit's ESDs in every regime), both from the start
+   velkor chooses from the data.
+5. Eos.volume of 10^6 pressures, polished and the console's, against a
+   vectorised Newton iteration in numpy to the last digits.
 
 The scipy side is the scripts themselves, imported from the bench folder
 (the folder of bm3_500.dat and the two scripts; default ../shared/bench
@@ -109,8 +114,65 @@ def main(argv):
     t_ours3 = median_time(lambda: eos.pressure(vols), repeat=11)
     t_theirs3 = median_time(lambda: plain.p_bm3(vols, *pars), repeat=11)
     row("Eos.pressure of 10^6 volumes (BM3)", t_ours3, t_theirs3)
+    fit_sizes(plain)
+    volumes_of_a_million()
     print("\nsame digits: V0 %s(%s) K0 %s(%s) K' %s(%s); with sigma V: V0 %s K0 %s K' %s"
           % (tuple(digits(mine)[i] for i in (0, 3, 1, 4, 2, 5)) + tuple(digits(mine2)[:3])))
+
+def fit_sizes(plain):
+    """BM3 fits of n points (sigma P 0.01) from the data's own start against
+    curve_fit from the same start, with velkor's scale_covar=True so that the
+    ESDs are curve_fit's (absolute_sigma=False) in every regime."""
+    from scipy.optimize import curve_fit
+    truth = velkor.Eos("BM3", V0=113.0, K0=37.0, Kp=6.0)
+    rng = np.random.default_rng(1)
+    for n in (20, 500, 5000, 50000):
+        p = np.linspace(0.0, 9.0, n)
+        v = truth.volume(p, polish=True)
+        p = p + rng.normal(0.0, 0.01, n)
+        sig = np.full(n, 0.01)
+        data = velkor.Data(p, v, sigma_p=sig)
+        ours = velkor.fit(data, "BM3", scale_covar=True)
+        start = [ours.start[k] for k in ("V0", "K0", "Kp")]
+        popt, pcov = curve_fit(plain.p_bm3, v, p, p0=start, sigma=sig)
+        mine = [ours.params[k] for k in ("V0", "K0", "Kp")] + [ours.esd[k] for k in ("V0", "K0", "Kp")]
+        assert digits(mine) == digits(list(popt) + list(np.sqrt(np.diag(pcov)))), (n, mine, popt)
+        repeat = 21 if n <= 5000 else 7
+        row("BM3 fit, %d points, sigma P (scale_covar=True)" % n,
+            median_time(lambda: velkor.fit(data, "BM3", scale_covar=True), repeat),
+            median_time(lambda: curve_fit(plain.p_bm3, v, p, p0=start, sigma=sig), repeat))
+
+
+def volumes_of_a_million():
+    """Eos.volume(p, polish=True) of 10^6 pressures against a vectorised
+    Newton iteration in numpy on the same closed form, both to the last
+    digits (checked to 1e-13 of the volume)."""
+    eos = velkor.Eos("BM3", V0=113.0, K0=37.0, Kp=6.0)
+    v0, k0, kp = 113.0, 37.0, 6.0
+    pressures = np.linspace(0.0, 9.0, 1000000)
+
+    def newton(p):
+        v = np.full(p.shape, v0)
+        for _ in range(60):
+            x = v0 / v
+            x23, x53, x73 = x ** (2.0 / 3.0), x ** (5.0 / 3.0), x ** (7.0 / 3.0)
+            b = 1.0 + 0.75 * (kp - 4.0) * (x23 - 1.0)
+            f = 1.5 * k0 * (x73 - x53) * b - p
+            # dP/dx, and dx/dV = -x/V
+            dfdx = 1.5 * k0 * ((7.0 / 3.0) * x ** (4.0 / 3.0) - (5.0 / 3.0) * x23) * b + \
+                1.5 * k0 * (x73 - x53) * 0.75 * (kp - 4.0) * (2.0 / 3.0) * x ** (-1.0 / 3.0)
+            step = f / (dfdx * (-x / v))
+            v = v - step
+            if np.all(np.abs(step) <= 1e-15 * v):
+                break
+        return v
+
+    assert np.allclose(eos.volume(pressures, polish=True), newton(pressures), rtol=1e-13, atol=0)
+    row("Eos.volume(polish=True) of 10^6 pressures (BM3)",
+        median_time(lambda: eos.volume(pressures, polish=True), 5),
+        median_time(lambda: newton(pressures), 5))
+    row("Eos.volume (the console's search) of 10^6 pressures",
+        median_time(lambda: eos.volume(pressures), 5), median_time(lambda: newton(pressures), 5))
 
 
 if __name__ == "__main__":

@@ -48,11 +48,11 @@ namespace fs = std::filesystem;
 // Parameters as a kept fit leaves them: loaded, with a valid matrix.
 RunState fittedState(EosFamily family, int order, bool thermal, double k0, double kp) {
   RunState s;
-  s.eosType = family;
-  s.eosOrder = order;
-  s.thermalMode = thermal ? 1 : 0;
-  s.params = {100.0, k0, kp, -0.05, 3e-5, 1e-8, -0.02};
-  if (order < 4) applyImpliedKpp(s);
+  s.eos.family = family;
+  s.eos.order = order;
+  s.eos.thermal = thermal ? 1 : 0;
+  s.eos.params = {100.0, k0, kp, -0.05, 3e-5, 1e-8, -0.02};
+  if (order < 4) s.eos = withImpliedValues(s.eos);
   s.paramsLoaded = 1;
   s.covarianceValid = 1;
   s.covariance[kV0][kV0] = 0.04;
@@ -85,8 +85,8 @@ void runOnce(benchmark::State& state, RunState&& s, const std::string& answers, 
 }
 
 void volumeSearchBeyondTheMaximum(benchmark::State& state) {
-  const Eos s = eosOf(peakedState(static_cast<EosFamily>(state.range(0)), static_cast<int>(state.range(1)),
-                                  state.range(2) != 0));
+  const Eos s = peakedState(static_cast<EosFamily>(state.range(0)), static_cast<int>(state.range(1)),
+                            state.range(2) != 0).eos;
   for (auto _ : state) benchmark::DoNotOptimize(volumeAt(s, 900.0, 400.0));
 }
 BENCHMARK(volumeSearchBeyondTheMaximum)
@@ -99,7 +99,7 @@ BENCHMARK(volumeSearchBeyondTheMaximum)
 // Below the noise the searches that spend all their steps are scattered among
 // those that converge; the pressure timed is the slowest of 141 from 1e-8 to 0.1.
 void volumeSearchBelowTheNoise(benchmark::State& state) {
-  const Eos s = eosOf(stiffState(static_cast<EosFamily>(state.range(0)), state.range(1) != 0));
+  const Eos s = stiffState(static_cast<EosFamily>(state.range(0)), state.range(1) != 0).eos;
   double slowest = 0.0, longest = 0.0;
   for (int k = 0; k <= 140; ++k) {
     const double p = std::pow(10.0, -8.0 + 0.05 * k);
@@ -136,8 +136,8 @@ BENCHMARK(vdpBeyondTheMaximum)->ArgName("thermal")->Arg(0)->Arg(1)->Iterations(1
 void vdpAbsurdParameters(benchmark::State& state) {
   const bool soft = state.range(0) != 2;
   RunState s = soft ? fittedState(EosFamily::kVinet, 3, false, 0.33, 1.0) : fittedState(EosFamily::kBirchMurnaghan, 3, true, 1e13, 4.0);
-  if (soft) s.params[kV0] = 1004.0;
-  if (soft) applyImpliedKpp(s);
+  if (soft) s.eos.params[kV0] = 1004.0;
+  if (soft) s.eos = withImpliedValues(s.eos);
   const char* answers[] = {"N\n1e6\n0\n", "N\n50\n0\n", "N\n0.1,400\n0\n"};
   runOnce(state, std::move(s), answers[state.range(0)], runVdp);
 }

@@ -1,7 +1,8 @@
 // Observations of pressure, volume (or cell edge) and temperature, as a fit
 // takes them (a span of DataPoint), and the data-file format the console
 // program's READ reads: readDataFile gives the points READ would load, or the
-// reason READ refuses the file, in READ's own words.
+// reason READ refuses the file (in READ's own words: dataFileMessage,
+// velkor/report.h).
 //
 // Contract: readDataFile never throws and never stops (an unreadable file is a
 // DataFile whose `error` says why). Working values: pressures and sigmas as
@@ -65,11 +66,10 @@ struct DataFile {
 // points are read. Only the first 60 characters of a line count.
 DataFile readDataFile(const std::string& path);
 DataFile readDataText(std::string_view contents);
-
-// READ's message for a refused file: its lines without the prompt tag and
-// without the blanks that place them on the console, joined by '\n' (for
-// kCannotOpen without the file name); empty for kNone.
-std::string dataFileMessage(const DataFile& file);
+// Whether a text is a file of this format rather than a table of another kind:
+// its first line that is not a comment line is the column line, by READ's
+// rules (first 60 characters, either case, a carriage return dropped).
+bool isDataFileText(std::string_view contents);
 
 // The sigma columns (P, T, V) that can weigh a fit: those present whose every
 // value is above 0. A sigma of 0 gives its datum an infinite weight (with

@@ -41,6 +41,19 @@ double chiSquaredLowerTail(double x, double nu);
 // above it (0 <= p < 1).
 double chiSquaredQuantile(double p, double nu);
 
+// The two-sided quantile of Student's t with nu degrees of freedom: the t for
+// which |T| <= t has probability `level` (0 <= level < 1), from T^2 following
+// F(1, nu): sqrt(fQuantile(level, 1, nu)). The half-width of a confidence
+// interval of that level is t times the standard deviation.
+double studentTQuantile(double level, double nu);
+// The probability that a normal variable lies within `sigmas` standard
+// deviations of its mean, P(chi-squared with 1 degree of freedom <= sigmas^2):
+// 0.6827 for 1, 0.9545 for 2.
+double normalLevel(double sigmas);
+// Its inverse: the number of standard deviations within which a normal
+// variable lies with probability `level`, sqrt(chiSquaredQuantile(level, 1)).
+double normalQuantile(double level);
+
 // Runs of signs: in a random order of `positive` plus and `negative` minus
 // signs (each at least 1), the probability that there are at most `runs` runs
 // (maximal blocks of one sign), the exact count of arrangements (Swed and

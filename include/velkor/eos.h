@@ -120,6 +120,16 @@ inline constexpr long kAnswerEvaluations = 1L << 24;
 // unless the pressure of the EoS is not a number on the search's way (such as
 // K'' = -Infinity gives): then not-a-number at every pressure, zero included.
 double volumeAt(const Eos& eos, double p, double t, SearchWork* work = nullptr);
+// V(P, T) to the precision of the numbers: the root of P(V) = P on the branch
+// of the EoS that holds V0(T) (where P falls as V grows), found by Newton steps
+// on the analytic slope dP/dV = -(V0/V) dP/dV0 inside a bracket that bisection
+// keeps, and ended on the double where P(V) - P changes sign: of V and its
+// neighbours the one whose pressure is nearest P, within an ulp or two of the
+// exact root. Murnaghan's closed form is polished the same way. Not-a-number
+// where the EoS reaches no such pressure on that branch. This is not the
+// console program's volume (volumeAt stops at a residual of 1e-5 |P|): the two
+// agree to that tolerance.
+double volumeAtPrecise(const Eos& eos, double p, double t);
 
 // K = -V dP/dV at (V, T), and K' = dK/dP, K'' = d2K/dP2: closed forms where the
 // family has them, else central differences with the relative volume step 1e-4.
@@ -194,5 +204,32 @@ double pressureSigma(const Eos& eos, const Matrix7& covariance, double v, double
 // propagated, even when C holds others.
 Matrix7 derivedQuantityCovariance(const Eos& eos, const Matrix7& covariance, double p, double t,
                                   SearchWork* work = nullptr);
+
+// sigma(P) at (V, T) from C and from the volume's own standard uncertainty
+// sigmaV, independent of the parameters: sqrt(g' C g + (dP/dV sigmaV)^2) with
+// the analytic dP/dV = -K/V. With sigmaV = 0 it is pressureSigma to the last bit.
+double pressureSigmaWithVolumeSigma(const Eos& eos, const Matrix7& covariance, double v, double sigmaV, double t);
+// The variance-covariance matrix of P, K, K' and K'' at volume V (rows and
+// columns 0..3, the rest zero), propagated at constant volume from every
+// parameter C holds, D C D' + s s' sigmaV^2. The P row of D is the analytic
+// gradient (so the [0][0] element is pressureSigma squared, to the last bit,
+// when sigmaV = 0); the K, K', K'' rows are five-point differences in V0(T),
+// K0(T), K' and K'' (relative step 1e-2, or 1e-2 for a value of 0), carried to
+// the thermal parameters by the chain rule through V0(T) and K0(T); a
+// reference value that no parameter of nonzero variance moves is not
+// differenced. s holds the slopes along the isotherm, (dP/dV, dK/dV, dK'/dV,
+// dK''/dV) = -(K, K K', K K'', K K''')/V with K''' a central difference of K''
+// (relative volume step 1e-2): the volume's own sigma, independent of the
+// parameters; sigmaV = 0 adds nothing.
+Matrix7 volumeQuantityCovariance(const Eos& eos, const Matrix7& covariance, double v, double sigmaV, double t);
+// The variance-covariance matrix of V, K, K' and K'' at pressure P (rows and
+// columns 0..3): derivedQuantityCovariance's differences in V0, K0 and K' at
+// constant pressure (rows and columns 0..2 are derivedQuantityCovariance's to
+// the last bit when sigmaP = 0) with a row for K'' in the same three
+// parameters, from its derivatives at the volume V(P) (as at a volume, above)
+// and the change of that volume, dK''/dq at V less K''' dP/dq; and the pressure's own sigma, independent of the parameters: + s s'
+// sigmaP^2 with s = (dV/dP, dK/dP, dK'/dP, dK''/dP) = (-V/K, K', K'', K''').
+Matrix7 pressureQuantityCovariance(const Eos& eos, const Matrix7& covariance, double p, double sigmaP, double t,
+                                   SearchWork* work = nullptr);
 
 }  // namespace velkor

@@ -1,11 +1,12 @@
 // The families and parameters as every door names and shows them: each
 // family's code, name, orders, short names and whether it has a finite strain
-// (the family table of the engine), and each parameter's name, console label,
-// description, display scale and unit.
+// (the family table of the engine), each parameter's name, console label,
+// description, display scale and unit, and a parameter's value in those units.
 //
-// Contract: constant data, the same for the whole run; codes are the console
-// program's (1 to 4). A door converts the code or name it is given with
-// familyOfCode (or by the names of this table) and refuses one outside it.
+// Contract: constant data, the same for the whole run (the display values are
+// pure functions of the EoS); codes are the console program's (1 to 4). A door
+// converts the code or name it is given with familyOfCode (or by the names of
+// this table) and refuses one outside it.
 #pragma once
 
 #include <array>
@@ -76,5 +77,14 @@ inline constexpr std::string_view kEdgeLabel = "ao   ";
 constexpr std::string_view parameterLabel(int parameter, bool linear) {
   return parameter == kV0 && linear ? kEdgeLabel : kParameters[parameter].label;
 }
+
+// A parameter in the units the console shows and takes it: the raw value
+// times its display scale, and V0 of a cell-edge EoS as the edge a0 (the cube
+// root of V0 as a real power).
+double displayValue(const Eos& eos, int parameter);
+EosParams displayValues(const Eos& eos);
+// The raw value held for a value typed in those units: typed over the display
+// scale, and for V0 of a cell-edge EoS the cube of the typed edge.
+double storedValue(const Eos& eos, int parameter, double typed);
 
 }  // namespace velkor

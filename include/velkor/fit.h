@@ -39,7 +39,7 @@ struct FitProblem {
 // How a refinement ended. After any stop (every end but the first two), the
 // result's `eos` holds the parameters of the last completed cycle (the
 // starting values when the stop came in cycle 1 or before), and there are no
-// statistics and no matrices (covariance zero). Values that are not finite (or
+// statistics and no matrices (covariance and correlation empty). Values that are not finite (or
 // volumes at or below 0) are not refused: they make pressures that are not
 // numbers, and the refinement stops (usually kCholeskiError or kDiverged).
 enum class FitEnd {
@@ -97,6 +97,17 @@ struct DatumFit {
   double residual = 0.0;  // the observation less calc: P_obs - calc
 };
 
+// A symmetric matrix over the refined parameters of a fit: row and column k
+// belong to parameter packed[k] of the result, k < n. Where a fit has no such
+// matrix it is empty (n 0).
+struct RefinedMatrix {
+  int n = 0;
+  Matrix7 block{};  // the n x n matrix in the leading rows and columns, zeros beyond
+  double operator()(int i, int j) const { return block[i][j]; }
+  double& operator()(int i, int j) { return block[i][j]; }
+  bool operator==(const RefinedMatrix&) const = default;
+};
+
 // The statistics of a completed fit over the data of the last cycle (d the
 // residuals, obs the observations: the pressures, of an E-V fit the energies).
 struct FitStatistics {
@@ -113,8 +124,9 @@ struct FitStatistics {
 // pressures of a P-V fit (FitResult below) or the energies of an E-V fit
 // (velkor/energy_fit.h). Its parameters are those of the fit's model, indexed
 // as the model indexes them (ParamIndex for a P-V fit, EnergyParamIndex for an
-// E-V fit), at most seven: `refined`, `shown`, the rows of each table and the
-// covariance follow that index.
+// E-V fit), at most seven: `refined`, `shown` and the rows of each table
+// follow that index, `packed` names the refined ones in it, and the matrices
+// are over the refined parameters in the order of `packed`.
 struct Refinement {
   FitEnd end = FitEnd::kInvalidProblem;
   std::array<bool, kParamCount> refined{};  // as the problem asked
@@ -127,12 +139,17 @@ struct Refinement {
   int cycles = 0;                         // cycles with a table (a diverged one included)
   std::array<CycleTable, kMaxCycles> tables{};
   std::vector<DatumFit> data;             // of the last cycle; empty when stopped before one
-  // Completed fits only:
+  // Completed fits only: the statistics, and the scale and matrices of the
+  // last cycle over the refined parameters (in the order of `packed`, raw
+  // units; fullCovariance spreads the covariance over all seven).
   FitStatistics statistics;
-  double fitScale = 1.0;    // the ESD scale factor s of the last cycle
-  Matrix7 inverse{};        // inverse normal matrix of the last cycle, packed (n x n)
-  Matrix7 covariance{};     // s A^-1 over all seven parameters, raw units, zero where fixed
-  Matrix7 correlation{};    // packed, in per cent: 100 A^-1_ij / sqrt(A^-1_ii) / sqrt(A^-1_jj)
+  double fitScale = 1.0;  // the ESD scale factor s of the last cycle
+  // The inverse A^-1 of the normal matrix, unscaled. The console's per-cent
+  // correlations are formed from it (100 A^-1_ij / sqrt(A^-1_ii) / sqrt(A^-1_jj)),
+  // so that their digits are those of the matrix the refinement inverted.
+  RefinedMatrix inverse;
+  RefinedMatrix covariance;   // s A^-1, the variance-covariance matrix
+  RefinedMatrix correlation;  // A^-1_ij / sqrt(A^-1_ii) / sqrt(A^-1_jj), a fraction
   // Stops only:
   const char* fault = nullptr;         // kInvalidProblem: what is wrong (problemFault)
   int sigmaDatum = 0;                  // kSigmaError: the datum, from 1
@@ -184,6 +201,28 @@ using CancelFlag = std::atomic<bool>;
 // |shift / ESD| falls below kConvergenceLimit.
 FitResult fit(const FitProblem& problem, const ParallelFor& parallel = nullptr, const CancelFlag* cancel = nullptr);
 
+// The variance-covariance matrix over all seven parameters (raw units) that the
+// evaluations of velkor/eos.h take: the result's covariance, each element in
+// the row and column of its parameters, zeros in those of the fixed ones (all
+// zero for a fit that did not complete).
+Matrix7 fullCovariance(const FitResult& result);
+
+// The rules by which the ESDs and the covariance of a completed fit are scaled
+// from the inverse normal matrix A^-1 of the last cycle (chi2w the weighted
+// chi-squared of the fit, sum w d^2 / (N - n)).
+enum class EsdScaling {
+  kConsole,  // the engine's: by chi2w when it exceeds 1 or the weights are unit weights, else by 1
+  kAlways,   // always by chi2w: the sigmas give the weights' ratios, the scatter their size
+  kNever,    // never: the sigmas are taken at face value (A^-1 itself)
+};
+// The scale s of a rule (for kConsole the result's fitScale).
+double esdScale(const Refinement& result, EsdScaling rule);
+// The result with the ESDs and ratios of its final table, `rescaled`, its
+// fitScale, covariance and correlation formed with the rule's scale, each as
+// the cycle forms it (ESD sqrt(s A^-1_ii)); the console's rule, and a result
+// that did not complete, are returned as they are.
+FitResult withEsdScaling(const FitResult& result, EsdScaling rule);
+
 // Why fit() would end the problem as kInvalidProblem, in a few words, or
 // nullptr when the engine defines it.
 const char* problemFault(const FitProblem& problem);
@@ -191,22 +230,5 @@ const char* problemFault(const FitProblem& problem);
 // The parameters with a row in the fit's tables for this EoS: the refinable
 // ones and, of a truncated series, the first parameter its order implies.
 std::array<bool, kParamCount> shownParameters(const Eos& eos);
-
-// A parameter row in the units a reader sees: value, shift and ESD times
-// `scale` (1 for raw units; the console shows alpha0 x1e5 and alpha1 x1e8), and
-// for the V0 row of a cell-edge fit the zero-pressure edge a0 with its ESD
-// sV0 / (3 a0^2), the change of the edge in the cycle as its shift and
-// shift / ESD as its ratio (0 when V0 is fixed).
-struct ShownRow {
-  double value, shift, esd, ratio;
-  bool tooLarge;  // the scaled ESD (before any edge conversion) above 100000
-};
-ShownRow shownRow(const FitResult& result, const CycleTable& table, int parameter, double scale);
-
-// The variance-covariance matrix over the refined parameters (packed) in the
-// units of the shown rows: element (i, j) is s A^-1_ij scale_i scale_j, and for
-// a cell-edge fit the V0 row and column are those of the edge (each divided by
-// (a0 3) a0, the diagonal twice).
-Matrix7 shownCovariance(const FitResult& result, const EosParams& scale);
 
 }  // namespace velkor

@@ -1,17 +1,24 @@
-// The console program's words for a fit: the report FIT shows, the log it
-// writes, the message of an error stop and the pauses of the report, formatted
-// by the program's own layouts from a FitProblem and its FitResult
-// (velkor/fit.h).
+// The console program's words for its results, for every door: the report FIT
+// shows and the log it writes, the message of an error stop, the pauses of the
+// report, READ's refusal of a data file, the rows and matrix of a fit in the
+// units a reader sees, and the same lines as cells (each value with its field
+// and the text of that field) for a door that lays them out itself. The P-V-K
+// and f-F tables are in velkor/tables.h.
 //
-// Contract: pure formatting (nothing is computed that the result does not
-// hold); the texts are byte for byte what the console program writes for the
-// same fit (lines end with '\n'; fixed-width fields keep their blanks).
+// Contract: pure formatting of what the result holds (the evaluations format
+// what the EoS functions of velkor/eos.h return); the texts are byte for byte
+// what the console program writes for the same fit (lines end with '\n';
+// fixed-width fields keep their blanks), and a cell's text is its field's part
+// of that text. Nothing is formatted until a door asks: fit() makes neither
+// texts nor cells.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "velkor/data.h"
 #include "velkor/fit.h"
 
 namespace velkor {
@@ -45,5 +52,91 @@ int reportPauses(std::size_t count);
 // empty for a completed fit. The same words for the stops of an E-V fit
 // (velkor/energy_fit.h), whose refinement shares every rule of a P-V fit's.
 std::string stopMessage(const Refinement& result);
+
+// READ's message for a refused file: its lines without the prompt tag and
+// without the blanks that place them on the console, joined by '\n' (for
+// kCannotOpen without the file name); empty for kNone.
+std::string dataFileMessage(const DataFile& file);
+
+// --- A fit in the units a reader sees --------------------------------------
+
+// A parameter row in the units a reader sees: value, shift and ESD times
+// `scale` (1 for raw units; the console shows alpha0 x1e5 and alpha1 x1e8), and
+// for the V0 row of a cell-edge fit the zero-pressure edge a0 with its ESD
+// sV0 / (3 a0^2), the change of the edge in the cycle as its shift and
+// shift / ESD as its ratio (0 when V0 is fixed).
+struct ShownRow {
+  double value, shift, esd, ratio;
+  bool tooLarge;  // the scaled ESD (before any edge conversion) above 100000
+};
+ShownRow shownRow(const FitResult& result, const CycleTable& table, int parameter, double scale);
+
+// The variance-covariance matrix over the refined parameters in the units of
+// the shown rows: element (i, j) is s A^-1_ij scale_i scale_j, and for a
+// cell-edge fit the V0 row and column are those of the edge (each divided by
+// (a0 3) a0, the diagonal twice).
+RefinedMatrix shownCovariance(const FitResult& result, const EosParams& scale);
+
+// --- Cells -------------------------------------------------------------------
+
+// One item of a line as the console writes it: its value, its field and the
+// characters of that field.
+struct Cell {
+  double value = 0.0;  // the number written (an integer too); not-a-number for a text
+  std::string field;   // its descriptor: "F10.5", "I1", "A5"
+  // The field as the line holds it, blanks included (asterisks where the
+  // number does not fit, "NaN" for not-a-number), with a unit written against
+  // the number: a weight of 1e9 or more is written in millions, as
+  // "   1234.56x10^6".
+  std::string text;
+};
+
+// One table of a report: each line the console writes there (one layout with
+// its items, which may run over two lines of text, as a matrix row of seven)
+// is a row of the cells of its items, in the order written; its heading and
+// notes are not rows.
+struct CellSection {
+  std::string name;
+  std::vector<std::vector<Cell>> rows;
+};
+using ReportCells = std::vector<CellSection>;
+
+// The tables of a fit's report as cells, in the order the console writes them:
+//   "cycle"        one per cycle (the log's tables): label, refined (0 or 1),
+//                  value, shift, ESD, shift/ESD; a huge ESD is no cell (the
+//                  console writes TOO LARGE in its place)
+//   "final"        the final table, the same cells (its ESD always a number)
+//   "residuals"    per datum: V (or the edge a), T of P-V-T data, Pobs,
+//                  Pcalc, delP, the weight
+//   "statistics"   one row: n, N, Ru, Rw, chi2, chi2w, the two sums of
+//                  squares, the largest delta-P
+//   "correlation"  per refined parameter: its label and its correlations in
+//                  per cent (more than one parameter refined)
+//   "covariance"   the same with the variance-covariance matrix in display
+//                  units (shownCovariance)
+// A stopped fit has its cycle tables only (its message: stopMessage).
+ReportCells reportCells(const FitProblem& problem, const FitResult& result);
+
+// The answers of the console's evaluation commands, each the one section of
+// its cells (the numbers in display units: a volume of a cell-edge EoS is its
+// edge where the command shows one). x is a volume (the edge of a cell-edge
+// EoS) or a pressure, as the command takes it, and t the temperature.
+enum class Evaluation {
+  // PCAL, "pcal": the label, x, T (of a thermal EoS) and P; with a covariance
+  // a second row, the propagated sigma of P.
+  kPressure,
+  // VCAL, "vcal": the label, V (or the edge) and its ESD (0 without a covariance).
+  kVolume,
+  // KCAL at a volume, "kcal": V (the volume of an edge typed), K and K'.
+  kBulkModulusAtVolume,
+  // KCAL at a pressure, "kcal": P, V (or the edge), K and K'.
+  kBulkModulusAtPressure,
+  // ESD at a pressure, "esd": rows V, K, K' and K'', each the label, the value,
+  // its ESD and the first four elements of its row of the propagated matrix
+  // (no section without a covariance).
+  kEsd,
+};
+// `covariance` is a fit's over all seven parameters (fullCovariance), or null.
+ReportCells evaluationCells(Evaluation evaluation, const Eos& eos, const Matrix7* covariance, double x, double t);
 
 }  // namespace velkor

@@ -1,6 +1,6 @@
 // The console program's two table files as text: PVCAL's P-V-K table and
 // FFCAL's f-F curve, for an EoS value (velkor/eos.h), row for row and byte for
-// byte as the commands write them.
+// byte as the commands write them; the P-V-K table also as cells.
 //
 // Contract: pure; a range that is not accepted gives no table (std::nullopt),
 // as the commands then write nothing; the volume searches of one table share
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "velkor/eos.h"
+#include "velkor/report.h"
 
 namespace velkor {
 
@@ -30,6 +31,9 @@ struct TableRange {
 // of a cell-edge EoS), K, K', K'', f and F; with a covariance (a kept fit's,
 // raw units) also the propagated sigmas of V, K and K'.
 std::optional<std::string> pvTable(const Eos& eos, const Matrix7* covariance, TableRange pressures, double t);
+// The same table as cells (velkor/report.h): the section "pvk", a row per
+// pressure with the cells of its values in the order of the columns.
+std::optional<ReportCells> pvTableCells(const Eos& eos, const Matrix7* covariance, TableRange pressures, double t);
 
 // The f-F curve, "f,F" lines: stepping in f up to a maximum strain, or stepping
 // in P (f from the volume at each pressure at tref). Not for Murnaghan, which

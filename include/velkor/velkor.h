@@ -7,7 +7,9 @@
 //   velkor/families.h  the families and parameters as the doors name and show them
 //   velkor/data.h      data points and the data-file format READ reads
 //   velkor/fit.h       the weighted least-squares refinement and its result
-//   velkor/report.h    the fit report, log and stop messages as the console writes them
+//   velkor/report.h    the fit report, log and stop messages, READ's refusals and the
+//                      evaluations' answers as the console writes them, as texts
+//                      and as cells (each value with its field's text)
 //   velkor/tables.h    the P-V-K and f-F tables as the console writes them
 //   velkor/start.h     starting values of a fit chosen from the data
 //   velkor/compare.h   every EoS fitted to one data set, with the tests that

@@ -15,13 +15,13 @@ constexpr Layout kAskTref{
 
 void runTemp(RunState& s, Console& c) {
   if (!askYes(c, kAskThermal, kMainTag)) {
-    s.thermalMode = false;
+    s.eos.thermal = false;
     return;
   }
-  const double t = askReal(c, kAskTref, kMainTag, s.Tref);
+  const double t = askReal(c, kAskTref, kMainTag, s.eos.tref);
   // Values within 0.1 of zero (an empty line among them) keep the old Tref.
-  if (std::fabs(t) > 0.1) s.Tref = t;
-  s.thermalMode = true;
+  if (std::fabs(t) > 0.1) s.eos.tref = t;
+  s.eos.thermal = true;
 }
 
 }  // namespace velkor

@@ -60,14 +60,14 @@ void eosMode(RunState& s, Console& c) {
     if (choice == 'V') {
       const auto v = askRealOrBlank(c, kAskVolume, kTag);
       if (!v) return;
-      const double p = pressureAt(eosOf(s), *v, s.Tref);
-      const StrainPoint q = strainPoint(s.eosType, p, *v, s.params[kV0]);
+      const double p = pressureAt(s.eos, *v, s.eos.tref);
+      const StrainPoint q = strainPoint(s.eos.family, p, *v, s.eos.params[kV0]);
       c.write(kAtVolume, *v, q.x, q.f, q.F);
     } else if (choice == 'P') {
       const auto p = askRealOrBlank(c, kAskPressureOrBlank, kTag);
       if (!p) return;
-      const double v = volumeAt(eosOf(s), *p, s.Tref);
-      const StrainPoint q = strainPoint(s.eosType, *p, v, s.params[kV0]);
+      const double v = volumeAt(s.eos, *p, s.eos.tref);
+      const StrainPoint q = strainPoint(s.eos.family, *p, v, s.eos.params[kV0]);
       c.write(kAtPressure, *p, v, q.x, q.f, q.F);
     } else {
       return;
@@ -77,7 +77,7 @@ void eosMode(RunState& s, Console& c) {
 }  // namespace
 
 void runFcal(RunState& s, Console& c) {
-  if (!familyOf(s.eosType).hasStrain) return;
+  if (!familyOf(s.eos.family).hasStrain) return;
   switch (askChoice(c, "XEP", kAskMode, kTag)) {
     case 'E':
       eosMode(s, c);

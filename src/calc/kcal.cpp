@@ -1,58 +1,35 @@
 // KCAL: the bulk modulus K and its pressure derivative K' at the reference
 // temperature, at a typed volume (cell edge in linear mode) or at a typed
-// pressure, where the volume (or edge) at that pressure is shown as well.
-// "X" at the question or an empty line at a value prompt ends the command.
-#include <cmath>
-
+// pressure, where the volume (or edge) at that pressure is shown as well (the
+// answers' lines: src/report/evaluations.cpp). "X" at the question or an empty
+// line at a value prompt ends the command.
 #include "calc/calc.h"
 #include "calc/point_questions.h"
-#include "eos/units.h"
-#include "velkor/eos.h"
 #include "console/ask.h"
+#include "report/evaluations.h"
 
 namespace velkor {
 
 namespace {
 constexpr std::string_view kTag = "    KCAL>  ";
-constexpr Layout kAtVolume{"/TR11,'AT V = ',F10.5,' K = ',F8.3,' KP = ',F8.3"};
-constexpr Layout kAtPressure{"/TR11,'AT P = ',F8.4,' VOL = ',F10.5,' K = ',F8.3,' KP = ',F8.3"};
-
-// One point at a typed volume; false when the user leaves.
-bool atVolume(const RunState& s, Console& c, std::string_view label, double t) {
-  const auto typed = askRealOrBlank(c, kAskVolumeOrBlank, kTag, label);
-  if (!typed) return false;
-  const double a = *typed;
-  // In linear mode the typed value is an edge; the volume (its cube) is shown.
-  const double v = s.linearMode ? volumeOfEdge(a) : a;
-  c.write(kAtVolume, v, bulkModulusAt(eosOf(s), v, t), bulkModulusPrimeAt(eosOf(s), v, t));
-  return true;
-}
-
-// One point at a typed pressure; false when the user leaves.
-bool atPressure(const RunState& s, Console& c, double t) {
-  const auto typed = askRealOrBlank(c, kAskPressureOrBlank, kTag);
-  if (!typed) return false;
-  const double p = *typed;
-  double v = volumeAt(eosOf(s), p, t);
-  const double k = bulkModulusAt(eosOf(s), v, t);
-  const double kp = bulkModulusPrimeAt(eosOf(s), v, t);
-  if (s.linearMode) v = edgeOfVolume(v);  // the edge; K and K' stay those of the volume
-  c.write(kAtPressure, p, v, k, kp);
-  return true;
-}
 }  // namespace
 
 void runKcal(RunState& s, Console& c) {
-  const double t = s.Tref;
-  const std::string_view label = volumeLabel(s);
+  const double t = s.eos.tref;
   for (;;) {
     switch (askChoice(c, "VPX", kAskFromPOrV, kTag)) {
-      case 'V':
-        if (!atVolume(s, c, label, t)) return;
+      case 'V': {
+        const auto x = askRealOrBlank(c, kAskVolumeOrBlank, kTag, volumeLabel(s.eos.linear));
+        if (!x) return;
+        writeBulkModulusAtVolume(c, s.eos, *x, t);
         break;
-      case 'P':
-        if (!atPressure(s, c, t)) return;
+      }
+      case 'P': {
+        const auto p = askRealOrBlank(c, kAskPressureOrBlank, kTag);
+        if (!p) return;
+        writeBulkModulusAtPressure(c, s.eos, *p, t);
         break;
+      }
       default:
         return;
     }

@@ -5,16 +5,12 @@
 #include <string_view>
 
 #include "text/layout.h"
-#include "state/run_state.h"
 
 namespace velkor {
 
 inline constexpr Layout kAskFromPOrV{"/A11,' CALCULATION FROM P OR V (X TO eXit)? ',$"};
-// The item is the quantity's label, 9 characters (volumeLabel).
+// The item is the quantity's label, 9 characters (volumeLabel, report/evaluations.h).
 inline constexpr Layout kAskVolumeOrBlank{"/A11,' INPUT ',A9,' (<cr> TO EXIT) :',$"};
 inline constexpr Layout kAskPressureOrBlank{"/A11,' INPUT PRESSURE (<cr> TO EXIT) :',$"};
-
-// What the user types for a volume: a cell edge in linear mode.
-inline std::string_view volumeLabel(const RunState& s) { return s.linearMode ? "CELL EDGE" : "VOLUME   "; }
 
 }  // namespace velkor

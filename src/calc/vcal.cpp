@@ -1,12 +1,11 @@
 // VCAL: the volume (cell edge in linear mode) at pressures typed one at a time,
 // in thermal mode at a temperature typed with each, with its uncertainty
-// propagated from a valid fit matrix (0 without one). A negative pressure ends
-// the command; zero, an empty line included, gives the zero-pressure volume.
-#include <cmath>
-
+// propagated from a valid fit matrix (0 without one; the answer's line:
+// src/report/evaluations.cpp). A negative pressure ends the command; zero, an
+// empty line included, gives the zero-pressure volume.
 #include "calc/calc.h"
-#include "velkor/eos.h"
 #include "console/ask.h"
+#include "report/evaluations.h"
 
 namespace velkor {
 
@@ -14,22 +13,14 @@ namespace {
 constexpr std::string_view kTag = "   VOLCAL> ";
 constexpr Layout kAskPressure{"/A11,' INPUT PRESSURE (-1 TO EXIT): ',$"};
 constexpr Layout kAskPressureAndTemperature{"/A11,' INPUT PRESSURE & TEMP (-1 TO EXIT): ',$"};
-constexpr Layout kVolume{"/TR14,A6,' IS ',F10.5,'   ESD = ',F10.5/"};
 }  // namespace
 
 void runVcal(RunState& s, Console& c) {
-  const bool thermal = s.thermalMode;
   for (;;) {
-    const auto [p, t] = askValueAtTemperature(c, thermal, s.Tref, kAskPressure, kAskPressureAndTemperature, kTag);
+    const auto [p, t] =
+        askValueAtTemperature(c, s.eos.thermal, s.eos.tref, kAskPressure, kAskPressureAndTemperature, kTag);
     if (p < 0.0) return;
-    ValueSigma v{volumeAt(eosOf(s), p, t), 0.0};
-    if (s.covarianceValid) v.sigma = std::sqrt(derivedQuantityCovariance(eosOf(s), s.covariance, p, t)[0][0]);
-    std::string_view label = "VOLUME";
-    if (s.linearMode) {
-      label = "LENGTH";
-      v = linearVolumeConvert(v.value, v.sigma, LinearConversion::kVolumeToEdge);
-    }
-    c.write(kVolume, label, v.value, v.sigma);
+    writeVolumeAt(c, s.eos, s.covarianceValid ? &s.covariance : nullptr, p, t);
   }
 }
 

@@ -23,18 +23,18 @@ constexpr double kSmallestPressure = 0.001;
 }  // namespace
 
 void runVdp(RunState& s, Console& c) {
-  if (s.linearMode) {
+  if (s.eos.linear) {
     c.write(kNotLinear);
     return;
   }
   if (!parametersReady(s, c)) return;
   for (;;) {
     const auto [p, t] =
-        askValueAtTemperature(c, s.thermalMode, s.Tref, kAskPressure, kAskPressureAndTemperature, kTag);
+        askValueAtTemperature(c, s.eos.thermal, s.eos.tref, kAskPressure, kAskPressureAndTemperature, kTag);
     if (p < kSmallestPressure) return;
-    const double murnaghan = murnaghanIntegral(s.params[kV0], s.params[kK0], s.params[kKp], p);
-    const VolumeIntegral integral = integralOfVolume(eosOf(s), p, t);
-    c.write(kIntegral, p, integral.value, integral.refinements, s.eosOrder, s.currentFamilyName(), murnaghan);
+    const double murnaghan = murnaghanIntegral(s.eos.params[kV0], s.eos.params[kK0], s.eos.params[kKp], p);
+    const VolumeIntegral integral = integralOfVolume(s.eos, p, t);
+    c.write(kIntegral, p, integral.value, integral.refinements, s.eos.order, s.currentFamilyName(), murnaghan);
   }
 }
 

@@ -191,6 +191,23 @@ double chiSquaredQuantile(double p, double nu) {
   return quantileOf(p, [&](double x) { return chiSquaredLowerTail(x, nu); });
 }
 
+double studentTQuantile(double level, double nu) {
+  if (!(nu > 0.0) || !(level >= 0.0 && level < 1.0)) return kNaN;
+  // |T| <= t exactly when T^2 <= t^2, and T^2 follows F(1, nu).
+  return std::sqrt(fQuantile(level, 1.0, nu));
+}
+
+double normalQuantile(double level) {
+  if (!(level >= 0.0 && level < 1.0)) return kNaN;
+  return std::sqrt(chiSquaredQuantile(level, 1.0));
+}
+
+double normalLevel(double sigmas) {
+  if (std::isnan(sigmas)) return kNaN;
+  // |Z| <= k exactly when Z^2 <= k^2, and Z^2 follows chi-squared with 1 degree of freedom.
+  return chiSquaredLowerTail(sigmas * sigmas, 1.0);
+}
+
 // Of the C(N, n+) orders of the signs, those with 2k runs start with either
 // sign and cut each sign into k blocks: 2 C(n+ - 1, k - 1) C(n- - 1, k - 1);
 // those with 2k + 1 runs have k + 1 blocks of one sign and k of the other:

@@ -27,8 +27,8 @@ OrderChoice chooseOrder(const std::vector<Row>& rows, const std::vector<OrderTes
                         const std::vector<int>& familyRows);
 
 // The covariance of a fit's EoS parameters by ParamIndex, raw units: that of a
-// P-V fit, and eosCovariance of an E-V fit.
-inline const Matrix7& eosCovarianceOf(const FitResult& result) { return result.covariance; }
+// P-V fit over all seven (fullCovariance), and eosCovariance of an E-V fit.
+inline Matrix7 eosCovarianceOf(const FitResult& result) { return fullCovariance(result); }
 inline const Matrix7& eosCovarianceOf(const EnergyFitResult& result) { return result.eosCovariance; }
 
 }  // namespace velkor

@@ -14,9 +14,6 @@
 
 namespace velkor {
 
-inline constexpr int kRealWidth = 10;    // F10.0
-inline constexpr int kIntegerWidth = 5;  // I5
-
 // Writes the prompt and returns the line typed.
 template <class... Args>
 std::string_view askLine(Console& c, const Layout& prompt, const Args&... args) {

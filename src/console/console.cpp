@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <exception>
 
+#include "console/ask.h"
+
 namespace velkor {
 
 namespace {
@@ -60,6 +62,8 @@ void Console::writeItems(To to, const Layout& layout, std::span<const Item> item
     case To::kLogThenConsole: toLog(); toConsole(); break;
   }
 }
+
+void Console::pause(const Layout& prompt) { velkor::pause(*this, prompt); }
 
 // The two places where console and log bytes leave the program.
 void Console::toConsole() {

@@ -1,5 +1,6 @@
 // The console: one input stream of answer lines, and the one sink of the
-// program's console and log output. Every question is written, flushed, and
+// program's console and log output (a Sink, text/sink.h, so that the report
+// writers write to it as to any other). Every question is written, flushed, and
 // answered by one whole line, of which the first 4096 bytes are kept (every
 // field of every answer lies in the first 80). Every console or log line is
 // formatted once and written here, to the console, to the log, or to both in
@@ -25,6 +26,7 @@
 #include <string_view>
 
 #include "text/format.h"
+#include "text/sink.h"
 
 namespace velkor {
 
@@ -34,10 +36,7 @@ struct OutputFailed {};
 
 inline constexpr std::size_t kConsoleLineKept = 4096;
 
-// Where a line goes, and in which order.
-enum class To { kConsole, kLog, kConsoleThenLog, kLogThenConsole };
-
-class Console {
+class Console final : public Sink {
  public:
   Console(std::istream& in, std::ostream& out) : in_(in), out_(out) { buffer_.reserve(512); }
   // The log's gathered lines are written before it closes.
@@ -54,19 +53,13 @@ class Console {
   // InputFailed when it cannot be read.
   std::string_view readLine();
 
-  // Writes a layout to the console.
-  template <class... Args>
-  void write(const Layout& layout, const Args&... args) {
-    write(To::kConsole, layout, args...);
-  }
-  // Writes a layout where `to` says; a line for the log is dropped while no log is open.
-  template <class... Args>
-  void write(To to, const Layout& layout, const Args&... args) {
-    const std::array<Item, sizeof...(Args)> items{Item(args)...};
-    writeItems(to, layout, items);
-  }
-  void writeItems(const Layout& layout, std::span<const Item> items) { writeItems(To::kConsole, layout, items); }
-  void writeItems(To to, const Layout& layout, std::span<const Item> items);
+  // Writes a layout where `to` says (Sink::write: the console when not said);
+  // a line for the log is dropped while no log is open.
+  using Sink::writeItems;
+  void writeItems(To to, const Layout& layout, std::span<const Item> items) override;
+  // A pause of a report: its prompt, then one line read, whatever it holds
+  // (the question helper `pause`, console/ask.h).
+  void pause(const Layout& prompt) override;
 
   // The log file. adoptLog closes a log open before and takes a file
   // descriptor open for writing as the log (the log's dialogue opens it by its

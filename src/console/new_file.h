@@ -2,8 +2,8 @@
 // "wx" mode, O_CREAT|O_EXCL underneath), so an existing file, a directory, a
 // link or anything else already under that name is never opened, replaced or
 // truncated, not even when another process creates the name at the same moment.
-// The open file is written through an ordinary std::ostream, so emit() and the
-// formatter write table lines to it as to any other sink. The file is closed by
+// The open file is written through an ordinary std::ostream, so a StreamSink
+// (text/sink.h) writes table lines to it as to any other stream. The file is closed by
 // close() or, with everything written so far, when the object goes away.
 #pragma once
 

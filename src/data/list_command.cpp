@@ -31,7 +31,7 @@ void listPoint(const RunState& s, Console& c, const DataPoint& point) {
   const auto& r = point.read;
   const double p = r[kColPressure], t = r[kColTemperature], x = r[kColVolume];
   const double sp = r[kColSigmaP], st = r[kColSigmaT], sx = r[kColSigmaV];
-  const bool thermal = s.thermalMode;
+  const bool thermal = s.eos.thermal;
   if (!s.paramsLoaded) {
     if (thermal) {
       c.write(kThermalRowNoModel, p, t, x, sp, st, sx);
@@ -41,8 +41,8 @@ void listPoint(const RunState& s, Console& c, const DataPoint& point) {
     return;
   }
   // The model takes volumes: a cell edge read is cubed first.
-  const double v = s.linearMode ? volumeOfEdge(x) : x;
-  const double pcalc = pressureAt(eosOf(s), v, t);
+  const double v = s.eos.linear ? volumeOfEdge(x) : x;
+  const double pcalc = pressureAt(s.eos, v, t);
   const double dp = p - pcalc;
   if (thermal) {
     c.write(kThermalRow, p, t, x, sp, st, sx, pcalc, dp);
@@ -60,10 +60,10 @@ void runList(RunState& s, Console& c) {
   }
   const int count = s.data.count;
   c.write(kCountLine, count);
-  const std::string_view label = s.linearMode ? "CELL-EDGE" : "VOLUME   ";
+  const std::string_view label = s.eos.linear ? "CELL-EDGE" : "VOLUME   ";
   const int pages = (count + kPageSize - 1) / kPageSize;
   for (int page = 1; page <= pages; ++page) {
-    c.write(s.thermalMode ? kThermalHeading : kHeading, page, label, label);
+    c.write(s.eos.thermal ? kThermalHeading : kHeading, page, label, label);
     const int last = std::min(page * kPageSize, count);
     for (int i = (page - 1) * kPageSize; i < last; ++i) listPoint(s, c, s.data.point[static_cast<std::size_t>(i)]);
     if (page < pages) pause(c, kPause);

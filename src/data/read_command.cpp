@@ -11,7 +11,7 @@
 #include "console/file_name.h"
 #include "data/data.h"
 #include "datafile/reader.h"
-#include "text/message.h"
+#include "report/data_messages.h"
 
 namespace velkor {
 
@@ -20,12 +20,7 @@ namespace {
 constexpr std::string_view kReadTag = " READDATA> ";
 
 constexpr Layout kAskFileName{"/A11,'INPUT FILENAME FOR DATA FILE: ',$"};
-constexpr Layout kOpenError{"/A11,'ERROR OPENING FILE ',A30/TR11,'TRY AGAIN OR TYPE \"EXIT\"'"};
-constexpr Layout kHeaderError{"'  ******ERROR READING FILE HEADER'"};
 constexpr Layout kLayoutEcho{"//' INPUT DATA FORMAT IS: ',A50"};
-constexpr Layout kBadLine{"A11,' *****ERROR READING DATAFILE AT LINE: ',I3/TR11,' *****PROGRAM EXECUTION HALTED'"};
-constexpr Layout kTooMany{"A11,' ****ERROR - NUMBER OF DATA EXCEEDS ARRAY DIMENSIONS'"};
-constexpr Layout kEmptyFile{"'*****ERROR:  FILE IS EMPTY'"};
 constexpr Layout kCountRead{"/A11,I5,' DATA READ FROM FILE'"};
 constexpr Layout kLinearRead{"/A11,'LINEAR DATA READ IN '"};
 constexpr Layout kVolumeRead{"/A11,'VOLUME DATA READ IN '"};
@@ -39,7 +34,7 @@ bool isExitAnswer(const FileNameAnswer& answer) {
 
 // Every name that does not open is answered by the one error message.
 void openFailed(Console& c, std::string_view tag, const FileNameAnswer& answer, std::string_view) {
-  c.write(kOpenError, tag, answer.view());
+  writeOpenError(c, tag, answer.view());
 }
 
 // Asks for names until a file opens; nullopt when the user types EXIT.
@@ -50,29 +45,18 @@ std::optional<FileNameAnswer> askDataFile(Console& c, std::ifstream& file) {
       FileQuestion{isExitAnswer, openFailed});
 }
 
-// The message of a refused file, where READ writes it.
-void writeRefusal(Console& c, const DataFile& file) {
-  switch (file.error) {
-    case DataFileError::kHeader: c.write(kHeaderError); break;
-    case DataFileError::kBadLine: c.write(To::kLogThenConsole, kBadLine, kReadTag, file.line); break;
-    case DataFileError::kTooMany: c.write(To::kLogThenConsole, kTooMany, kReadTag); break;
-    case DataFileError::kEmpty: c.write(kEmptyFile); break;
-    default: break;
-  }
-}
-
 // P-V-T data keep their temperatures and, when thermal mode is off, ask for
 // Tref and switch it on; isothermal data are at Tref and switch it off.
 void settleTemperatures(RunState& s, Console& c, bool hasTemperatures) {
   const std::span<DataPoint> points(s.data.point.data(), static_cast<std::size_t>(s.data.count));
-  const bool pvt = isPvtData(points, hasTemperatures, s.Tref);
-  if (!pvt) s.thermalMode = false;
-  if (pvt && s.thermalMode) c.write(kTrefShown, s.Tref);
-  if (pvt && !s.thermalMode) {
-    s.Tref = askReal(c, kAskTref);
-    s.thermalMode = true;
+  const bool pvt = isPvtData(points, hasTemperatures, s.eos.tref);
+  if (!pvt) s.eos.thermal = false;
+  if (pvt && s.eos.thermal) c.write(kTrefShown, s.eos.tref);
+  if (pvt && !s.eos.thermal) {
+    s.eos.tref = askReal(c, kAskTref);
+    s.eos.thermal = true;
   }
-  settleTemperatures(points, pvt, s.Tref);
+  settleTemperatures(points, pvt, s.eos.tref);
 }
 
 }  // namespace
@@ -89,11 +73,11 @@ void runRead(RunState& s, Console& c) {
   if (file.error != DataFileError::kHeader) {
     // Once the column line is read the layout is known, whatever follows.
     c.write(kLayoutEcho, file.layoutEcho);
-    s.linearMode = file.linear;
+    s.eos.linear = file.linear;
     s.data.sigmaPresent = file.sigmaPresent;
   }
   if (file.error != DataFileError::kNone) {
-    writeRefusal(c, file);
+    writeRefusal(c, kReadTag, file);
     return;
   }
 
@@ -104,19 +88,6 @@ void runRead(RunState& s, Console& c) {
   c.write(kCountRead, kReadTag, s.data.count);
   c.write(file.linear ? kLinearRead : kVolumeRead, kReadTag);
   settleTemperatures(s, c, file.hasTemperatures);
-}
-
-std::string dataFileMessage(const DataFile& file) {
-  std::string text;
-  switch (file.error) {
-    case DataFileError::kNone: return text;
-    case DataFileError::kCannotOpen: text = formatted(kOpenError, "", ""); break;
-    case DataFileError::kHeader: text = formatted(kHeaderError); break;
-    case DataFileError::kBadLine: text = formatted(kBadLine, "", file.line); break;
-    case DataFileError::kTooMany: text = formatted(kTooMany, ""); break;
-    case DataFileError::kEmpty: text = formatted(kEmptyFile); break;
-  }
-  return messageLines(text);
 }
 
 }  // namespace velkor

@@ -126,6 +126,17 @@ DataFile readDataText(std::string_view contents) {
   return readDataStream(in.rdbuf());
 }
 
+bool isDataFileText(std::string_view contents) {
+  std::istringstream in{std::string(contents)};
+  LineReader lines(in.rdbuf());
+  std::string line;
+  while (lines.next(line)) {
+    const std::string header = headerText(line);
+    if (!isCommentLine(header)) return isColumnLine(header);
+  }
+  return false;
+}
+
 bool isPvtData(std::span<const DataPoint> points, bool hasTemperatures, double tref) {
   if (!hasTemperatures) return false;
   for (const DataPoint& p : points) {

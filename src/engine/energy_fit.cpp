@@ -238,12 +238,13 @@ EnergyFitResult fitEnergy(const EnergyFitProblem& problem, const ParallelFor& pa
   }
   for (DatumFit& d : o.data) d.calc = o.energyOrigin + d.calc;
   if (o.completed()) {
-    // s A^-1 of the refined parameters of the form, from the packed inverse:
-    // the elements of the covariance by ParamIndex, E0's row and column left out.
+    // The refinement's covariance (s A^-1 over the refined parameters, in the
+    // order of packed) spread over the EoS's parameters by ParamIndex, E0's row
+    // and column left out.
     for (int mi = 0; mi < o.n; ++mi) {
       for (int mj = 0; mj < o.n; ++mj) {
         if (o.packed[mi] == kEnergyE0 || o.packed[mj] == kEnergyE0) continue;
-        o.eosCovariance[o.packed[mi] - kEnergyV0][o.packed[mj] - kEnergyV0] = o.fitScale * o.inverse[mi][mj];
+        o.eosCovariance[o.packed[mi] - kEnergyV0][o.packed[mj] - kEnergyV0] = o.covariance(mi, mj);
       }
     }
     const double v0 = o.eos.params[kV0];

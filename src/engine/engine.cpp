@@ -18,9 +18,6 @@ namespace velkor {
 
 namespace {
 
-// A shown ESD above this prints as TOO LARGE in the cycle tables.
-constexpr double kTooLargeEsd = 100000.0;
-
 // The observation of a P-V(-T) fit: the pressure at (V, T), by the parameters
 // of ParamIndex.
 class PressureModel {
@@ -153,40 +150,13 @@ FitResult fit(const FitProblem& problem, const ParallelFor& parallel, const Canc
   return o;
 }
 
-ShownRow shownRow(const FitResult& result, const CycleTable& table, int i, double scale) {
-  const ParameterRow& row = table.rows[i];
-  ShownRow r{row.value * scale, row.shift * scale, row.esd * scale, row.ratio, false};
-  r.tooLarge = r.esd > kTooLargeEsd;
-  if (i == kV0 && result.eos.linear) {
-    const ValueSigma edge = linearVolumeConvert(r.value, r.esd, LinearConversion::kVolumeToEdge);
-    r.shift = edge.value - shownEdge(row.before * scale);
-    r.value = edge.value;
-    r.esd = edge.sigma;
-    r.ratio = result.refined[kV0] ? r.shift / r.esd : 0.0;
+Matrix7 fullCovariance(const FitResult& result) {
+  Matrix7 c{};
+  const RefinedMatrix& m = result.covariance;
+  for (int i = 0; i < m.n; ++i) {
+    for (int j = 0; j < m.n; ++j) c[result.packed[i]][result.packed[j]] = m(i, j);
   }
-  return r;
-}
-
-Matrix7 shownCovariance(const FitResult& result, const EosParams& scale) {
-  // In the units of the shown rows on both sides. For a cell-edge fit the V0 row
-  // and column are those of the edge: since dV = 3 a0^2 da, each of their
-  // elements is divided by d = 3 a0^2 (the diagonal element by d twice), with a0
-  // the edge of the final table.
-  const Matrix7& a = result.inverse;
-  const bool linear = result.eos.linear;
-  const double d = linear ? volumePerEdge(shownRow(result, result.last(), kV0, scale[kV0]).value) : 1.0;
-  Matrix7 m{};
-  for (int i = 0; i < result.n; ++i) {
-    for (int j = 0; j < result.n; ++j) {
-      const int pi = result.packed[i];
-      const int pj = result.packed[j];
-      double x = result.fitScale * a[i][j] * scale[pi] * scale[pj];
-      if (linear && pi == kV0) x = x / d;
-      if (linear && pj == kV0) x = x / d;
-      m[i][j] = x;
-    }
-  }
-  return m;
+  return c;
 }
 
 }  // namespace velkor

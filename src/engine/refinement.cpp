@@ -3,11 +3,12 @@
 namespace velkor::refinement {
 
 void fillMatrices(Refinement& o) {
-  const Matrix7& a = o.inverse;
-  for (int mi = 0; mi < o.n; ++mi) {
-    for (int mj = 0; mj < o.n; ++mj) {
-      o.covariance[o.packed[mi]][o.packed[mj]] = o.fitScale * a[mi][mj];
-      o.correlation[mi][mj] = 100.0 * a[mi][mj] / std::sqrt(a[mi][mi]) / std::sqrt(a[mj][mj]);
+  const RefinedMatrix& a = o.inverse;
+  o.covariance.n = o.correlation.n = o.n;
+  for (int i = 0; i < o.n; ++i) {
+    for (int j = 0; j < o.n; ++j) {
+      o.covariance(i, j) = o.fitScale * a(i, j);
+      o.correlation(i, j) = a(i, j) / std::sqrt(a(i, i)) / std::sqrt(a(j, j));
     }
   }
 }

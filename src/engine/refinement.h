@@ -31,6 +31,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -74,71 +75,132 @@ struct NormalEquations {
   std::array<double, kParamCount> b{};
 };
 
+// What the sums of a cycle take of one datum, formed where the datum is
+// evaluated (on any thread): the model's value, the weight, the derivatives of
+// the refined parameters in packed order and the weighted residual, each by the
+// same operations as the sums would form them. `stop` marks a weight that would
+// rest on too small a sigma (or variance).
+struct DatumTerms {
+  std::array<double, kParamCount> d{};  // the derivatives of the refined parameters, packed
+  double calc = 0.0;
+  double weight = 0.0;
+  double weightedResidual = 0.0;
+  enum Stop : int { kNone = 0, kVariance, kSigma } stop = kNone;
+};
+
+// The terms of datum k from its evaluation: the weight of the effective
+// variance (weights that follow the parameters), of the sigma alone or unit
+// weights in cycle 1, or the weight cycle 1 fixed (in `fits`) after it.
+template <class Model>
+DatumTerms termsOf(const Model& model, const typename Model::Evaluation& e, std::size_t k, const Refinement& o,
+                   int cycle, const std::vector<DatumFit>& fits) {
+  DatumTerms t;
+  t.calc = e.calc();
+  if (model.followsParameters()) {
+    if (e.variance < kMinVariance) {
+      t.stop = DatumTerms::kVariance;
+      return t;
+    }
+    t.weight = 1.0 / e.variance;
+  } else if (cycle == 1) {
+    if (o.unitWeights) {
+      t.weight = 1.0;
+    } else {
+      const double sigma = model.sigma(k);
+      if (sigma < kMinSigma) {
+        t.stop = DatumTerms::kSigma;
+        return t;
+      }
+      t.weight = 1.0 / (sigma * sigma);
+    }
+  } else {
+    t.weight = fits[k].weight;
+  }
+  for (int m = 0; m < o.n; ++m) t.d[m] = e.derivatives()[o.packed[m]];
+  t.weightedResidual = t.weight * (model.observed(k) - t.calc);
+  return t;
+}
+
 // A cycle evaluates its data and takes them into the sums in chunks of this
-// many (a chunk handed to `parallel` at once when there is one), so that the
-// evaluations of a cycle need room for one chunk, not for every datum, and a
-// request to stop is seen between chunks. The sums are formed datum by datum
-// in the order of the data whatever the chunks, so they do not change them.
+// many (a chunk handed to `parallel` at once when there is one), so that a
+// cycle's terms need room for one chunk, not for every datum, and a request to
+// stop is seen between chunks. The sums run on from one chunk to the next in
+// the order of the data, so the chunks do not change them.
 inline constexpr std::size_t kChunk = 4096;
 inline constexpr std::size_t kParallelChunk = 65536;
 
-// The evaluations of the data [begin, begin + evaluations.size()) of a cycle,
-// handed to `parallel` when there is one.
-template <class Cycle, class Evaluation>
-void evaluateChunk(const Cycle& cycle, const ParallelFor& parallel, std::size_t begin,
-                   std::vector<Evaluation>& evaluations) {
-  const auto one = [&](std::size_t k) { evaluations[k] = cycle.observe(begin + k); };
+// The terms of the data [begin, begin + terms.size()) of a cycle, each
+// evaluated where it is formed, handed to `parallel` when there is one.
+template <class Model, class Cycle>
+void evaluateChunk(const Model& model, const Cycle& cycle, const ParallelFor& parallel, std::size_t begin,
+                   const Refinement& o, int cycleNumber, const std::vector<DatumFit>& fits,
+                   std::vector<DatumTerms>& terms) {
+  const auto one = [&](std::size_t k) {
+    terms[k] = termsOf(model, cycle.observe(begin + k), begin + k, o, cycleNumber, fits);
+  };
   if (parallel) {
-    parallel(evaluations.size(), one);
+    parallel(terms.size(), one);
   } else {
-    for (std::size_t k = 0; k < evaluations.size(); ++k) one(k);
+    for (std::size_t k = 0; k < terms.size(); ++k) one(k);
   }
 }
 
-// Model value, weight and normal-equation terms of the data [begin, begin +
-// evaluations.size()), in the order of the data, from the cycle's evaluations
-// of them. Weights from a sigma alone (or unit weights) are fixed in cycle 1
-// and kept in `fits` for the later cycles; the first datum whose weight would
-// rest on too small a sigma stops it.
-template <class Model>
-DatumStop accumulate(const Model& model, std::size_t begin, const std::vector<typename Model::Evaluation>& evaluations,
-                     const Refinement& o, int cycle, std::vector<DatumFit>& fits, NormalEquations& eq) {
-  const bool followsParameters = model.followsParameters();
-  const int n = o.n;
-  std::array<double, kParamCount> d{};
-  const std::size_t end = begin + evaluations.size();
-  for (std::size_t k = begin; k < end; ++k) {
-    const typename Model::Evaluation& e = evaluations[k - begin];
+// The sums of the normal equations over the data in their order, for N refined
+// parameters: the lower triangle of A and b, each element a sum of its own
+// (mirrored into the upper triangle afterwards, where the same terms would
+// have made the same sums), so that the N (N + 3) / 2 sums stay in registers.
+// The terms are those of the data [begin, begin + terms.size()): each sum
+// goes on from where the chunks before left it in `eq` (stored and loaded
+// exactly), so it is the sum over the data in one pass.
+template <int N>
+DatumStop sumTerms(std::size_t begin, const std::vector<DatumTerms>& terms, bool weightsOfCycle,
+                   std::vector<DatumFit>& fits, NormalEquations& eq) {
+  std::array<std::array<double, N>, N> a{};
+  std::array<double, N> b{};
+  for (int i = 0; i < N; ++i) {
+    for (int j = 0; j <= i; ++j) a[i][j] = eq.a[i][j];
+    b[i] = eq.b[i];
+  }
+  const std::size_t count = terms.size();
+  for (std::size_t local = 0; local < count; ++local) {
+    const std::size_t k = begin + local;
+    const DatumTerms& t = terms[local];
     DatumFit& fit = fits[k];
-    fit.calc = e.calc();
-    const int datum = static_cast<int>(k) + 1;
-    if (followsParameters) {
-      if (e.variance < kMinVariance) return {datum, false};
-      fit.weight = 1.0 / e.variance;
-    } else if (cycle == 1) {
-      if (o.unitWeights) {
-        fit.weight = 1.0;
-      } else {
-        const double sigma = model.sigma(k);
-        if (sigma < kMinSigma) return {datum, true};
-        fit.weight = 1.0 / (sigma * sigma);
-      }
+    fit.calc = t.calc;
+    if (t.stop != DatumTerms::kNone) return {static_cast<int>(k) + 1, t.stop == DatumTerms::kSigma};
+    if (weightsOfCycle) fit.weight = t.weight;
+    const double w = t.weight;
+    for (int i = 0; i < N; ++i) {
+      for (int j = 0; j <= i; ++j) a[i][j] += t.d[i] * t.d[j] * w;
     }
-    for (int m = 0; m < n; ++m) d[m] = e.derivatives()[o.packed[m]];
-    const double w = fit.weight;
-    // The matrix is symmetric: d[j] d[i] w is d[i] d[j] w to the last bit, so
-    // each product below the diagonal is formed once and stored on both sides.
-    for (int i = 0; i < n; ++i) {
-      for (int j = 0; j <= i; ++j) {
-        const double term = d[i] * d[j] * w;
-        eq.a[i][j] += term;
-        if (j != i) eq.a[j][i] += term;
-      }
-    }
-    const double weightedResidual = w * (model.observed(k) - fit.calc);
-    for (int j = 0; j < n; ++j) eq.b[j] += weightedResidual * d[j];
+    for (int j = 0; j < N; ++j) b[j] += t.weightedResidual * t.d[j];
+  }
+  for (int i = 0; i < N; ++i) {
+    for (int j = 0; j <= i; ++j) eq.a[i][j] = eq.a[j][i] = a[i][j];
+    eq.b[i] = b[i];
   }
   return {};
+}
+
+// Model value, weight and normal-equation terms of the data [begin, begin +
+// terms.size()), in the order of the data, from the cycle's terms of them.
+// Weights from a sigma alone (or unit weights) are fixed in cycle 1 and kept
+// in `fits` for the later cycles; the first datum whose weight would rest on
+// too small a sigma stops it.
+template <class Model>
+DatumStop accumulate(const Model& model, std::size_t begin, const std::vector<DatumTerms>& terms, const Refinement& o,
+                     int cycle, std::vector<DatumFit>& fits, NormalEquations& eq) {
+  const bool weightsOfCycle = model.followsParameters() || cycle == 1;
+  switch (o.n) {
+    case 1: return sumTerms<1>(begin, terms, weightsOfCycle, fits, eq);
+    case 2: return sumTerms<2>(begin, terms, weightsOfCycle, fits, eq);
+    case 3: return sumTerms<3>(begin, terms, weightsOfCycle, fits, eq);
+    case 4: return sumTerms<4>(begin, terms, weightsOfCycle, fits, eq);
+    case 5: return sumTerms<5>(begin, terms, weightsOfCycle, fits, eq);
+    case 6: return sumTerms<6>(begin, terms, weightsOfCycle, fits, eq);
+    case 7: return sumTerms<7>(begin, terms, weightsOfCycle, fits, eq);
+    default: return sumTerms<0>(begin, terms, weightsOfCycle, fits, eq);
+  }
 }
 
 // Weighted sum of squares with the model values of this cycle, i.e. of the
@@ -180,8 +242,8 @@ FitStatistics statisticsOf(const Model& model, const std::vector<DatumFit>& fits
 }
 
 // The matrices of a completed refinement from the last cycle's inverse: the
-// covariance over all the model's parameters and the correlations of the
-// refined ones.
+// covariance and the correlations (fractions) of the refined parameters, in
+// the order of `packed`.
 void fillMatrices(Refinement& o);
 
 // Whether a request to stop has been made.
@@ -221,9 +283,9 @@ void refine(const Model& model, const ParallelFor& parallel, const CancelFlag* c
   }
 
   o.data.assign(model.count(), DatumFit{});
-  // One chunk's evaluations, the same room in every cycle.
+  // One chunk's terms, the same room in every cycle.
   const std::size_t chunk = std::min(model.count(), parallel ? kParallelChunk : kChunk);
-  std::vector<typename Model::Evaluation> evaluations(chunk);
+  std::vector<DatumTerms> terms(chunk);
   o.end = FitEnd::kNotConverged;
   for (int cycle = 1; cycle <= kMaxCycles; ++cycle) {
     const ParameterValues beforeShifts = values;
@@ -234,9 +296,9 @@ void refine(const Model& model, const ParallelFor& parallel, const CancelFlag* c
         o.end = FitEnd::kCancelled;
         return;
       }
-      evaluations.resize(std::min(chunk, model.count() - begin));  // the last chunk may be shorter
-      evaluateChunk(evaluation, parallel, begin, evaluations);
-      if (const DatumStop stop = accumulate(model, begin, evaluations, o, cycle, o.data, eq); stop.datum != 0) {
+      terms.resize(std::min(chunk, model.count() - begin));  // the last chunk may be shorter
+      evaluateChunk(model, evaluation, parallel, begin, o, cycle, o.data, terms);
+      if (const DatumStop stop = accumulate(model, begin, terms, o, cycle, o.data, eq); stop.datum != 0) {
         o.end = FitEnd::kSigmaError;
         o.sigmaDatum = stop.datum;
         o.sigmaFromPressureOnly = stop.sigmaOnly;
@@ -276,7 +338,7 @@ void refine(const Model& model, const ParallelFor& parallel, const CancelFlag* c
     values = model.implied(values);
     for (int i = 0; i < kParamCount; ++i) table.rows[i].value = values[i];
     o.cycles = cycle;
-    o.inverse = eq.a;
+    o.inverse = {n, eq.a};
     o.fitScale = scale;
     if (model.diverged(values)) {
       values = beforeShifts;  // what the implied-value rule fixed comes back with them

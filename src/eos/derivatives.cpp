@@ -7,10 +7,7 @@
 #include "eos/family.h"
 
 namespace velkor {
-namespace {
 
-// The seven dP/dp from the partials at V0(T), K0(T): in thermal mode through
-// the chain rule.
 std::array<double, kParamCount> chainRule(const Eos& eos, const Reference& r, const Partials& h, double t) {
   if (!eos.thermal) return {h.v0, h.k0, h.kp, h.kpp, 0.0, 0.0, 0.0};
   const double dT = t - eos.tref;
@@ -18,8 +15,6 @@ std::array<double, kParamCount> chainRule(const Eos& eos, const Reference& r, co
   return {h.v0 * r.v0 / eos.params[kV0], h.k0, h.kp, h.kpp,
           h.v0 * dT * r.v0, h.v0 * (dT2 / 2.0) * r.v0, h.k0 * dT};
 }
-
-}  // namespace
 
 PressureWithDerivatives pressureWithDerivatives(const Eos& eos, double v, double t) {
   const Reference r = referenceAt(eos, t);

@@ -100,7 +100,86 @@ double steppingSearch(const Isotherm& e, double p) {
   }
 }
 
+// The precise search. A pressure and the slope dP/dV there: every family's
+// P depends on V through V0(T)/V alone, so dP/dV = -(V0/V) dP/dV0, the partial
+// the family computes with the pressure (with the fourth-order terms at order 4).
+struct PressureSlope {
+  double p, slope;
+};
+
+PressureSlope pressureAndSlope(const Isotherm& e, double v) {
+  const Derivatives d = e.order == 4 ? Derivatives::kPartialsWithKpp : Derivatives::kPartials;
+  const PressureAndPartials both = familyOf(e.family).pressure(v, e.r, e.order, d);
+  return {both.pressure, -(e.r.v0 / v) * both.partials.v0};
+}
+
+// Where the precise search starts: the closed form where the family has one,
+// else Murnaghan's V0 (1 + K' P / K0)^(-1/K'), a close guess wherever K grows
+// about linearly with P (V0 itself where that gives no volume).
+double preciseStart(const Isotherm& e, double p) {
+  if (const auto closed = familyOf(e.family).volume) {
+    const double v = closed(p, e.r);
+    if (v > 0.0 && std::isfinite(v)) return v;
+  }
+  const Reference& r = e.r;
+  const double base = 1.0 + r.kp * p / r.k0;
+  const double v = r.kp > 0.0 && base > 0.0 ? r.v0 * std::pow(base, -1.0 / r.kp) : r.v0 * std::exp(-p / r.k0);
+  return v > 0.0 && std::isfinite(v) ? v : r.v0;
+}
+
+constexpr int kMostPreciseSteps = 400;  // Newton needs a handful; bisection of a double at most some 2100
+constexpr int kMostUlps = 4;            // how far the end looks for the change of sign
+
+double preciseSearch(const Isotherm& e, double p) {
+  const double v0 = e.r.v0;
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  if (!(v0 > 0.0) || !std::isfinite(v0) || std::isnan(p)) return kNoVolume;
+  // [lo, hi] brackets the root: below lo the pressure is above P (or off the
+  // branch), above hi below P. 0 and infinity: no such volume seen yet.
+  double lo = 0.0;
+  double hi = kInfinity;
+  double v = preciseStart(e, p);
+  double r = kNoVolume;
+  for (int i = 0; i < kMostPreciseSteps; ++i) {
+    const PressureSlope ps = pressureAndSlope(e, v);
+    r = ps.p - p;
+    if (r == 0.0) return v;
+    const bool onBranch = ps.slope < 0.0 && !std::isnan(r);
+    // Off the branch (P rising with V, or no pressure) the root lies towards V0.
+    if (onBranch ? r > 0.0 : v < v0) {
+      lo = v;
+    } else {
+      hi = v;
+    }
+    double next = onBranch ? v - r / ps.slope : kNoVolume;
+    if (!(next > lo && next < hi)) {
+      next = hi == kInfinity ? v * 2.0 : lo == 0.0 ? v * 0.5 : lo + (hi - lo) * 0.5;
+    }
+    if (lo > 0.0 && std::nextafter(lo, kInfinity) >= hi) break;  // adjacent doubles
+    if (next == v || !(next > 0.0) || !std::isfinite(next)) break;
+    v = next;
+  }
+  // The end: from the last volume towards the root, the first double where the
+  // residual changes sign, and of the two sides the one nearer P.
+  if (std::isnan(r)) return kNoVolume;
+  const double toward = r > 0.0 ? kInfinity : 0.0;
+  for (int k = 0; k < kMostUlps; ++k) {
+    const double w = std::nextafter(v, toward);
+    const double s = pressureOn(e, w) - p;
+    if (std::isnan(s)) return kNoVolume;
+    if (s == 0.0) return w;
+    if ((s > 0.0) != (r > 0.0)) return std::fabs(s) < std::fabs(r) ? w : v;
+    v = w;
+    r = s;
+  }
+  // No change of sign next to the last volume: the bracket closed on a maximum
+  // or minimum of P, which the pressure does not cross.
+  return kNoVolume;
+}
+
 }  // namespace
+
+double volumeAtPrecise(const Eos& eos, double p, double t) { return preciseSearch(isothermAt(eos, t), p); }
 
 double volumeOn(const Isotherm& e, double p) {
   if (const auto closed = familyOf(e.family).volume) return closed(p, e.r);

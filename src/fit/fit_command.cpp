@@ -6,9 +6,9 @@
 #include "console/ask.h"
 #include "console/log_file.h"
 #include "fit/fit.h"
-#include "fit/fit_log.h"
-#include "fit/report.h"
 #include "params/params.h"
+#include "report/fit_log.h"
+#include "report/fit_report.h"
 
 namespace velkor {
 
@@ -31,11 +31,11 @@ constexpr Layout kAskFurther{"/TR50,' FURTHER CALCULATIONS (Y/N)? ',$"};
 // Each parameter the EoS can refine (those of its order and, in thermal mode,
 // the three thermal ones) is offered; the answers say which are refined.
 std::array<bool, kParamCount> askRefinedParameters(const RunState& s, Console& c) {
-  const std::array<bool, kParamCount> refinable = refinableParameters(eosOf(s));
+  const std::array<bool, kParamCount> refinable = refinableParameters(s.eos);
   std::array<bool, kParamCount> refine{};
   c.write(kSetRefined, kFitTag);
   for (int i = 0; i < kParamCount; ++i) {
-    if (refinable[i]) refine[i] = askYesOrNo(c, kAskRefine, s.paramLabel[i]);
+    if (refinable[i]) refine[i] = askYesOrNo(c, kAskRefine, s.label(i));
   }
   return refine;
 }
@@ -52,27 +52,27 @@ std::array<bool, 3> askWeighting(const RunState& s, Console& c) {
 // for these parameters, so it is never marked valid (and the matrix of the
 // last kept fit stays as it was, unused).
 void keepFit(RunState& s, const FitProblem& problem, const FitResult& result) {
-  s.params = result.eos.params;
-  for (int i = 0; i < kParamCount; ++i) s.refined[i] = result.refined[i] ? 1 : 0;
+  s.eos = result.eos;
+  s.refined = result.refined;
   s.shown = result.shown;
   s.sigmaInWeights = problem.sigmaInWeights;
   s.covarianceValid = result.completed();
-  if (result.completed()) s.covariance = result.covariance;
+  if (result.completed()) s.covariance = fullCovariance(result);
 }
 
 // One fit from the parameter entry to the update question. False when no
 // parameters are loaded after the entry: FIT then returns to the prompt.
 bool runPass(RunState& s, Console& c) {
   if (!parametersReady(s, c)) return false;
-  FitProblem problem{.data = s.points(), .start = eosOf(s)};
+  FitProblem problem{.data = s.points(), .start = s.eos};
   problem.refine = askRefinedParameters(s, c);
   logFamily(c, problem);
   problem.sigmaInWeights = askWeighting(s, c);
   logWeighting(c, problem);
-  logInitialValues(c, problem, s.paramLabel, s.paramScale);
+  logInitialValues(c, problem, s.entryChoseEdge);
 
   const FitResult result = fit(problem);
-  writeFitReport({problem.data, s.paramLabel, s.paramScale}, c, result);
+  writeFitReport(c, problem.data, result, s.entryChoseEdge);
   if (askYes(c, kAskUpdate, kFitTag)) {
     keepFit(s, problem, result);
   } else {

@@ -16,7 +16,6 @@
 
 #include "velkor/eos.h"
 #include "eos/family.h"
-#include "params/display.h"
 #include "params/params.h"
 #include "console/ask.h"
 
@@ -46,24 +45,24 @@ enum class Step { ShowAndAsk, Validate, Kind, Family, Order, Values, Ended };
 bool typeValues(RunState& s, Console& c, const EosParams& shown) {
   c.write(kValuesHeading, kEntryTag);
   // The entry sets only orders the family has.
-  const int values = parametersOfOrder(s.eosType, s.eosOrder).value().values;
+  const int values = parametersOfOrder(s.eos.family, s.eos.order).value().values;
   for (int i = 0; i < values; ++i) {
-    const auto typed = askRealOnce(c, kAskValue, kEntryTag, s.paramLabel[i], shown[i]);
+    const auto typed = askRealOnce(c, kAskValue, kEntryTag, s.label(i), shown[i]);
     if (!typed) {
       c.write(kValueError);
       return false;
     }
     // An empty line reads as exactly 0.0 and keeps the parameter.
-    if (*typed != 0.0) s.params[i] = storedValue(s, i, *typed);
+    if (*typed != 0.0) s.eos.params[i] = storedValue(s.eos, i, *typed);
   }
-  if (!s.thermalMode) return true;
+  if (!s.eos.thermal) return true;
   for (int i = kAlpha0; i <= kDKdT; ++i) {
-    const auto typed = askRealOnce(c, kAskValue, kEntryTag, s.paramLabel[i], shown[i]);
+    const auto typed = askRealOnce(c, kAskValue, kEntryTag, s.label(i), shown[i]);
     if (!typed) {
       c.write(kValueError);
       return false;
     }
-    if (std::fabs(*typed) > kThermalNoChange) s.params[i] = storedValue(s, i, *typed);
+    if (std::fabs(*typed) > kThermalNoChange) s.eos.params[i] = storedValue(s.eos, i, *typed);
   }
   return true;
 }
@@ -80,7 +79,7 @@ std::optional<EosFamily> askFamily(Console& c, std::string_view tag) {
 }
 
 void enterParameters(RunState& s, Console& c) {
-  EosParams shown = displayValues(s);
+  EosParams shown = displayValues(s.eos);
   Step step = Step::Kind;
   if (s.paramsLoaded) {
     step = Step::ShowAndAsk;
@@ -101,7 +100,7 @@ void enterParameters(RunState& s, Console& c) {
         break;
       case Step::Validate:
         s.paramsLoaded = false;
-        if (parametersValid(eosOf(s))) {
+        if (parametersValid(s.eos)) {
           s.paramsLoaded = true;
           step = Step::Ended;
         } else {
@@ -110,9 +109,9 @@ void enterParameters(RunState& s, Console& c) {
         }
         break;
       case Step::Kind:
-        s.linearMode = askInteger(c, kAskKind, kEntryTag) == 1;
-        s.paramLabel[kV0] = parameterLabel(kV0, s.linearMode);
-        shown = displayValues(s);
+        s.eos.linear = askInteger(c, kAskKind, kEntryTag) == 1;
+        s.entryChoseEdge = s.eos.linear;
+        shown = displayValues(s.eos);
         step = Step::Family;
         break;
       case Step::Family: {
@@ -120,23 +119,23 @@ void enterParameters(RunState& s, Console& c) {
         if (!family) {
           step = Step::Ended;
         } else {
-          s.eosType = *family;
-          s.eosOrder = 3;
-          step = familyOf(s.eosType).hasOrder ? Step::Order : Step::Values;
+          s.eos.family = *family;
+          s.eos.order = 3;
+          step = familyOf(s.eos.family).hasOrder ? Step::Order : Step::Values;
         }
         break;
       }
       case Step::Order: {
         const long order = askInteger(c, kAskOrder, kEntryTag);
         if (order >= 2 && order <= 4) {
-          s.eosOrder = static_cast<int>(order);
+          s.eos.order = static_cast<int>(order);
           step = Step::Values;
         }
         break;
       }
       case Step::Values:
         if (typeValues(s, c, shown)) {
-          applyImpliedKpp(s);
+          s.eos = withImpliedValues(s.eos);
           step = Step::ShowAndAsk;
         }
         break;

@@ -3,7 +3,6 @@
 // Birch-Murnaghan or Natural Strain EoS also lists the pressure derivatives its
 // truncation implies, marked as such.
 #include "eos/family.h"
-#include "params/display.h"
 #include "params/params.h"
 
 namespace velkor {
@@ -20,16 +19,17 @@ constexpr Layout kNoParameters{"/TR11,'***No EoS parameters are loaded - use INP
 
 void showParameters(const RunState& s, Console& c) {
   if (!s.paramsLoaded) return;
-  const EosParams shown = displayValues(s);
+  const EosParams shown = displayValues(s.eos);
   c.write(kFamilyLine, s.currentFamilyName());
-  if (familyOf(s.eosType).hasOrder) c.write(kOrderLine, s.eosOrder);
-  if (s.linearMode) c.write(kLinearLine);
+  if (familyOf(s.eos.family).hasOrder) c.write(kOrderLine, s.eos.order);
+  if (s.eos.linear) c.write(kLinearLine);
   c.write(kValuesHeading);
-  const OrderParameters used = parametersOfOrder(s.eosType, s.eosOrder).value();  // the entry sets only orders the family has
-  for (int i = 0; i < used.values; ++i) c.write(kValueLine, s.paramLabel[i], shown[i]);
-  for (int i = used.values; i < used.implied; ++i) c.write(kImpliedLine, s.paramLabel[i], shown[i]);
-  if (s.thermalMode) {
-    for (int i = kAlpha0; i <= kDKdT; ++i) c.write(kValueLine, s.paramLabel[i], shown[i]);
+  const OrderParameters used = parametersOfOrder(s.eos.family, s.eos.order).value();  // the entry sets only orders the family has
+  const auto label = [&s](int i) { return s.label(i); };
+  for (int i = 0; i < used.values; ++i) c.write(kValueLine, label(i), shown[i]);
+  for (int i = used.values; i < used.implied; ++i) c.write(kImpliedLine, label(i), shown[i]);
+  if (s.eos.thermal) {
+    for (int i = kAlpha0; i <= kDKdT; ++i) c.write(kValueLine, label(i), shown[i]);
   }
 }
 

@@ -44,6 +44,7 @@ enum Refusal : int {
   kTooFewData,      // not more data than refined parameters
   kImpliedGiven,    // a starting value given for a parameter the truncation implies, not the implied one
   kNoSuchParameter,  // a starting value given for a parameter the EoS does not have (detail: its index)
+  kHeldNotGiven,     // a parameter neither refined nor given a starting value (detail: its index)
 };
 
 struct Prepared {
@@ -109,6 +110,11 @@ Prepared prepare(FitBatch& b, std::size_t i, velkor::EosFamily family, int order
     for (int p = 0; p < velkor::kParamCount; ++p) {
       if (refine[p] && !refinable[p]) return {kNotRefinable, p};
       flags[p] = refine[p];
+    }
+    // What is not refined is held at its starting value: that value must be given.
+    for (int p = 0; p < velkor::kParamCount; ++p) {
+      const bool needed = p < used->values || (pvt && p >= velkor::kAlpha0);
+      if (needed && !flags[p] && std::isnan(given[p])) return {kHeldNotGiven, p};
     }
   }
   std::array<bool, 3> weights = set.sigmaPresent;
@@ -190,9 +196,14 @@ py::object runOf(const FitBatch& b, std::size_t i) {
 
 // The columns of the summary table: per set how it ended, N, the cycles, the
 // refinement's statistics and, by parameter, the values and ESDs of the final
-// table as a Fit's params and esd hold them (NaN where the EoS has no such
-// parameter, and the ESDs after a stop).
-py::dict summaryOf(const FitBatch& b) {
+// table as a Fit's params and esd hold them, the ESDs by the rule of ESD
+// scaling (0 the console's, 1 always by chi2w, 2 never; velkor.fit's
+// scale_covar): NaN where the EoS has no such parameter, for a parameter
+// held fixed or implied (the Fit's None) and after a stop.
+py::dict summaryOf(const FitBatch& b, int rule) {
+  const velkor::EsdScaling rules[] = {velkor::EsdScaling::kConsole, velkor::EsdScaling::kAlways,
+                                      velkor::EsdScaling::kNever};
+  if (rule < 0 || rule > 2) throw py::value_error("no rule of ESD scaling has the code " + std::to_string(rule));
   const std::size_t n = b.sets.size();
   const double nan = std::nan("");
   py::array_t<double> params({static_cast<py::ssize_t>(n), py::ssize_t{velkor::kParamCount}});
@@ -219,12 +230,14 @@ py::dict summaryOf(const FitBatch& b) {
     order.mutable_data()[i] = b.problems[i].start.order;
     if (b.prepared[i].refusal != kFitted) continue;
     ends[i] = std::string(velkor::fitEndName(r.end));
+    const velkor::FitResult scaled = rule == 0 ? velkor::FitResult{} : velkor::withEsdScaling(r, rules[rule]);
+    const velkor::FitResult& shown = rule == 0 ? r : scaled;
     for (int p = 0; p < velkor::kParamCount; ++p) {
       if (!r.shown[p]) continue;
       if (r.completed()) {
-        const velkor::ShownRow row = velkor::shownRow(r, r.last(), p, 1.0);
+        const velkor::ShownRow row = velkor::shownRow(shown, shown.last(), p, 1.0);
         prow[p] = row.value;
-        erow[p] = row.esd;
+        if (r.refined[p]) erow[p] = row.esd;
       } else {
         double x = r.eos.params[p];
         if (p == velkor::kV0 && r.eos.linear)
@@ -333,7 +346,7 @@ void bindBatch(py::module_& m) {
       .def("__len__", [](const FitBatch& b) { return b.sets.size(); })
       .def("run", &runOf)
       .def("points", [](const FitBatch& b, std::size_t i) { return b.sets.at(i); })
-      .def("summary", &summaryOf);
+      .def("summary", &summaryOf, py::arg("rule") = 0);
   m.def("fit_many", &fitMany);
   m.def("point_sets", &pointSets);
   m.def("fit_energy_many", &fitEnergyMany);

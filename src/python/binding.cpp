@@ -370,6 +370,88 @@ std::pair<py::array_t<double>, py::array_t<int>> integralWithCounts(const velkor
   return {values, counts};
 }
 
+
+// ------------------------------------------- uncertainties with the argument's sigma
+
+// Each element's argument and its own sigma as a volume: a cell edge and its
+// sigma become a^3 and (3 a) a sigma(a).
+velkor::ValueSigma argumentVolume(const velkor::Eos& eos, double x, double sx) {
+  if (!eos.linear) return {x, sx};
+  return velkor::linearVolumeConvert(x, sx, velkor::LinearConversion::kEdgeToVolume);
+}
+
+// Applies fn(eos, x, sx, t) to every x with its sigma sx (an array of the same
+// size) and t one value or an array of the same size, writing `width` values
+// per element into an array of shape (n, ...dims).
+template <class Fn>
+py::array_t<double> eachWithSigma(const velkor::Eos& eos, const Array& x, const Array& sx, const py::object& t,
+                                  std::vector<py::ssize_t> dims, Fn fn, py::ssize_t least) {
+  const py::ssize_t n = x.size();
+  if (sx.size() != n) throw py::value_error("sigmas and values differ in number");
+  const std::vector<double> ts = temperaturesAt(t, n);
+  py::ssize_t width = 1;
+  for (py::ssize_t d : dims) width *= d;
+  dims.insert(dims.begin(), n);
+  py::array_t<double> out(dims);
+  double* o = out.mutable_data();
+  const double* xs = x.data();
+  const double* ss = sx.data();
+  interruptibleFor(n, [&](py::ssize_t begin, py::ssize_t end) {
+    for (py::ssize_t i = begin; i < end; ++i) fn(o + width * i, eos, xs[i], ss[i], ts[static_cast<std::size_t>(i)]);
+  }, least);
+  return out;
+}
+
+// sigma(P) at volumes with their own sigmas (pressureSigmaWithVolumeSigma).
+py::array_t<double> pressureSigmaWithVolume(const velkor::Eos& eos, const velkor::Matrix7& c, const Array& x,
+                                            const Array& sx, const py::object& t) {
+  return eachWithSigma(eos, x, sx, t, {}, [&c](double* o, const velkor::Eos& e, double xi, double si, double ti) {
+    const velkor::ValueSigma v = argumentVolume(e, xi, si);
+    *o = velkor::pressureSigmaWithVolumeSigma(e, c, v.value, v.sigma, ti);
+  }, 4096);
+}
+
+// The variance-covariance of P, K, K', K'' at every volume (volumeQuantityCovariance):
+// an array (n, 4, 4).
+py::array_t<double> covarianceAtVolume(const velkor::Eos& eos, const velkor::Matrix7& c, const Array& x,
+                                       const Array& sx, const py::object& t) {
+  return eachWithSigma(eos, x, sx, t, {4, 4}, [&c](double* o, const velkor::Eos& e, double xi, double si, double ti) {
+    const velkor::ValueSigma v = argumentVolume(e, xi, si);
+    const velkor::Matrix7 m = velkor::volumeQuantityCovariance(e, c, v.value, v.sigma, ti);
+    for (int r = 0; r < 4; ++r)
+      for (int s = 0; s < 4; ++s) o[4 * r + s] = m[r][s];
+  }, 256);
+}
+
+// The variance-covariance of V, K, K', K'' at every pressure with its own sigma
+// (pressureQuantityCovariance): an array (n, 4, 4) in volume units; and, as
+// `edgeSigma` asks, the sigmas (n, 4) with that of V shown as the edge's for a
+// cell-edge EoS.
+py::array_t<double> covarianceAtPressure(const velkor::Eos& eos, const velkor::Matrix7& c, const Array& p,
+                                         const Array& sp, const py::object& t, bool sigmasOnly) {
+  std::vector<py::ssize_t> dims = sigmasOnly ? std::vector<py::ssize_t>{4} : std::vector<py::ssize_t>{4, 4};
+  return eachWithSigma(eos, p, sp, t, dims, [&c, sigmasOnly](double* o, const velkor::Eos& e, double pi, double si,
+                                                             double ti) {
+    const velkor::Matrix7 m = velkor::pressureQuantityCovariance(e, c, pi, si, ti);
+    if (!sigmasOnly) {
+      for (int r = 0; r < 4; ++r)
+        for (int s = 0; s < 4; ++s) o[4 * r + s] = m[r][s];
+      return;
+    }
+    double sv = std::sqrt(m[0][0]);
+    if (e.linear) sv = shownVolume(e, velkor::volumeAt(e, pi, ti), sv).sigma;
+    o[0] = sv;
+    for (int r = 1; r < 4; ++r) o[r] = std::sqrt(m[r][r]);
+  }, 32);
+}
+
+// The volume to the precision of the numbers (volumeAtPrecise), shown as the
+// edge for a cell-edge EoS.
+double preciseVolume(const velkor::Eos& eos, double p, double t) {
+  return shownVolume(eos, velkor::volumeAtPrecise(eos, p, t), 0.0).value;
+}
+
+
 // --------------------------------------------------------------------- the fit
 
 using velkor::python::FitRun;
@@ -377,6 +459,19 @@ using velkor::python::FitRun;
 // A fit of this many data or more runs on a thread of its own while the
 // caller waits for Ctrl-C (interruptible.h): some 2 ms of work and more.
 constexpr std::size_t kDataWorthAThread = 2048;
+// A fit's result with its ESDs scaled by another rule (0 the console's, 1
+// always by chi2w, 2 never), the problem and points shared.
+std::unique_ptr<FitRun> withEsdScaling(const FitRun& run, int rule) {
+  auto out = std::make_unique<FitRun>();
+  out->points = run.points;
+  out->problem = run.problem;
+  out->name = run.name;
+  const velkor::EsdScaling rules[] = {velkor::EsdScaling::kConsole, velkor::EsdScaling::kAlways,
+                                      velkor::EsdScaling::kNever};
+  if (rule < 0 || rule > 2) throw py::value_error("no rule of ESD scaling has the code " + std::to_string(rule));
+  out->result = velkor::withEsdScaling(run.result, rules[rule]);
+  return out;
+}
 
 // The fit of the points (temperatures settled), its cycles on the module's
 // workers for a large data set.
@@ -467,9 +562,9 @@ py::dict fitSummary(const py::object& self) {
     out["statistics"] = stats;
     velkor::EosParams ones;
     ones.fill(1.0);
-    out["covariance"] = matrix(velkor::shownCovariance(r, ones), r.n);
-    out["correlation"] = matrix(r.correlation, r.n);
-    out["covariance7"] = full(r.covariance);
+    out["covariance"] = matrix(velkor::shownCovariance(r, ones).block, r.n);
+    out["correlation"] = matrix(r.correlation.block, r.n);
+    out["covariance7"] = full(velkor::fullCovariance(r));
   }
   return out;
 }
@@ -631,12 +726,17 @@ PYBIND11_MODULE(_core, m) {
   m.def("parameters", &parameterTable);
   m.attr("EDGE_LABEL") = std::string(velkor::kEdgeLabel);
   m.attr("VALIDITY_LIMIT") = velkor::kValidityLimit;
+  m.attr("MAX_FILE_POINTS") = velkor::kMaxFilePoints;
   m.def("report_pauses", [](std::size_t count) { return velkor::reportPauses(count); });
   m.def("starting_eos", [](const Points& p, const velkor::Eos& shape) {
     return velkor::startingEos(p.points, shape);
   });
   m.def("edge_to_volume", [](double a) {
     return velkor::linearVolumeConvert(a, 0.0, velkor::LinearConversion::kEdgeToVolume).value;
+  });
+  // dV/da of a cell edge: the factor (a 3) a that carries a sigma of the edge to the volume.
+  m.def("edge_sigma_factor", [](double a) {
+    return velkor::linearVolumeConvert(a, 1.0, velkor::LinearConversion::kEdgeToVolume).sigma;
   });
   m.def("volume_to_edge", [](double v) {
     return velkor::linearVolumeConvert(v, 0.0, velkor::LinearConversion::kVolumeToEdge).value;
@@ -704,6 +804,32 @@ PYBIND11_MODULE(_core, m) {
       .def("texts", &fitTexts);
   m.def("fit", &runFit);
   m.def("restore_run", &restoredRun);
+  m.def("with_esd_scaling", &withEsdScaling);
+  m.def("weights_of", [](const FitRun& run) { return run.problem.sigmaInWeights; });
+  m.attr("CONVERGENCE_LIMIT") = velkor::kConvergenceLimit;
+  // How a fit stopped, beyond its end: the datum of a sigma stop (from 1, 0 for
+  // none) and whether its weight was 1/sigma^2 of the pressure alone.
+  m.def("stop_details", [](const FitRun& run) {
+    return py::make_tuple(run.result.sigmaDatum, run.result.sigmaFromPressureOnly);
+  });
+  m.def("pressure_sigma_with_volume_sigma", [](const velkor::Eos& e, const py::object& c, const Array& x,
+                                               const Array& sx, const py::object& t) {
+    return pressureSigmaWithVolume(e, toMatrix(c), x, sx, t);
+  });
+  m.def("covariance_at_volume", [](const velkor::Eos& e, const py::object& c, const Array& x, const Array& sx,
+                                   const py::object& t) { return covarianceAtVolume(e, toMatrix(c), x, sx, t); });
+  m.def("covariance_at_pressure", [](const velkor::Eos& e, const py::object& c, const Array& p, const Array& sp,
+                                     const py::object& t) {
+    return covarianceAtPressure(e, toMatrix(c), p, sp, t, false);
+  });
+  m.def("sigmas_at_pressure", [](const velkor::Eos& e, const py::object& c, const Array& p, const Array& sp,
+                                 const py::object& t) { return covarianceAtPressure(e, toMatrix(c), p, sp, t, true); });
+  m.def("volume_precise", [](const velkor::Eos& e, const Array& x, const py::object& t) {
+    return each(e, x, t, preciseVolume, 2048);
+  });
+  m.def("student_t_quantile", &velkor::studentTQuantile);
+  m.def("normal_level", &velkor::normalLevel);
+  m.def("normal_quantile", &velkor::normalQuantile);
   bindCompare(m);
   bindBatch(m);
 }

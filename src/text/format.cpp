@@ -161,6 +161,15 @@ void alphaField(std::string& out, std::string_view text, int w) {
 
 namespace {
 
+// A literal written against a number as its unit ('x10^6'): it begins with a
+// letter or a digit and holds no blank (and no quote).
+bool isUnit(std::string_view raw) {
+  if (raw.empty()) return false;
+  const char first = raw.front();
+  const bool alnum = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || (first >= '0' && first <= '9');
+  return alnum && raw.find_first_of(" \t'") == std::string_view::npos;
+}
+
 void appendLiteral(std::string& out, std::string_view raw) {
   for (std::size_t i = 0; i < raw.size(); ++i) {
     out.push_back(raw[i]);
@@ -206,7 +215,8 @@ void appendItem(std::string& out, const LayoutToken& t, const Item& item) {
 
 }  // namespace
 
-void formatLayout(std::string& out, const Layout& layout, std::span<const Item> items) {
+void formatLayout(std::string& out, const Layout& layout, std::span<const Item> items,
+                  std::vector<ItemField>* fields) {
   struct Frame {
     int open;
     int remaining;
@@ -266,12 +276,43 @@ void formatLayout(std::string& out, const Layout& layout, std::span<const Item> 
             out.push_back('\n');  // no item left: the statement ends here
             return;
           }
+          const std::size_t begin = out.size();
           appendItem(out, t, items[next++]);
+          if (fields != nullptr) {
+            std::size_t end = out.size();
+            // A unit is written right after the last repetition, as the next token.
+            if (r + 1 == t.repeat && i + 1 < layout.size() && layout[i + 1].kind == TokenKind::Literal) {
+              const LayoutToken& l = layout[i + 1];
+              const std::string_view raw =
+                  notation.substr(static_cast<std::size_t>(l.begin), static_cast<std::size_t>(l.length));
+              if (isUnit(raw)) end += raw.size();
+            }
+            fields->push_back({t, begin, end});
+          }
         }
         ++i;
         break;
     }
   }
+}
+
+std::string descriptorNotation(const LayoutToken& t) {
+  char letter = 'A';
+  switch (t.kind) {
+    case TokenKind::Alpha: break;
+    case TokenKind::Integer: letter = 'I'; break;
+    case TokenKind::Fixed: letter = 'F'; break;
+    default: return {};
+  }
+  std::string out(1, letter);
+  char digits[12];  // widths and decimals have at most six digits
+  // A without a width writes a text at its own length.
+  if (t.width > 0) out.append(digits, std::to_chars(digits, digits + sizeof digits, t.width).ptr);
+  if (t.kind == TokenKind::Fixed) {
+    out.push_back('.');
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, t.decimals).ptr);
+  }
+  return out;
 }
 
 void writeLayout(std::ostream& os, const Layout& layout, std::span<const Item> items) {

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/layout.h"
 
@@ -45,8 +46,26 @@ void fixedField(std::string& out, double x, int w, int d);
 void integerField(std::string& out, long n, int w);
 void alphaField(std::string& out, std::string_view text, int w);
 
-// Appends the text that the layout produces for the items, line ends included.
-void formatLayout(std::string& out, const Layout& layout, std::span<const Item> items);
+// Where one item stands in the text the layout wrote for it: the descriptor
+// that took it and its field, out[begin, end). A unit written against a number
+// belongs to its field: a literal that follows the field at once, begins with
+// a letter or a digit and holds no blank (the 'x10^6' after a weight), unlike
+// a separator (',', ':', '%') or words (' IS ', 'AND T = ').
+struct ItemField {
+  LayoutToken descriptor;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+// Appends the text that the layout produces for the items, line ends included;
+// with `fields`, also where each item written stands in that text (in the
+// order of the items, which are taken from the first).
+void formatLayout(std::string& out, const Layout& layout, std::span<const Item> items,
+                  std::vector<ItemField>* fields = nullptr);
+
+// A descriptor as the notation writes it, without its repeat count: "F10.5",
+// "I3", "A5", "A".
+std::string descriptorNotation(const LayoutToken& descriptor);
 
 // Formats into a buffer and writes it to the stream in one piece.
 void writeLayout(std::ostream& os, const Layout& layout, std::span<const Item> items);

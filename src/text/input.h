@@ -19,6 +19,10 @@
 
 namespace velkor {
 
+// The fields of a console answer: a real reads with F10.0, an integer with I5.
+inline constexpr int kRealWidth = 10;
+inline constexpr int kIntegerWidth = 5;
+
 // A text answer of exactly W characters (an Aw field), blank-padded.
 template <std::size_t W>
 struct FixedText {

@@ -72,11 +72,11 @@ TEST_F(CalcAfterFit, AKeptFitGivesUncertaintiesThatFollowFromItsMatrix) {
 
   // VCAL at P = 0: the volume is V0 and its ESD that of V0.
   const std::string vcal = testing::runCommand(runVcal, s, "N\n0\n-1\n");
-  EXPECT_TRUE(hasLine(vcal, "              VOLUME IS " + field(s.params[kV0], 10, 5) + "   ESD = " + field(sigmaV0, 10, 5)));
+  EXPECT_TRUE(hasLine(vcal, "              VOLUME IS " + field(s.eos.params[kV0], 10, 5) + "   ESD = " + field(sigmaV0, 10, 5)));
 
   // PCAL at V0 (to the ten characters an answer holds): only V0 moves the pressure there.
-  const std::string pcal = testing::runCommand(runPcal, s, "N\n" + field(s.params[kV0], 10, 6) + "\n\n");
-  EXPECT_TRUE(hasLine(pcal, "            ESTIMATED UNCERTAINTY IN P = " + field(s.params[kK0] / s.params[kV0] * sigmaV0, 7, 3) +
+  const std::string pcal = testing::runCommand(runPcal, s, "N\n" + field(s.eos.params[kV0], 10, 6) + "\n\n");
+  EXPECT_TRUE(hasLine(pcal, "            ESTIMATED UNCERTAINTY IN P = " + field(s.eos.params[kK0] / s.eos.params[kV0] * sigmaV0, 7, 3) +
                                 " FROM ESD(PARAMS)"));
 }
 

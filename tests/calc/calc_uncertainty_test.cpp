@@ -35,12 +35,12 @@ Matrix7 knownCovariance() {
 
 RunState fittedMurnaghan(EosFamily family = EosFamily::kMurnaghan) {
   RunState s;
-  s.eosType = family;
-  s.eosOrder = 3;
-  s.params[kV0] = kV0Value;
-  s.params[kK0] = kK0Value;
-  s.params[kKp] = kKpValue;
-  applyImpliedKpp(s);
+  s.eos.family = family;
+  s.eos.order = 3;
+  s.eos.params[kV0] = kV0Value;
+  s.eos.params[kK0] = kK0Value;
+  s.eos.params[kKp] = kKpValue;
+  s.eos = withImpliedValues(s.eos);
   s.paramsLoaded = 1;
   s.covarianceValid = 1;
   s.covariance = knownCovariance();
@@ -94,7 +94,7 @@ TEST(UncertaintyTest, PcalWithOnlyK0RefinedScalesThePressureForEveryFamily) {
     s.covariance = Matrix7{};
     s.covariance[kK0][kK0] = 9.0;
     const std::string out = runCommand(runPcal, s, "N\n85\n\n");
-    const double p = pressureAt(eosOf(s), 85.0, s.Tref);
+    const double p = pressureAt(s.eos, 85.0, s.eos.tref);
     EXPECT_TRUE(hasLine(out, uncertaintyLine(std::fabs(p) / kK0Value * 3.0))) << static_cast<int>(family);
   }
 }
@@ -109,7 +109,7 @@ TEST(UncertaintyTest, VcalShowsTheUncertaintyOfTheVolumeOrOfTheEdge) {
   EXPECT_TRUE(hasLine(out, "              VOLUME IS  100.00000   ESD =    0.20000"));
 
   // Linear mode, a0 = 100^(1/3): sigma(a) = sigma(V) / (3 a^2).
-  s.linearMode = 1;
+  s.eos.linear = 1;
   out = runCommand(runVcal, s, "N\n10\n-1\n");
   const double a = std::pow(murnaghanVolume(10.0), 1.0 / 3.0);
   EXPECT_TRUE(hasLine(out, "              LENGTH IS " + field(a, 10, 5) + "   ESD = " + field(sigma10 / (3.0 * a * a), 10, 5)));
@@ -204,9 +204,9 @@ TEST(EsdTest, ShowsTheFittedBlockThenRepeatsItsEsdsAtZeroPressure) {
   EXPECT_EQ(testing::countOf(out, "ESDTRANS>  INPUT PRESSURE (X TO EXIT):"), 4u);
   EXPECT_EQ(testing::countOf(out, "THE VAR-COVAR MATRIX AT P"), 2u);
   // The command leaves the run state as it found it.
-  EXPECT_EQ(s.params[kV0], kV0Value);
-  EXPECT_EQ(s.params[kK0], kK0Value);
-  EXPECT_EQ(s.params[kKp], kKpValue);
+  EXPECT_EQ(s.eos.params[kV0], kV0Value);
+  EXPECT_EQ(s.eos.params[kK0], kK0Value);
+  EXPECT_EQ(s.eos.params[kKp], kKpValue);
 }
 
 }  // namespace

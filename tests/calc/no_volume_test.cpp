@@ -40,7 +40,7 @@ TEST_F(NoVolume, BelowTheLowestPressureEveryCommandPrintsNaN) {
       const std::string what = test::describe(fo, thermal);
       auto s = loaded(fo, thermal);
       const double t = thermal == 1 ? kHot : test::kTref;
-      ASSERT_TRUE(std::isnan(volumeAt(eosOf(*s), kBelowReach, t))) << what;
+      ASSERT_TRUE(std::isnan(volumeAt(s->eos, kBelowReach, t))) << what;
 
       // KCAL works at Tref.
       const std::string kcal = runCommand(runKcal, *s, std::string("N\np\n") + kBelowReachText + "\np\n0\nX\n");
@@ -84,13 +84,13 @@ TEST_F(NoVolume, AboveTheHighestPressureTablesAndIntegralsPrintNaN) {
     for (const int thermal : {0, 1}) {
       const std::string what = test::describe(cap.fo, thermal);
       auto s = loaded(cap.fo, thermal);
-      s->params[kV0] = 74.7;
-      s->params[kKp] = cap.kp;
-      applyImpliedKpp(*s);
+      s->eos.params[kV0] = 74.7;
+      s->eos.params[kKp] = cap.kp;
+      s->eos = withImpliedValues(s->eos);
       const double t = thermal == 1 ? kHot : test::kTref;
-      ASSERT_FALSE(std::isnan(volumeAt(eosOf(*s), 0.0, t))) << what;
-      ASSERT_TRUE(std::isnan(volumeAt(eosOf(*s), 400.0, t))) << what;
-      ASSERT_TRUE(std::isnan(volumeAt(eosOf(*s), 400.0, test::kTref))) << what;  // FFCAL's temperature
+      ASSERT_FALSE(std::isnan(volumeAt(s->eos, 0.0, t))) << what;
+      ASSERT_TRUE(std::isnan(volumeAt(s->eos, 400.0, t))) << what;
+      ASSERT_TRUE(std::isnan(volumeAt(s->eos, 400.0, test::kTref))) << what;  // FFCAL's temperature
 
       // VCAL at 400 and at 0, without a fit (the ESD stays 0) and, isothermal, with one.
       const std::string at = thermal == 1 ? std::string(",800\n") : std::string("\n");
@@ -117,7 +117,7 @@ TEST_F(NoVolume, AboveTheHighestPressureTablesAndIntegralsPrintNaN) {
       int noVolume = 0;
       for (std::size_t r = 3; r < rows.size(); ++r) {
         const double p = 50.0 * static_cast<double>(r - 2);
-        const bool none = std::isnan(volumeAt(eosOf(*s), p, t));
+        const bool none = std::isnan(volumeAt(s->eos, p, t));
         noVolume += none ? 1 : 0;
         if (none) {
           EXPECT_EQ(rows[r].substr(7), ",      NaN,      NaN,      NaN,      NaN,      NaN,      NaN") << what;

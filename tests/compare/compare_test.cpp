@@ -156,7 +156,7 @@ TEST(Compare, ASignificantLaterStepIsNeverHidden) {
   EXPECT_EQ(bm.verdict, expected);
   // The refined K'' is that of the data within its ESDs.
   const FitResult& bm4 = c.rows[kBM4].result;
-  EXPECT_NEAR(bm4.eos.params[kKpp], 0.08, 3.0 * std::sqrt(bm4.covariance[kKpp][kKpp]));
+  EXPECT_NEAR(bm4.eos.params[kKpp], 0.08, 3.0 * std::sqrt(fullCovariance(bm4)[kKpp][kKpp]));
   EXPECT_EQ(c.rows[c.bestByAicc].name, "BM4");
 }
 
@@ -329,13 +329,14 @@ TEST(Compare, ImpliedKppCarriesItsUncertainty) {
     const double g[3] = {k.g(k0, kp) / k0, -k.dgdkp(k0, kp), 1.0};  // over K0, K', K''
     const int p[3] = {kK0, kKp, kKpp};
     const double scale = high.statistics.weightedChiSquared / high.fitScale;
+    const Matrix7 covariance = fullCovariance(high);
     double variance = 0.0;
     for (int i = 0; i < 3; ++i) {
-      for (int j = 0; j < 3; ++j) variance += g[i] * high.covariance[p[i]][p[j]] * scale * g[j];
+      for (int j = 0; j < 3; ++j) variance += g[i] * covariance[p[i]][p[j]] * scale * g[j];
     }
     EXPECT_NEAR(t.closeness.esd, std::sqrt(variance), 1e-8 * std::sqrt(variance)) << t.name;
     // The implied value's uncertainty matters: the ESD of K'' alone differs.
-    EXPECT_GT(std::fabs(t.closeness.esd - std::sqrt(high.covariance[kKpp][kKpp] * scale)), 0.05 * t.closeness.esd);
+    EXPECT_GT(std::fabs(t.closeness.esd - std::sqrt(covariance[kKpp][kKpp] * scale)), 0.05 * t.closeness.esd);
     EXPECT_NEAR(t.closeness.distance, (t.closeness.value - t.closeness.implied) / t.closeness.esd, 1e-12);
     // The Wald form and F test the same nesting.
     EXPECT_NEAR(t.closeness.distance * t.closeness.distance, t.f, 0.25 * t.f) << t.name;

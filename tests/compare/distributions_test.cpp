@@ -188,3 +188,38 @@ TEST(Distributions, RunsSummedOverSequencesAreExact) {
 
 }  // namespace
 }  // namespace velkor
+
+namespace velkor {
+namespace {
+
+// Student's t in closed form for 1 and 2 degrees of freedom: the Cauchy
+// distribution, |T| <= tan(pi level / 2), and t = level sqrt(2 / (1 - level^2));
+// many degrees of freedom approach the normal quantile (1.959964 at 95 %).
+TEST(Distributions, StudentTQuantileOfItsClosedForms) {
+  const double pi = std::acos(-1.0);
+  for (const double level : {0.1, 0.5, 0.6826894921370859, 0.9, 0.95, 0.99}) {
+    const double cauchy = std::tan(pi * level / 2.0);
+    EXPECT_NEAR(studentTQuantile(level, 1.0), cauchy, 1e-10 * cauchy) << level;
+    const double two = level * std::sqrt(2.0 / (1.0 - level * level));
+    EXPECT_NEAR(studentTQuantile(level, 2.0), two, 1e-10 * two) << level;
+  }
+  EXPECT_NEAR(studentTQuantile(0.95, 1e7), 1.959963984540054, 1e-6);
+  // Published two-sided 95 % points: 2.228 for 10, 2.042 for 30 degrees.
+  EXPECT_NEAR(studentTQuantile(0.95, 10.0), 2.228, 0.0005);
+  EXPECT_NEAR(studentTQuantile(0.95, 30.0), 2.042, 0.0005);
+  EXPECT_EQ(studentTQuantile(0.0, 5.0), 0.0);
+  EXPECT_TRUE(std::isnan(studentTQuantile(1.0, 5.0)));
+  EXPECT_TRUE(std::isnan(studentTQuantile(0.9, 0.0)));
+}
+
+TEST(Distributions, NormalLevelIsTheErrorFunction) {
+  for (const double k : {0.0, 0.5, 1.0, 2.0, 3.0}) {
+    EXPECT_NEAR(normalLevel(k), std::erf(k / std::sqrt(2.0)), 1e-13) << k;
+  }
+  EXPECT_TRUE(std::isnan(normalLevel(NAN)));
+  EXPECT_NEAR(normalQuantile(0.95), 1.959963984540054, 1e-9);
+  for (const double k : {0.5, 1.0, 2.0, 3.0}) EXPECT_NEAR(normalQuantile(normalLevel(k)), k, 1e-9) << k;
+}
+
+}  // namespace
+}  // namespace velkor

@@ -45,7 +45,8 @@ std::string format(const char* f, double x) {
 
 bool same(const EnergyFitResult& a, const EnergyFitResult& b) {
   return a.end == b.end && a.cycles == b.cycles && std::memcmp(&a.eos.params, &b.eos.params, sizeof(EosParams)) == 0 &&
-         std::memcmp(&a.e0, &b.e0, sizeof a.e0) == 0 && std::memcmp(&a.covariance, &b.covariance, sizeof(Matrix7)) == 0 &&
+         std::memcmp(&a.e0, &b.e0, sizeof a.e0) == 0 && a.covariance.n == b.covariance.n &&
+         std::memcmp(&a.covariance.block, &b.covariance.block, sizeof(Matrix7)) == 0 &&
          std::memcmp(&a.statistics, &b.statistics, sizeof a.statistics) == 0;
 }
 

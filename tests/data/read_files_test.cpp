@@ -143,7 +143,7 @@ TEST_F(ReadFiles, ASecondFileShowsZeroInTheColumnsItLacks) {
   read(s, "full.dat\n");
   read(s, "plain.dat\n");
   EXPECT_EQ(s.data.point[0].read, (std::array<double, 6>{1.0, 0.0, 100.0, 0.0, 0.0, 0.0}));
-  EXPECT_EQ(s.data.point[0].temperature, s.Tref);  // isothermal data stand at Tref
+  EXPECT_EQ(s.data.point[0].temperature, s.eos.tref);  // isothermal data stand at Tref
   EXPECT_EQ(s.data.fileName, "plain.dat" + std::string(21, ' '));
 }
 
@@ -164,7 +164,7 @@ TEST_F(ReadFiles, TheIsothermalBandIsOneKelvinAroundTref) {
     const std::string out = read(s, "band.dat\n298\n");
     EXPECT_EQ(s.dataLoaded, 1) << c.field;
     EXPECT_EQ(countOf(out, "  P-V-T DATA: INPUT T(REF)"), c.pvt ? 1u : 0u) << c.field;
-    EXPECT_EQ(s.thermalMode, c.pvt ? 1 : 0) << c.field;
+    EXPECT_EQ(s.eos.thermal, c.pvt ? 1 : 0) << c.field;
     EXPECT_EQ(s.data.point[1].temperature, c.pvt ? c.temperature : 298.0) << c.field;
   }
 }
@@ -174,15 +174,15 @@ TEST_F(ReadFiles, TheIsothermalBandIsOneKelvinAroundTref) {
 // shown as an edge under the label it had until the entry runs again.
 TEST_F(ReadFiles, LinearDataDoNotRelabelTheParameters) {
   RunState s;
-  s.params[kV0] = 125.0;
+  s.eos.params[kV0] = 125.0;
   s.paramsLoaded = true;
-  const EosParams before = s.params;
+  const EosParams before = s.eos.params;
   writeFile("edges.dat", "FORMAT PRESS LINEAR\n    1.0,    5.0\n    2.0,    4.9\n");
   read(s, "edges.dat\n");
   ASSERT_TRUE(s.dataLoaded);
-  EXPECT_TRUE(s.linearMode);
-  EXPECT_EQ(s.paramLabel[kV0], "Vo   ");
-  EXPECT_EQ(s.params, before);
+  EXPECT_TRUE(s.eos.linear);
+  EXPECT_FALSE(s.entryChoseEdge);
+  EXPECT_EQ(s.eos.params, before);
   EXPECT_EQ(s.data.point[0].volume, 125.0);  // the edge cubed
   std::istringstream in;
   std::ostringstream out;

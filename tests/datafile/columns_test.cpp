@@ -153,8 +153,9 @@ TEST(ColumnFiles, AFitOfThePointsIsAFitOfTheDataFile) {
   const FitResult a = fit(problemOf(f.points)), b = fit(problemOf(d.points));
   ASSERT_TRUE(a.completed());
   for (int i = 0; i < kParamCount; ++i) EXPECT_EQ(bitsOf(a.eos.params[i]), bitsOf(b.eos.params[i])) << i;
-  for (int i = 0; i < kParamCount; ++i) {
-    for (int j = 0; j < kParamCount; ++j) EXPECT_EQ(bitsOf(a.covariance[i][j]), bitsOf(b.covariance[i][j]));
+  ASSERT_EQ(a.covariance.n, b.covariance.n);
+  for (int i = 0; i < a.covariance.n; ++i) {
+    for (int j = 0; j < a.covariance.n; ++j) EXPECT_EQ(bitsOf(a.covariance(i, j)), bitsOf(b.covariance(i, j)));
   }
 }
 

@@ -2,6 +2,7 @@
 // each gives (points or the refusal, with READ's message), the working values
 // of a cell-edge file, and the files that cannot be opened.
 #include "velkor/data.h"
+#include "velkor/report.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,26 @@ TEST(ReadDataText, ACellEdgeFileGivesVolumes) {
 
 // P-V-T data have a temperature more than 1 K from Tref; settling sets every
 // temperature to the one read or to Tref.
+// A text is a data file when its first line that is not a comment is the
+// column line; a table of another kind (a CSV header) is not.
+TEST(IsDataFileText, TheFirstLineAfterTheCommentsIsTheColumnLine) {
+  struct Case {
+    std::string text;
+    bool dataFile;
+  };
+  const Case cases[] = {
+      {"TITLE quartz\nCOM 298 K\nFORMAT PRESS VOLUME\n    1.0    100.0\n", true},
+      {"format press linear\n", true},                      // either case, no comment lines
+      {"COM windows\r\nFORMAT PRESS VOLUME\r\n", true},   // line ends with a carriage return
+      {"P,V\n1.0,100.0\n", false},                          // a column file's header
+      {"TITLE quartz\nP V\nFORMAT PRESS VOLUME\n", false},  // the first other line decides
+      {"TITLE only a title", false},
+      {"", false},
+      {std::string(60, ' ') + "FORMAT\n", false},  // FORMAT beyond the 60 characters that count
+  };
+  for (const Case& c : cases) EXPECT_EQ(isDataFileText(c.text), c.dataFile) << c.text;
+}
+
 TEST(ReadDataText, TemperaturesAreSettledAgainstTref) {
   DataFile file = readDataText("FORMAT PRESS TEMP VOLUME\n1.0,298.0,100.0\n2.0,299.0,99.0\n");
   ASSERT_EQ(file.error, DataFileError::kNone);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -257,16 +258,24 @@ TEST(EnergyFit, TheResultOfACompletedFit) {
   EXPECT_DOUBLE_EQ(o.statistics.sumSquares, sumSquares);
   EXPECT_DOUBLE_EQ(o.statistics.chiSquared, sumSquares / 5.0);
   EXPECT_EQ(o.statistics.weightedChiSquared, o.statistics.chiSquared);
+  // The refinement's matrices are over the refined parameters in the order of
+  // packed; eosCovariance holds the covariance of the form's by ParamIndex.
+  ASSERT_EQ(o.covariance.n, o.n);
+  ASSERT_EQ(o.correlation.n, o.n);
+  const auto position = [&o](int parameter) {
+    return static_cast<int>(std::find(o.packed.begin(), o.packed.begin() + o.n, parameter) - o.packed.begin());
+  };
   for (int i = 0; i < kParamCount; ++i) {
     for (int j = 0; j < kParamCount; ++j) {
       const bool form = i <= kKpp && j <= kKpp;
-      EXPECT_EQ(o.eosCovariance[i][j], form ? o.covariance[i + kEnergyV0][j + kEnergyV0] : 0.0) << i << "," << j;
+      EXPECT_EQ(o.eosCovariance[i][j], form ? o.covariance(position(i + kEnergyV0), position(j + kEnergyV0)) : 0.0)
+          << i << "," << j;
     }
   }
   for (int m = 0; m < o.n; ++m) {
     const int i = o.packed[m];
-    EXPECT_NEAR(esdOf(o, i), std::sqrt(o.covariance[i][i]), 1e-12 * esdOf(o, i)) << i;
-    EXPECT_DOUBLE_EQ(o.correlation[m][m], 100.0);
+    EXPECT_NEAR(esdOf(o, i), std::sqrt(o.covariance(m, m)), 1e-12 * esdOf(o, i)) << i;
+    EXPECT_DOUBLE_EQ(o.correlation(m, m), 1.0);
   }
   // The curve in the data's units gives the model energies of the final parameters.
   const EnergyCurve curve = energyCurveOf(o);
@@ -317,7 +326,8 @@ TEST(EnergyFit, EvaluationsOnThreadsGiveTheSameResult) {
     EXPECT_EQ(a.sigmaDatum, b.sigmaDatum);
     EXPECT_EQ(std::memcmp(a.eos.params.data(), b.eos.params.data(), sizeof a.eos.params), 0);
     EXPECT_EQ(std::memcmp(&a.e0, &b.e0, sizeof a.e0), 0);
-    EXPECT_EQ(std::memcmp(&a.covariance, &b.covariance, sizeof a.covariance), 0);
+    EXPECT_EQ(a.covariance.n, b.covariance.n);
+    EXPECT_EQ(std::memcmp(&a.covariance.block, &b.covariance.block, sizeof a.covariance.block), 0);
     EXPECT_EQ(std::memcmp(&a.statistics, &b.statistics, sizeof a.statistics), 0);
     ASSERT_EQ(a.data.size(), b.data.size());
     EXPECT_EQ(std::memcmp(a.data.data(), b.data.data(), a.data.size() * sizeof(DatumFit)), 0);
@@ -461,7 +471,7 @@ TEST(EnergyFit, StopsAsAPressureFitDoesAndInItsWords) {
       EXPECT_EQ(o.e0, diverged.rows[kEnergyE0].before);
       for (int i = kV0; i <= kKpp; ++i) EXPECT_EQ(o.eos.params[i], diverged.rows[i + kEnergyV0].before) << i;
     }
-    EXPECT_EQ(o.covariance, Matrix7{});
+    EXPECT_EQ(o.covariance, RefinedMatrix{});
     EXPECT_EQ(o.eosCovariance, Matrix7{});
     EXPECT_EQ(o.statistics.sumSquares, 0.0);
     EXPECT_FALSE(o.minimumSampled);

@@ -18,6 +18,7 @@
 #include "engine/synthetic_data.h"
 #include "velkor/data.h"
 #include "velkor/eos.h"
+#include "velkor/report.h"
 
 namespace velkor {
 namespace {
@@ -173,16 +174,17 @@ TEST(Engine, OneLinearParameterMatchesTheClosedFormWeightedLeastSquares) {
     EXPECT_EQ(o.cycles, 2);  // the first step lands on the solution, the second confirms it
     EXPECT_NEAR(o.eos.params[kK0], k0, 1e-12 * k0);
     EXPECT_EQ(o.last().rescaled, c.rescaled);
-    EXPECT_NEAR(o.covariance[kK0][kK0], variance, 1e-9 * variance);
+    ASSERT_EQ(o.covariance.n, 1);
+    EXPECT_NEAR(o.covariance(0, 0), variance, 1e-9 * variance);
     EXPECT_NEAR(o.last().rows[kK0].esd, std::sqrt(variance), 1e-9 * std::sqrt(variance));
+    // Over all seven parameters the variance stands in the row and column of K0.
+    const Matrix7 full = fullCovariance(o);
     for (int i = 0; i < kParamCount; ++i) {
       for (int j = 0; j < kParamCount; ++j) {
-        if (i != kK0 || j != kK0) {
-          EXPECT_EQ(o.covariance[i][j], 0.0);
-        }
+        EXPECT_EQ(full[i][j], i == kK0 && j == kK0 ? o.covariance(0, 0) : 0.0);
       }
     }
-    EXPECT_DOUBLE_EQ(o.correlation[0][0], 100.0);
+    EXPECT_DOUBLE_EQ(o.correlation(0, 0), 1.0);
     // Cycle 1 shows the whole step from the start, with the ESD of that cycle.
     EXPECT_NEAR(o.tables[0].rows[kK0].shift, k0 - 120.0, 1e-9);
     EXPECT_EQ(o.tables[0].rows[kK0].before, 120.0);
@@ -202,7 +204,8 @@ TEST(Engine, NothingRefinedEvaluatesTheStartOnce) {
   EXPECT_EQ(o.cycles, 1);
   EXPECT_EQ(o.n, 0);
   EXPECT_TRUE(sameEos(o.eos, problem.start));
-  EXPECT_EQ(o.covariance, Matrix7{});
+  EXPECT_EQ(o.covariance, RefinedMatrix{});
+  EXPECT_EQ(fullCovariance(o), Matrix7{});
   EXPECT_EQ(o.shown, (std::array<bool, kParamCount>{true, true, true, false, false, false, false}));
   double wss = 0.0, ss = 0.0;
   ASSERT_EQ(o.data.size(), 10u);
@@ -290,7 +293,8 @@ TEST(Engine, EvaluationsOnThreadsGiveTheSameResult) {
     EXPECT_EQ(a.cycles, b.cycles);
     EXPECT_EQ(a.sigmaDatum, b.sigmaDatum);
     EXPECT_EQ(std::memcmp(a.eos.params.data(), b.eos.params.data(), sizeof a.eos.params), 0);
-    EXPECT_EQ(std::memcmp(&a.covariance, &b.covariance, sizeof a.covariance), 0);
+    EXPECT_EQ(a.covariance.n, b.covariance.n);
+    EXPECT_EQ(std::memcmp(&a.covariance.block, &b.covariance.block, sizeof a.covariance.block), 0);
     EXPECT_EQ(std::memcmp(&a.statistics, &b.statistics, sizeof a.statistics), 0);
     ASSERT_EQ(a.data.size(), b.data.size());
     EXPECT_EQ(std::memcmp(a.data.data(), b.data.data(), a.data.size() * sizeof(DatumFit)), 0);
@@ -319,31 +323,38 @@ TEST(Engine, StopsAfterFifteenCyclesWithoutConvergence) {
   EXPECT_EQ(o.cycles, kMaxCycles);
   EXPECT_EQ(o.data.size(), 10u);
   // On exact data the residuals may vanish, and with them s: the covariance is s A^-1.
-  EXPECT_GT(o.inverse[1][1], 0.0);
-  EXPECT_EQ(o.covariance[kK0][kK0], o.fitScale * o.inverse[1][1]);
-  EXPECT_DOUBLE_EQ(o.correlation[1][1], 100.0);
+  EXPECT_GT(o.inverse(1, 1), 0.0);
+  EXPECT_EQ(o.covariance(1, 1), o.fitScale * o.inverse(1, 1));
+  EXPECT_EQ(fullCovariance(o)[kK0][kK0], o.covariance(1, 1));
+  EXPECT_DOUBLE_EQ(o.correlation(1, 1), 1.0);
   EXPECT_DOUBLE_EQ(o.statistics.chiSquared, o.statistics.sumSquares / 7.0);
 }
 
-// The correlations are the covariance normalised: 100 C_ij / sqrt(C_ii C_jj) on
-// the packed positions, symmetric, 100 on the diagonal.
+// The correlations are the covariance normalised, C_ij / sqrt(C_ii C_jj), over
+// the refined parameters in the order of `packed`: symmetric, 1 on the
+// diagonal; over all seven parameters each element stands in the row and
+// column of its parameters.
 TEST(Engine, CorrelationsAreTheNormalisedCovariance) {
   const Eos truth = eosOf(EosFamily::kNaturalStrain, 4, {100.0, 160.0, 4.5, -0.04, 3e-5, 1e-8, -0.02}, true);
   const std::vector<DataPoint> data = syntheticData(truth, 40, {298.0, 600.0, 900.0}, 0.02);
   const FitResult o = fitUnwritten({.data = data, .start = truth, .refine = only({kV0, kK0, kKp, kAlpha0, kDKdT}),
                                     .sigmaInWeights = {true, false, false}});
   ASSERT_TRUE(o.completed());
+  ASSERT_EQ(o.correlation.n, o.n);
+  const Matrix7 full = fullCovariance(o);
   for (int i = 0; i < o.n; ++i) {
     for (int j = 0; j < o.n; ++j) {
-      const int pi = o.packed[i], pj = o.packed[j];
-      const double expected = 100.0 * o.covariance[pi][pj] / std::sqrt(o.covariance[pi][pi] * o.covariance[pj][pj]);
-      EXPECT_NEAR(o.correlation[i][j], expected, 1e-9) << i << "," << j;
-      EXPECT_NEAR(o.correlation[i][j], o.correlation[j][i], 1e-12);
+      const double expected = o.covariance(i, j) / std::sqrt(o.covariance(i, i) * o.covariance(j, j));
+      EXPECT_NEAR(o.correlation(i, j), expected, 1e-11) << i << "," << j;
+      EXPECT_NEAR(o.correlation(i, j), o.correlation(j, i), 1e-14);
+      EXPECT_EQ(full[o.packed[i]][o.packed[j]], o.covariance(i, j));
     }
+    EXPECT_DOUBLE_EQ(o.correlation(i, i), 1.0);
     // Each ESD of the last table is the root of its variance.
-    EXPECT_NEAR(o.last().rows[o.packed[i]].esd, std::sqrt(o.covariance[o.packed[i]][o.packed[i]]),
-                1e-12 * o.last().rows[o.packed[i]].esd);
+    EXPECT_NEAR(o.last().rows[o.packed[i]].esd, std::sqrt(o.covariance(i, i)), 1e-12 * o.last().rows[o.packed[i]].esd);
   }
+  EXPECT_EQ(full[kKpp], (std::array<double, kParamCount>{}));  // K'' fixed
+  EXPECT_EQ(full[kAlpha1][kAlpha1], 0.0);
   EXPECT_EQ(o.packed[3], kAlpha0);
   EXPECT_EQ(o.packed[4], kDKdT);
 }
@@ -363,7 +374,8 @@ TEST(Engine, LinearModeShowsTheCellEdge) {
   EXPECT_EQ(first.ratio, first.shift / first.esd);
   const ShownRow last = shownRow(o, o.last(), kV0, 1.0);
   EXPECT_NEAR(last.value, 5.0, 1e-4);
-  EXPECT_NEAR(last.esd, std::sqrt(o.covariance[kV0][kV0]) / 3.0 / last.value / last.value, 1e-15);
+  ASSERT_EQ(o.packed[0], kV0);
+  EXPECT_NEAR(last.esd, std::sqrt(o.covariance(0, 0)) / 3.0 / last.value / last.value, 1e-15);
   EXPECT_EQ(o.eos.params[kV0], last.value * last.value * last.value);
 }
 
@@ -458,8 +470,8 @@ TEST(Engine, ErrorStopsLeaveTheStartingValues) {
     Eos expected = problem.start;
     expected.kppRefined = problem.refine[kKpp];
     EXPECT_TRUE(sameEos(o.eos, expected));
-    EXPECT_EQ(o.covariance, Matrix7{});
-    EXPECT_EQ(o.correlation, Matrix7{});
+    EXPECT_EQ(o.covariance, RefinedMatrix{});
+    EXPECT_EQ(o.correlation, RefinedMatrix{});
     EXPECT_EQ(o.statistics.sumSquares, 0.0);
     EXPECT_EQ(o.statistics.chiSquared, 0.0);
   }
@@ -507,7 +519,7 @@ TEST(Engine, InvalidProblemsAreRefusedBeforeAnyCycle) {
     Eos expected = start;
     expected.kppRefined = c.refine[kKpp];
     EXPECT_TRUE(sameEos(o.eos, expected));
-    EXPECT_EQ(o.covariance, Matrix7{});
+    EXPECT_EQ(o.covariance, RefinedMatrix{});
   }
   // The same problems with what they may refine are defined.
   for (const Case& c : cases) {
@@ -557,8 +569,8 @@ TEST(Engine, ADivergedFitSetsTheParametersBack) {
       }
     }
     EXPECT_TRUE(parametersValid(o.eos));
-    EXPECT_EQ(o.covariance, Matrix7{});
-    EXPECT_EQ(o.correlation, Matrix7{});
+    EXPECT_EQ(o.covariance, RefinedMatrix{});
+    EXPECT_EQ(o.correlation, RefinedMatrix{});
     EXPECT_EQ(o.statistics.ru, 0.0);
   }
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <array>
 #include <cstring>
+#include <string>
 
 #include "velkor/eos.h"
 #include "eos_states.h"
@@ -146,6 +148,162 @@ TEST(Uncertainties, KppAndThermalParametersReachSigmaPButNotTheDerivedMatrix) {
     EXPECT_GT(expected, 0.0);
     EXPECT_NEAR(pressureSigma(s, covariance, 85.0, t), expected, 1e-7 * expected) << describe(c.fo, c.thermal);
     EXPECT_EQ(derivedQuantityCovariance(s, covariance, 20.0, t), Matrix7{}) << describe(c.fo, c.thermal);
+  }
+}
+
+// The derivative of a quantity of the EoS at (x, t) with respect to parameter
+// j, by a five-point difference in the parameter itself (the thermal ones
+// through the EoS, not through a chain rule).
+template <class Quantity>
+double parameterPartial(Eos s, int j, Quantity quantity, double x, double t) {
+  const double value = s.params[j];
+  return fivePoint(
+      [&](double y) {
+        s.params[j] = y;
+        const double q = quantity(s, x, t);
+        s.params[j] = value;
+        return q;
+      },
+      value, 4e-3 * std::fabs(value));
+}
+
+// D C D' of the rows given, summed in any order.
+Matrix7 expectedPropagation(const std::array<std::array<double, kParamCount>, 4>& d, const Matrix7& c) {
+  Matrix7 m{};
+  for (int r = 0; r < 4; ++r)
+    for (int q = 0; q < 4; ++q)
+      for (int j = 0; j < kParamCount; ++j)
+        for (int l = 0; l < kParamCount; ++l) m[r][q] += d[r][j] * c[j][l] * d[q][l];
+  return m;
+}
+
+// Entries of K'' (row and column 3) within `kppRelative`, of K' within ten times
+// `relative`: where K' and K'' are themselves nested differences (Vinet and
+// Natural Strain have no closed K or K'), their rounding is some 1e-10 of K'
+// and 1e-8 of K'', and a difference of them in a parameter keeps fewer digits.
+void expectMatrixNear(const Matrix7& got, const Matrix7& expected, double relative, double kppRelative,
+                      const std::string& what) {
+  for (int r = 0; r < 4; ++r)
+    for (int q = 0; q < 4; ++q) {
+      const double scale = std::sqrt(expected[r][r] * expected[q][q]);
+      const double tolerance = (r == 3 || q == 3 ? kppRelative : r == 2 || q == 2 ? 10.0 * relative : relative) * scale;
+      EXPECT_NEAR(got[r][q], expected[r][q], tolerance) << what << " entry " << r << "," << q;
+    }
+}
+
+// At a volume: P, K, K' and K'' against five-point differences in each of the
+// seven parameters (thermal ones included at a temperature away from Tref).
+TEST(VolumeQuantityCovariance, IsThePropagationOfNumericalDerivatives) {
+  const auto k = [](const Eos& e, double v, double t) { return bulkModulusAt(e, v, t); };
+  const auto kp = [](const Eos& e, double v, double t) { return bulkModulusPrimeAt(e, v, t); };
+  const auto kpp = [](const Eos& e, double v, double t) { return bulkModulusSecondAt(e, v, t); };
+  const auto p = [](const Eos& e, double v, double t) { return pressureAt(e, v, t); };
+  for (const FamilyOrder fo : kFamilyOrders) {
+    for (const int thermal : {0, 1}) {
+      const Eos s = makeEos(fo, thermal, fo.order == 4 ? 1 : 0);
+      Matrix7 c = correlatedCovariance();
+      // The parameters the EoS does not have carry no variance, as after a fit.
+      const bool hasKpp = fo.order == 4;
+      for (int j = 0; j < kParamCount; ++j)
+        for (int l = 0; l < kParamCount; ++l) {
+          const bool absent = (j >= kAlpha0 && thermal == 0) || (j == kKpp && !hasKpp) ||
+                              (l >= kAlpha0 && thermal == 0) || (l == kKpp && !hasKpp) ||
+                              (fo.order == 2 && (j == kKp || l == kKp));
+          if (absent) c[j][l] = 0.0;
+        }
+      const double t = thermal == 1 ? kHot : kTref;
+      for (const double v : {72.0, 90.0}) {
+        std::array<std::array<double, kParamCount>, 4> d{};
+        for (int j = 0; j < kParamCount; ++j) {
+          if (c[j][j] == 0.0) continue;
+          d[0][j] = parameterPartial(s, j, p, v, t);
+          d[1][j] = parameterPartial(s, j, k, v, t);
+          d[2][j] = parameterPartial(s, j, kp, v, t);
+          d[3][j] = parameterPartial(s, j, kpp, v, t);
+        }
+        const Matrix7 m = volumeQuantityCovariance(s, c, v, 0.0, t);
+        expectMatrixNear(m, expectedPropagation(d, c), 1e-5, 3e-2, describe(fo, thermal) + " V " + std::to_string(v));
+        for (int r = 0; r < kParamCount; ++r)
+          for (int q = 0; q < kParamCount; ++q) {
+            if (r >= 4 || q >= 4) {
+              EXPECT_EQ(m[r][q], 0.0);
+            }
+          }
+        // The P row is PCAL's sigma(P), to the last bit.
+        EXPECT_EQ(std::sqrt(m[0][0]), pressureSigma(s, c, v, t)) << describe(fo, thermal);
+      }
+    }
+  }
+}
+
+// The argument's own sigma, alone (no parameter variance): sigma(P) = K/V
+// sigma(V) at a volume, sigma(V) = V/K sigma(P) at a pressure, and the K, K'
+// rows by the slopes of five-point differences along the isotherm.
+TEST(ArgumentSigma, IsCarriedByTheSlopesAlongTheIsotherm) {
+  const Matrix7 none{};
+  for (const FamilyOrder fo : kFamilyOrders) {
+    for (const int thermal : {0, 1}) {
+      const Eos s = makeEos(fo, thermal);
+      const double t = thermal == 1 ? kHot : kTref;
+      const double v = 85.0, sigmaV = 0.02;
+      const double dpdv = fivePoint([&](double x) { return pressureAt(s, x, t); }, v, 1e-3 * v);
+      const double dkdv = fivePoint([&](double x) { return bulkModulusAt(s, x, t); }, v, 1e-3 * v);
+      const double dkpdv = fivePoint([&](double x) { return bulkModulusPrimeAt(s, x, t); }, v, 1e-3 * v);
+      const Matrix7 m = volumeQuantityCovariance(s, none, v, sigmaV, t);
+      EXPECT_NEAR(std::sqrt(m[0][0]), std::fabs(dpdv) * sigmaV, 1e-7 * std::fabs(dpdv) * sigmaV) << describe(fo, thermal);
+      EXPECT_NEAR(m[0][1], dpdv * dkdv * sigmaV * sigmaV, 1e-5 * std::fabs(dpdv * dkdv) * sigmaV * sigmaV);
+      EXPECT_NEAR(m[2][2], dkpdv * dkpdv * sigmaV * sigmaV, 1e-4 * dkpdv * dkpdv * sigmaV * sigmaV + 1e-20);
+      EXPECT_NEAR(pressureSigmaWithVolumeSigma(s, none, v, sigmaV, t), std::fabs(dpdv) * sigmaV,
+                  1e-7 * std::fabs(dpdv) * sigmaV);
+      const double p = 12.0, sigmaP = 0.05;
+      const Matrix7 atP = pressureQuantityCovariance(s, none, p, sigmaP, t);
+      const double vp = volumeAt(s, p, t);
+      const double expected = vp / bulkModulusAt(s, vp, t) * sigmaP;
+      EXPECT_NEAR(std::sqrt(atP[0][0]), expected, 1e-12 * expected) << describe(fo, thermal);
+      EXPECT_NEAR(std::sqrt(atP[1][1]), bulkModulusPrimeAt(s, vp, t) * sigmaP, 1e-12) << describe(fo, thermal);
+    }
+  }
+}
+
+// With no sigma of the argument the new functions give the old numbers to the
+// last bit: sigma(P) of PCAL, and the V, K, K' matrix of ESD; and K'' at a
+// pressure is propagated in V0, K0 and K' only, as the rest of that matrix.
+TEST(ArgumentSigma, ZeroLeavesTheConsolesNumbersBitForBit) {
+  for (const FamilyOrder fo : kFamilyOrders) {
+    for (const int thermal : {0, 1}) {
+      const Eos s = makeEos(fo, thermal, fo.order == 4 ? 1 : 0);
+      const Matrix7 c = correlatedCovariance();
+      const double t = thermal == 1 ? kHot : kTref;
+      EXPECT_EQ(pressureSigmaWithVolumeSigma(s, c, 80.0, 0.0, t), pressureSigma(s, c, 80.0, t));
+      const Matrix7 old = derivedQuantityCovariance(s, c, 15.0, t);
+      const Matrix7 four = pressureQuantityCovariance(s, c, 15.0, 0.0, t);
+      for (int r = 0; r < 3; ++r)
+        for (int q = 0; q < 3; ++q) EXPECT_EQ(four[r][q], old[r][q]) << describe(fo, thermal);
+      if (fo.family != EosFamily::kMurnaghan) {
+        EXPECT_GT(four[3][3], 0.0) << describe(fo, thermal);
+      }
+      Matrix7 onlyKpp{};
+      onlyKpp[kKpp][kKpp] = 1e-4;
+      EXPECT_EQ(pressureQuantityCovariance(s, onlyKpp, 15.0, 0.0, t)[3][3], 0.0) << describe(fo, thermal);
+    }
+  }
+}
+
+// K'' at a pressure: the derivative at constant P of K''(V(P)) in K0, by
+// five-point differences of K'' at the volume the console's search finds.
+TEST(PressureQuantityCovariance, KppRowFollowsTheVolumeAtThePressure) {
+  for (const FamilyOrder fo : kFamilyOrders) {
+    if (fo.family == EosFamily::kMurnaghan) continue;  // K'' is 0 at every pressure
+    const Eos s = makeEos(fo, 0, fo.order == 4 ? 1 : 0);
+    const double p = 20.0;
+    const double numeric = parameterPartial(
+        s, kK0, [](const Eos& e, double x, double t) { return bulkModulusSecondAt(e, volumeAtPrecise(e, x, t), t); },
+        p, kTref);
+    const Matrix7 m = pressureQuantityCovariance(s, onlyOne(kK0, 4.0), p, 0.0, kTref);
+    // Natural Strain's K'' is a difference of a difference of a difference of
+    // P: its ESD keeps a few per cent, the others' a few in 1e3.
+    const double tolerance = fo.family == EosFamily::kNaturalStrain ? 5e-2 : 3e-3;
+    EXPECT_NEAR(std::sqrt(m[3][3]), std::fabs(numeric) * 2.0, tolerance * std::fabs(numeric) * 2.0) << describe(fo);
   }
 }
 

@@ -2,6 +2,7 @@
 // invert pressureAt, anchored on V0(T).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -239,6 +240,67 @@ TEST(VolumeAt, ABoundOnTheEvaluationsCutsASearchOnlyWhenItIsSpent) {
     SearchWork spent{0};
     EXPECT_EQ(volumeAt(s, 0.0, kHot, &spent), volumeZeroAt(s, kHot)) << describe(fo);
   }
+}
+
+}  // namespace
+}  // namespace velkor::test
+
+namespace velkor::test {
+namespace {
+
+// The precise volume is where P(V) - P changes sign to the precision of the
+// numbers: among the doubles within three ulps of it the residual takes both
+// signs (or is 0), and V's own residual is the least of its two neighbours'
+// and its own. It agrees with the console's search to that search's tolerance
+// wherever the search finds a volume (it finds none at some tiny pressures,
+// where the precise search still finds the root); over every family and
+// order, tension and compression, at Tref and away from it.
+TEST(VolumeAtPrecise, IsTheRootToTheLastUlps) {
+  for (const FamilyOrder fo : kFamilyOrders) {
+    for (const int thermal : {0, 1}) {
+      const Eos s = makeEos(fo, thermal);
+      const double t = thermal == 1 ? kHot : kTref;
+      for (const double p : {-20.0, -1.0, -1e-9, 0.0, 1e-12, 0.37, 5.0, 48.0, 150.0, 900.0}) {
+        const double v = volumeAtPrecise(s, p, t);
+        ASSERT_TRUE(v > 0.0) << describe(fo, thermal) << " P " << p;
+        double lowest = INFINITY, highest = -INFINITY;
+        double w = v;
+        for (int k = 0; k < 3; ++k) w = std::nextafter(w, 0.0);
+        for (int k = 0; k < 7; ++k, w = std::nextafter(w, INFINITY)) {
+          lowest = std::min(lowest, pressureAt(s, w, t) - p);
+          highest = std::max(highest, pressureAt(s, w, t) - p);
+        }
+        EXPECT_TRUE(lowest <= 0.0 && highest >= 0.0) << describe(fo, thermal) << " P " << p;
+        const double own = std::fabs(pressureAt(s, v, t) - p);
+        EXPECT_TRUE(own <= std::fabs(pressureAt(s, std::nextafter(v, 0.0), t) - p) ||
+                    own <= std::fabs(pressureAt(s, std::nextafter(v, INFINITY), t) - p))
+            << describe(fo, thermal) << " P " << p;
+        const double console = volumeAt(s, p, t);
+        if (std::isnan(console)) continue;
+        const double k = bulkModulusAt(s, v, t);
+        EXPECT_NEAR(v, console, 2e-5 * std::fabs(p) * v / k + 1e-12 * v) << describe(fo, thermal) << " P " << p;
+      }
+    }
+  }
+}
+
+// Where the branch through V0(T) never reaches the pressure, no volume: a
+// third-order Birch-Murnaghan EoS with K' = 2 turns over under compression,
+// and every family has a lowest pressure under expansion.
+TEST(VolumeAtPrecise, BeyondTheBranchThereIsNoVolume) {
+  Eos soft = makeEos({EosFamily::kBirchMurnaghan, 3});
+  soft.params[kKp] = 2.0;
+  double highest = 0.0;
+  for (double v = 99.0; v > 5.0; v -= 0.01) highest = std::max(highest, pressureAt(soft, v, kTref));
+  EXPECT_TRUE(std::isnan(volumeAtPrecise(soft, 1.01 * highest, kTref)));
+  EXPECT_TRUE(std::isnan(volumeAt(soft, 1.01 * highest, kTref)));
+  EXPECT_TRUE(volumeAtPrecise(soft, 0.9 * highest, kTref) > 0.0);
+  for (const FamilyOrder fo : kFamilyOrders) {
+    const Eos s = makeEos(fo);
+    EXPECT_TRUE(std::isnan(volumeAtPrecise(s, -500.0, kTref))) << describe(fo);
+  }
+  Eos nan = makeEos({EosFamily::kVinet, 3});
+  EXPECT_TRUE(std::isnan(volumeAtPrecise(nan, NAN, kTref)));
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ namespace {
 // and ten data with sigma P, off the EoS by a fixed pattern.
 std::unique_ptr<RunState> loaded() {
   auto s = std::make_unique<RunState>();
-  s->params = {100.0, 160.0, 4.5, 0.0, 0.0, 0.0, 0.0};
-  applyImpliedKpp(*s);
+  s->eos.params = {100.0, 160.0, 4.5, 0.0, 0.0, 0.0, 0.0};
+  s->eos = withImpliedValues(s->eos);
   s->paramsLoaded = 1;
   s->dataLoaded = 1;
   s->data.count = 10;
@@ -25,14 +25,14 @@ std::unique_ptr<RunState> loaded() {
   for (int k = 0; k < 10; ++k) {
     DataPoint& p = s->data.point[k];
     p.volume = 100.0 - 1.5 * k;
-    p.temperature = s->Tref;
-    p.pressure = pressureAt(eosOf(*s), p.volume, p.temperature) + pattern[k % 5];
+    p.temperature = s->eos.tref;
+    p.pressure = pressureAt(s->eos, p.volume, p.temperature) + pattern[k % 5];
     p.sigmaP = 0.05;
   }
-  s->params[kK0] = 150.0;  // the starting value
+  s->eos.params[kK0] = 150.0;  // the starting value
   s->covarianceValid = 1;  // from some earlier fit
   s->covariance[0][0] = 7.0;
-  s->refined = {0, 1, 0, 0, 0, 0, 0};
+  s->refined = {false, true, false, false, false, false, false};
   return s;
 }
 
@@ -56,7 +56,7 @@ TEST(FitDialogue, UpdateQuestionKeepsOrRestores) {
     SCOPED_TRACE(c.name);
     auto s = loaded();
     if (c.sigmaError) s->data.point[2].sigmaP = 0.0;
-    const EosParams start = s->params;
+    const EosParams start = s->eos.params;
     const Matrix7 oldCovariance = s->covariance;
     // Entry: no change. Refine V0, K0, K'; sigma P in the weights; two pauses
     // (after the final table, after the ten residuals) unless the engine stopped.
@@ -70,13 +70,13 @@ TEST(FitDialogue, UpdateQuestionKeepsOrRestores) {
     runFit(*s, console);
     EXPECT_EQ(s->covarianceValid, c.covarianceValid);
     // Only a kept fit reaches the run state: its refined flags with its parameters.
-    EXPECT_EQ(s->refined, c.kept ? (std::array<int, kParamCount>{1, 1, 1, 0, 0, 0, 0})
-                                 : (std::array<int, kParamCount>{0, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(s->refined, c.kept ? (std::array<bool, kParamCount>{true, true, true, false, false, false, false})
+                                 : (std::array<bool, kParamCount>{false, true, false, false, false, false, false}));
     if (c.kept && !c.sigmaError) {
-      EXPECT_NEAR(s->params[kK0], 160.0, 2.0);  // refined away from the start
+      EXPECT_NEAR(s->eos.params[kK0], 160.0, 2.0);  // refined away from the start
       EXPECT_NE(s->covariance, oldCovariance);
     } else {
-      EXPECT_EQ(s->params, start);  // restored, or never changed by a stopped engine
+      EXPECT_EQ(s->eos.params, start);  // restored, or never changed by a stopped engine
     }
     if (c.sigmaError) {
       EXPECT_EQ(s->covariance, oldCovariance);

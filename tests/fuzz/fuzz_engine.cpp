@@ -63,7 +63,8 @@ void checkResult(const FitProblem& problem, const FitResult& r) {
   if (r.completed()) {
     check(r.cycles >= 1 && r.data.size() == problem.data.size());
   } else {
-    for (const auto& row : r.covariance)
+    check(r.covariance.n == 0 && r.correlation.n == 0);
+    for (const auto& row : fullCovariance(r))
       for (const double x : row) check(x == 0.0);
   }
   if (r.end == FitEnd::kSigmaError) check(r.sigmaDatum >= 1 && r.sigmaDatum <= static_cast<int>(problem.data.size()));
@@ -131,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(!texts.log.empty());
   (void)startingEos(points, start);
   clock.lineTaken();
-  evaluate(result.eos, result.covariance, in);
+  evaluate(result.eos, fullCovariance(result), in);
   clock.sessionEnds();
   return 0;
 }

@@ -37,9 +37,9 @@ Outcome enter(const std::function<void(RunState&)>& setup, const std::string& an
 
 // A valid Vinet set, accepted earlier, with a kept fit.
 void loadedVinet(RunState& s) {
-  s.eosType = EosFamily::kVinet;
-  s.eosOrder = 3;
-  s.params = {100.0, 50.0, 4.0, 0.0, 0.0, 0.0, 0.0};
+  s.eos.family = EosFamily::kVinet;
+  s.eos.order = 3;
+  s.eos.params = {100.0, 50.0, 4.0, 0.0, 0.0, 0.0, 0.0};
   s.paramsLoaded = 1;
   s.covarianceValid = 1;
 }
@@ -82,13 +82,16 @@ TEST(EnterParameters, PathsLeaveTheStateTheirStepsSay) {
   for (const EntryCase& e : kEntryCases) {
     const Outcome o = enter(e.setup, e.answers);
     EXPECT_FALSE(o.endedInput) << e.name;
-    for (int i = 0; i < kParamCount; ++i) EXPECT_EQ(o.state.params[i], e.params[i]) << e.name << " param " << i;
-    EXPECT_EQ(static_cast<int>(o.state.eosType), e.eosType) << e.name;
-    EXPECT_EQ(o.state.eosOrder, e.eosOrder) << e.name;
+    for (int i = 0; i < kParamCount; ++i) EXPECT_EQ(o.state.eos.params[i], e.params[i]) << e.name << " param " << i;
+    EXPECT_EQ(static_cast<int>(o.state.eos.family), e.eosType) << e.name;
+    EXPECT_EQ(o.state.eos.order, e.eosOrder) << e.name;
     EXPECT_EQ(o.state.paramsLoaded, e.paramsLoaded) << e.name;
     EXPECT_EQ(o.state.covarianceValid, e.covarianceValid) << e.name;
-    EXPECT_EQ(o.state.linearMode, e.linearMode) << e.name;
-    EXPECT_EQ(o.state.paramLabel[kV0], e.linearMode == 1 ? "ao   " : "Vo   ") << e.name;
+    EXPECT_EQ(o.state.eos.linear, e.linearMode) << e.name;
+    EXPECT_EQ(o.state.entryChoseEdge, e.linearMode == 1) << e.name;
+    EXPECT_EQ(o.state.label(kV0), e.linearMode == 1 ? "ao   " : "Vo   ") << e.name;
+    // Nothing is shown under the label of the other kind: V0 is "ao" for a P-a EoS.
+    EXPECT_EQ(count(o.out, e.linearMode == 1 ? "VALUE OF Vo   " : "VALUE OF ao   "), 0u) << e.name;
   }
 }
 
@@ -109,13 +112,13 @@ TEST(EnterParameters, ThermalValuesHaveANoChangeBand) {
     const Outcome o = enter(
         [](RunState& s) {
           loadedVinet(s);
-          s.thermalMode = 1;
-          s.params[kAlpha0] = 7e-5;
-          s.params[kAlpha1] = 0.0;
-          s.params[kDKdT] = -0.5;
+          s.eos.thermal = 1;
+          s.eos.params[kAlpha0] = 7e-5;
+          s.eos.params[kAlpha1] = 0.0;
+          s.eos.params[kDKdT] = -0.5;
         },
         answers);
-    EXPECT_DOUBLE_EQ(o.state.params[t.index], t.stored) << t.typed;
+    EXPECT_DOUBLE_EQ(o.state.eos.params[t.index], t.stored) << t.typed;
   }
 }
 
@@ -123,13 +126,13 @@ TEST(EnterParameters, AThermalValueThatCannotBeReadRestartsAtV0) {
   const Outcome o = enter(
       [](RunState& s) {
         loadedVinet(s);
-        s.thermalMode = 1;
+        s.eos.thermal = 1;
       },
       "y\n0\n3\n90\n\n\n2\nx\n\n\n\n\n\n\nn\n");
   EXPECT_EQ(count(o.out, "*** Error on reading value, start again"), 1u);
   EXPECT_EQ(count(o.out, "VALUE OF Vo    (   100.000):"), 2u);  // the value of before the pass, twice
-  EXPECT_EQ(o.state.params[kV0], 90.0);
-  EXPECT_DOUBLE_EQ(o.state.params[kAlpha0], 2e-5);
+  EXPECT_EQ(o.state.eos.params[kV0], 90.0);
+  EXPECT_DOUBLE_EQ(o.state.eos.params[kAlpha0], 2e-5);
   EXPECT_EQ(o.state.paramsLoaded, 1);
 }
 
@@ -138,7 +141,7 @@ TEST(EnterParameters, NotANumberV0OrK0IsNotValid) {
     const Outcome o = enter(
         [index](RunState& s) {
           loadedVinet(s);
-          s.params[index] = std::numeric_limits<double>::quiet_NaN();
+          s.eos.params[index] = std::numeric_limits<double>::quiet_NaN();
         },
         "n\n0\n");
     EXPECT_EQ(o.state.paramsLoaded, 0) << index;
@@ -158,8 +161,8 @@ TEST(EnterParameters, MurnaghanWithKpZeroIsNotValid) {
     const Outcome o = enter(
         [k](RunState& s) {
           loadedVinet(s);
-          s.eosType = EosFamily::kMurnaghan;
-          s.params[kKp] = k.kp;
+          s.eos.family = EosFamily::kMurnaghan;
+          s.eos.params[kKp] = k.kp;
         },
         "n\n0\n");
     EXPECT_EQ(o.state.paramsLoaded, k.loaded) << k.kp;
@@ -173,19 +176,50 @@ TEST(EnterParameters, ValuesOfferedAfterAFailedCheckAreThoseOfTheStart) {
   const Outcome o = enter(
       [](RunState& s) {
         loadedVinet(s);
-        s.params[kK0] = -2.0;
+        s.eos.params[kK0] = -2.0;
       },
       "n\n3\n\n60\n\nn\n");
   EXPECT_EQ(count(o.out, "VALUE OF Ko    (    -2.000):"), 1u);
-  EXPECT_EQ(o.state.params[kK0], 60.0);
+  EXPECT_EQ(o.state.eos.params[kK0], 60.0);
   EXPECT_EQ(o.state.paramsLoaded, 1);
+}
+
+// Only the kind question labels V0: where the dialogue reaches the value
+// prompts without it (declined, then not valid), V0 is asked under the label
+// the last entry chose, whatever a READ made of the cell-edge flag since: a
+// file of edges after a P-V entry ("Vo", the value the edge 100^(1/3)), a file
+// of volumes after a P-a entry ("ao", the value the volume).
+TEST(EnterParameters, ValuesAskedWithoutTheKindKeepTheLabelOfTheLastEntry) {
+  struct LabelCase {
+    bool linear, entryChoseEdge;
+    const char* prompt;
+  };
+  const LabelCase cases[] = {
+      {true, false, "VALUE OF Vo    (     4.642):"},
+      {false, true, "VALUE OF ao    (   100.000):"},
+  };
+  for (const LabelCase& c : cases) {
+    const Outcome o = enter(
+        [&c](RunState& s) {
+          loadedVinet(s);
+          s.eos.linear = c.linear;
+          s.entryChoseEdge = c.entryChoseEdge;
+          s.eos.params[kK0] = -2.0;
+        },
+        "n\n3\n\n60\n\nn\n");
+    EXPECT_EQ(count(o.out, c.prompt), 1u) << c.prompt << o.out;
+    EXPECT_EQ(count(o.out, "VALUE OF ao   "), c.entryChoseEdge ? 2u : 0u) << c.prompt;  // the listing, the prompt
+    EXPECT_EQ(o.state.entryChoseEdge, c.entryChoseEdge) << c.prompt;
+    EXPECT_EQ(o.state.eos.linear, c.linear) << c.prompt;
+    EXPECT_EQ(o.state.paramsLoaded, 1) << c.prompt;
+  }
 }
 
 TEST(EnterParameters, EndOfInputLeavesTheOrderAsItWas) {
   const Outcome o = enter(loadedVinet, "y\n0\n2\n7\n");
   EXPECT_TRUE(o.endedInput);
-  EXPECT_EQ(o.state.eosType, EosFamily::kBirchMurnaghan);
-  EXPECT_EQ(o.state.eosOrder, 3);  // 7 was refused, never stored
+  EXPECT_EQ(o.state.eos.family, EosFamily::kBirchMurnaghan);
+  EXPECT_EQ(o.state.eos.order, 3);  // 7 was refused, never stored
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ import numpy as np
 import pytest
 
 import velkor
+from alike import alike_fits
 from conftest import SOURCE
 
 pd = pytest.importorskip("pandas")
@@ -22,18 +23,7 @@ def _bits(x):
 def same_fit(a, b):
     """Every attribute of two fits, numbers as bits, and their texts."""
     assert type(a) is velkor.Fit and type(b) is velkor.Fit
-    for name in ("end", "converged", "cycles", "message", "ndata", "nvarys", "names", "refined", "rescaled"):
-        assert getattr(a, name) == getattr(b, name), name
-    for name in ("params", "esd", "start"):
-        x, y = getattr(a, name), getattr(b, name)
-        assert list(x) == list(y), name
-        assert _bits(list(x.values())) == _bits(list(y.values())), name
-    for name in ("covariance", "correlation", "p_calc", "weight", "residual", "chi2w", "chi2", "ru", "rw",
-                 "max_delta", "ssq", "wssq"):
-        assert _bits(getattr(a, name)) == _bits(getattr(b, name)), name
-    assert a.eos == b.eos
-    assert a.report() == b.report()
-    assert a.log() == b.log()
+    alike_fits(a, b)
 
 
 def bm3_sets(count, n=14, edges=False):
@@ -62,9 +52,11 @@ CASES = [
     ({"eos": "V", "weights": "unit"}, {}),
     ({"eos": "NS2", "start": {"K0": 150.0}}, {}),
     ({"per_set": {1: {"eos": "BM4"}, 3: {"start": {"V0": 74.0, "K0": 150.0, "Kp": 4.0}},
-                  4: {"refine": ["V0", "K0"], "weights": ["p"]}}},
+                  4: {"refine": ["V0", "K0"], "start": {"Kp": 4.5}, "weights": ["p"]}}},
      {1: {"eos": "BM4"}, 3: {"start": {"V0": 74.0, "K0": 150.0, "Kp": 4.0}},
-      4: {"refine": ["V0", "K0"], "weights": ["p"]}}),
+      4: {"refine": ["V0", "K0"], "start": {"Kp": 4.5}, "weights": ["p"]}}),
+    ({"scale_covar": True}, {}),
+    ({"scale_covar": False, "eos": "BM2"}, {}),
 ]
 
 
@@ -73,10 +65,12 @@ def test_each_fit_is_the_fit_made_alone_in_order(sets, args, per_set):
     fits = velkor.fit_many(sets, **args)
     assert len(fits) == len(sets) and fits.keys == list(range(len(sets)))
     common = {k: v for k, v in args.items() if k != "per_set"}
+    alone = [velkor.fit(d, **{**common, **per_set.get(i, {})}) for i, d in enumerate(sets)]
     for i, d in enumerate(sets):
-        alone = velkor.fit(d, **{**common, **per_set.get(i, {})})
-        same_fit(fits[i], alone)
+        same_fit(fits[i], alone[i])
         assert fits[i].data is d
+    # The summary the batch makes in one pass is the table of the fits made alone.
+    assert velkor.fit_many(sets, **args).summary().equals(velkor.summary(alone))
 
 
 def table_of(sets):
@@ -102,12 +96,16 @@ def test_a_table_grouped_by_a_column_gives_the_fits_of_its_sets(sets):
 
 def test_refused_sets_are_named_or_kept(sets):
     few = velkor.Data(p=[0.0, 1.0, 2.0], v=[74.7, 74.2, 73.8])
-    with pytest.raises(ValueError, match=r"set 1: too few data: 3 data for 3 refined parameters"):
+    with pytest.raises(velkor.FitError, match=r"set 1: too few data: 3 data for 3 refined parameters"):
         velkor.fit_many([sets[0], few])
-    with pytest.raises(ValueError, match=r"set 0: weights use sigma T"):
+    with pytest.raises(velkor.FitError, match=r"set 0: weights use sigma T"):
         velkor.fit_many([sets[0]], weights="pt")
+    with pytest.raises(velkor.ParameterError, match=r"set 0: refine: Kp is neither refined nor given"):
+        velkor.fit_many([sets[0]], refine=["V0", "K0"])
+    with pytest.raises(velkor.FitError):
+        velkor.fit(sets[0], weights="pt")  # the same refusals as a fit alone
     fits = velkor.fit_many([sets[0], few, sets[1]], errors="keep")
-    assert isinstance(fits[1], ValueError) and "too few data" in str(fits[1])
+    assert isinstance(fits[1], velkor.FitError) and "too few data" in str(fits[1])
     same_fit(fits[2], velkor.fit(sets[1]))
     table = velkor.summary(fits)
     assert list(table["end"]) == ["converged", "refused", "converged"]
@@ -138,7 +136,8 @@ def test_the_summary_holds_each_fit(sets):
         assert row["end"] == f.end and row["n"] == f.ndata and row["cycles"] == f.cycles
         assert _bits(row["chi2w"]) == _bits(f.chi2w)
         for name, value in f.params.items():
-            assert _bits(row[name]) == _bits(value) and _bits(row[name + "_esd"]) == _bits(f.esd[name])
+            esd = math.nan if f.esd[name] is None else f.esd[name]
+            assert _bits(row[name]) == _bits(value) and _bits(row[name + "_esd"]) == _bits(esd)
     # The same table from fits made one by one, and a list of dicts without pandas.
     alone = velkor.summary([velkor.fit(d, "BM3") for d in sets])
     assert alone.equals(table)

@@ -79,7 +79,7 @@ def test_a_fit_of_the_points_is_a_fit_of_the_data_file(name, eos, tref, tmp_path
     for name_ in a.params:
         assert a.params[name_] == b.params[name_] and a.esd[name_] == b.esd[name_]
     assert a.covariance.tobytes() == b.covariance.tobytes()
-    assert a.report() == b.report()
+    assert a.console_report() == b.console_report()
 
 
 def test_the_data_file_holds_500_points_the_data_more():
@@ -98,7 +98,7 @@ def test_the_starting_values_are_those_a_fit_starts_from():
     start = velkor.starting_eos(data, "BM3")
     assert start.params["Kp"] == 4.0
     # A fit without starting values starts where starting_eos does.
-    assert velkor.fit(data, "BM3").report() == velkor.fit(data, "BM3", start=start).report()
+    assert velkor.fit(data, "BM3").console_report() == velkor.fit(data, "BM3", start=start).console_report()
     edges = velkor.read_columns("e.csv", text="P,a\n0,8.08\n2,8.05\n4,8.02\n6,7.99\n")
     a0 = velkor.starting_eos(edges, "V").params["V0"]
     assert edges.edges and 8.07 < a0 < 8.09  # the edge a0, not its cube

@@ -163,7 +163,7 @@ def test_too_few_data_for_the_fourth_orders():
     c = compared("four_points")
     for name in ("BM4", "NS4"):
         assert c[name].end == "too few data"
-        assert "TOO FEW DATA" in c[name].message
+        assert "TOO FEW DATA" in c[name].message  # the comparison's row keeps the engine's words
         assert not c[name].fit.success
     assert c.test("BM3 -> BM4").verdict == "not tested: BM4 too few data"
     assert c.choices[0].order == 2

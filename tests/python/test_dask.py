@@ -7,6 +7,7 @@ import numpy as np
 import pytest
 
 import velkor
+from alike import alike_fits
 
 dask = pytest.importorskip("dask")
 distributed = pytest.importorskip("distributed")
@@ -21,12 +22,7 @@ def _bits(x):
 
 
 def same(a, b):
-    assert a.end == b.end and a.cycles == b.cycles and list(a.params) == list(b.params)
-    assert _bits(list(a.params.values())) == _bits(list(b.params.values()))
-    assert _bits(list(a.esd.values())) == _bits(list(b.esd.values()))
-    for name in ("covariance", "p_calc", "residual", "chi2w"):
-        assert _bits(getattr(a, name)) == _bits(getattr(b, name)), name
-    assert a.report() == b.report() and a.log() == b.log()
+    alike_fits(a, b)
 
 
 @pytest.fixture(scope="module")

@@ -35,8 +35,9 @@ def commands(name, fit):
     thermal, edges, murnaghan = eos.thermal, eos.edges, eos.family == 1
     tref = eos.tref
     answers, expected = [], []
-    points = [(p, t) for p in PRESSURES for t in ((tref, T_OTHER) if thermal else (tref,))]
-    vols = [(v, t) for v in VOLUMES[name] for t in ((tref, T_OTHER) if thermal else (tref,))]
+    # The module takes t of a thermal EoS only (None: the console's T(ref)).
+    points = [(p, t) for p in PRESSURES for t in ((tref, T_OTHER) if thermal else (None,))]
+    vols = [(v, t) for v in VOLUMES[name] for t in ((tref, T_OTHER) if thermal else (None,))]
 
     def pt(x, t):
         return "%s,%s" % (typed(x), typed(t)) if thermal else typed(x)
@@ -92,7 +93,7 @@ def commands(name, fit):
         params = eos.params
         for i, (lab, key) in enumerate([("Vo", "V0"), ("Ko", "K0"), ("Kp", "Kp"), ("Kpp", "Kpp")]):
             value = params.get(key, 0.0)
-            row = " " + lab.ljust(5) + fixed(value, 9, 4) + fixed(fit.esd.get(key, 0.0), 9, 4) + " "
+            row = " " + lab.ljust(5) + fixed(value, 9, 4) + fixed(fit.esd.get(key) or 0.0, 9, 4) + " "
             expected.append(row + "".join(fixed(x, 8, 5) for x in c[i]))
         for p in PRESSURES:
             m = eos.covariance_at(p)
@@ -133,7 +134,7 @@ def test_eos_is_the_console_eos(name, eos, data_set, velkor_binary):
     answers, expected = commands(name, fit)
     fit2, _, _, out, _ = both(data_set, velkor_binary, name, eos, None, None, None, keep=True,
                               extra=answers)
-    assert fit2.report() == fit.report()
+    assert fit2.console_report() == fit.console_report()
     got = lines_of(out)
     missing = [line for line in expected if line not in got]
     assert not missing, "\n".join(missing[:5])

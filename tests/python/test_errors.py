@@ -48,7 +48,7 @@ REFUSALS = [
     ("negative sigma T", lambda: data(t=[300] * 6, sigma_t=[-1] * 6), ValueError, "sigma_t"),
     ("no data", lambda: velkor.Data(p=[], v=[]), ValueError, "no data"),
     ("two-dimensional", lambda: velkor.Data(p=[[1, 2]], v=[[1, 2]]), ValueError, "one-dimensional"),
-    ("text values", lambda: velkor.Data(p=["a", "b"], v=[1, 2]), TypeError, "array of numbers"),
+    ("text values", lambda: velkor.Data(p=["a", "b"], v=[1, 2]), TypeError, "real numbers"),
     ("edges not a flag", lambda: data(edges="yes"), TypeError, "edges"),
     # fit
     ("data not Data", lambda: velkor.fit({"p": P, "v": V}), TypeError, "velkor.Data"),
@@ -105,8 +105,6 @@ REFUSALS = [
         1.0, esd=True), ValueError, "completed fit"),
     ("K at neither", lambda: velkor.Eos("BM3", **BM3).bulk_modulus(), ValueError, "neither"),
     ("K at both", lambda: velkor.Eos("BM3", **BM3).kprime(p=1.0, v=70.0), ValueError, "both"),
-    ("ESD of K at a volume", lambda: fitted().eos.bulk_modulus(v=74.0, esd=True), ValueError,
-     "pass p="),
     ("integral of edges", lambda: edge_fit().eos.integral_vdp(1.0), ValueError, "cell-edge"),
     ("covariance of edges", lambda: edge_fit().eos.covariance_at(1.0), ValueError, "volume EoS"),
 ]
@@ -128,14 +126,13 @@ def write(path, text):
 # Files READ refuses: (what, contents or None for a folder, reason, words, line)
 FILES = [
     ("no column line", "TITLE only a title\nCOM and a comment\n", "header",
-     "ERROR READING FILE HEADER", 0),
-    ("not FORMAT", "TITLE x\n    1.0    2.0\n", "header", "ERROR READING FILE HEADER", 0),
+     "no column line", 0),
+    ("not FORMAT", "TITLE x\n    1.0    2.0\n", "header", "no column line", 0),
     ("a letter in a field", "FORMAT PRESS VOLUME\n       0.0      74.7\n       1.0      7x.2\n",
-     "bad line", "ERROR READING DATAFILE AT LINE: 2", 2),
-    ("no data", "FORMAT PRESS VOLUME\n", "empty", "FILE IS EMPTY", 0),
+     "bad line", "data line 2 is not numbers", 2),
+    ("no data", "FORMAT PRESS VOLUME\n", "empty", "no data lines", 0),
     ("501 points", "FORMAT PRESS VOLUME\n" + "       1.0      74.0\n" * 501, "too many",
-     "NUMBER OF DATA EXCEEDS ARRAY DIMENSIONS", 0),
-    ("a folder", None, "cannot open", "ERROR OPENING FILE", 0),
+     "more data lines than a data file holds (500)", 0),
 ]
 
 
@@ -151,13 +148,24 @@ def test_read_data_refuses_what_read_refuses(what, text, reason, words, line, tm
     assert e.value.reason == reason
     assert e.value.line == line
     assert words in str(e.value)
-    assert " ".join(words.split()) in " ".join(e.value.console_text.split())
-    assert isinstance(e.value, ValueError)
+    assert isinstance(e.value, ValueError) and isinstance(e.value, velkor.VelkorError)
+    # No console words in an exception: no prompt, no capitals of READ.
+    assert "TRY AGAIN" not in str(e.value) and "EXIT" not in str(e.value)
 
 
-def test_read_data_of_a_missing_file_is_file_not_found(tmp_path):
-    with pytest.raises(FileNotFoundError):
-        velkor.read_data(tmp_path / "none.dat")
+# What cannot be opened is Python's own error, as open() raises it.
+OPENINGS = [
+    ("a missing file", lambda d: d / "none.dat", FileNotFoundError),
+    ("a link to nothing", lambda d: (os.symlink(d / "gone.dat", d / "link.dat"), d / "link.dat")[1],
+     FileNotFoundError),
+    ("a folder", lambda d: (os.mkdir(d / "folder.dat"), d / "folder.dat")[1], IsADirectoryError),
+]
+
+
+@pytest.mark.parametrize("what, make, error", OPENINGS, ids=[o[0] for o in OPENINGS])
+def test_read_data_of_what_cannot_be_opened_is_an_os_error(what, make, error, tmp_path):
+    with pytest.raises(error):
+        velkor.read_data(make(tmp_path))
 
 
 def test_a_file_of_500_points_is_read_and_an_array_of_more_is_taken(tmp_path):
@@ -182,6 +190,9 @@ def test_values_read_but_not_fitted_are_refused_by_fit(tmp_path):
 def test_a_stop_is_a_fit_not_an_exception():
     f = velkor.fit(data(sigma_p=[0.01, 0.01, 0.0, 0.01, 0.01, 0.01]), "BM3", weights="p")
     assert (f.converged, f.success, f.end) == (False, False, "sigma error")
-    assert "SIGMA FOR DATA POINT   3 IS TOO SMALL OR ZERO" in f.message
-    assert math.isnan(f.chi2w) and all(math.isnan(x) for x in f.esd.values())
-    assert f.report().strip() == "\n".join(" " + l for l in f.message.splitlines()).strip()
+    # The datum by array and index, in the module's words; the console's words
+    # stay in the console's report.
+    assert "sigma_p[2] is 0.0" in f.message and "DATA" not in f.message
+    assert "SIGMA FOR DATA POINT   3 IS TOO SMALL OR ZERO" in f.console_report()
+    assert math.isnan(f.chi2w) and all(math.isnan(f.esd[n]) for n in f.names)
+    assert f.message in f.report()

@@ -1,5 +1,5 @@
 """velkor.fit against the console program's FIT: the same fits in both doors,
-every number the console prints compared in its field, report() and log()
+every number the console prints compared in its field, console_report() and log()
 against the console's text and log file byte for byte."""
 
 import math
@@ -71,9 +71,9 @@ def check_numbers(fit, case, data, text):
     console's fields, found in the console's text."""
     lines = text.split("\n")
     if not fit.success:
-        assert fit.message
-        for line in fit.message.splitlines():
-            assert line in text
+        # The module words the stop; the console's words are in its report.
+        assert fit.message.startswith(fit.end)
+        assert text.strip()
         return
     # The final table: value and ESD fields of every row.
     head = lines.index(" PARA REF          NEW            SHIFT            E.S.D.       SHIFT/ERROR")
@@ -88,7 +88,10 @@ def check_numbers(fit, case, data, text):
         scale = SCALE.get(name, 1.0)
         assert row[9] == ("1" if name in fit.names else "0")
         assert row[16:26] == fixed(value * scale, 10, 5), name
-        assert row[50:60] == fixed(fit.esd[name] * scale, 10, 5), name
+        # A fixed or implied parameter has no ESD (None); the console prints 0.
+        esd = fit.esd[name]
+        assert (esd is None) == (name not in fit.names), name
+        assert row[50:60] == fixed((0.0 if esd is None else esd) * scale, 10, 5), name
     thermal = case.pvt
     if thermal:
         tref = 298.0 if case.tref is None else case.tref
@@ -145,7 +148,7 @@ def check_numbers(fit, case, data, text):
 def test_fit_is_the_console_fit(case, data_set, velkor_binary):
     fit, fcase, data, out, log = both(data_set, velkor_binary, *case)
     text = report_text(out, fcase)
-    assert fit.report() == text
+    assert fit.console_report() == text
     check_numbers(fit, fcase, data, text)
     if case[0] != "quickstart":
         # The log file holds exactly what log() gives (the heading names the
@@ -197,10 +200,10 @@ def test_a_fit_that_stops_is_the_console_stop(end, columns, rows, eos, start, we
     out = run(velkor_binary, fit_answers(case, "stop.dat", "fit.log", 0, False) + ["EXIT"], ".")
     assert fit.end == end
     assert not fit.converged
-    assert fit.message and math.isnan(fit.chi2w)
-    assert fit.report() == report_text(out, case)
-    for line in fit.message.splitlines():
-        assert line in fit.report()
+    assert fit.message.startswith(end) and math.isnan(fit.chi2w)
+    assert fit.console_report() == report_text(out, case)
+    # The short report says how it ended, in the module's words.
+    assert fit.message in fit.report()
     with open("fit.log", encoding="latin-1") as f:
         assert fit.log() == f.read()
 
@@ -217,12 +220,12 @@ def test_fifteen_cycles_without_convergence_are_reported_like_a_fit(tmp_path, mo
     data = velkor.read_data("scatter.dat")
     fit = velkor.fit(data, "M", start=start)
     assert (fit.end, fit.converged, fit.success, fit.cycles) == ("not converged", False, True, 15)
-    assert fit.message == "****WARNING****NO CONVERGENCE AFTER 15 REFINEMENT CYCLES"
+    assert fit.message.startswith("not converged") and "15 cycles" in fit.message
     case = FitCase("M", start, None, None, None, False, False, "", len(data))
     out = run(velkor_binary, fit_answers(case, "scatter.dat", "fit.log", pauses_of(len(data)),
                                          False) + ["EXIT"], ".")
     text = report_text(out, case)
-    assert fit.report() == text
+    assert fit.console_report() == text
     check_numbers(fit, case, data, text)
     with open("fit.log", encoding="latin-1") as f:
         assert fit.log() == f.read()

@@ -20,6 +20,7 @@ def resident():
 def one(data):
     f = velkor.fit(data, "BM3", start={"V0": 74.5, "K0": 150.0, "Kp": 4.5})
     f.report()
+    f.console_report()
     f.eos.volume(np.array([0.0, 5.0]), esd=True)
     return f
 

@@ -40,3 +40,6 @@ def test_the_notebook_runs_and_shows_the_fit():
     assert "| K0 | %.5f | %.5f |" % (fit.params["K0"], fit.esd["K0"]) in text
     for name in velkor.EOS_NAMES:
         assert "| %s |" % name in text
+    # The gold standard's pressures with their sigmas, and the sample's fit.
+    assert "| V(Au) | P | sigma from the EoS | sigma with sigma V |" in text
+    assert "[[Fit]] BM3 to 8 data (weights from sigma_p, sigma_v)" in text

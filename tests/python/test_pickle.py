@@ -12,41 +12,12 @@ import numpy as np
 import pytest
 
 import velkor
+from alike import alike, alike_fits
 from conftest import SOURCE
 
 
-def equal(a, b, path="", seen=None):
-    """a and b alike in every attribute, numbers as bits, recursively."""
-    seen = set() if seen is None else seen
-    if id(a) in seen:
-        return
-    seen.add(id(a))
-    assert type(a) is type(b), path
-    if isinstance(a, np.ndarray):
-        assert a.shape == b.shape and a.dtype == b.dtype and a.tobytes() == b.tobytes(), path
-        assert a.flags.writeable == b.flags.writeable, path
-    elif isinstance(a, float):
-        assert np.float64(a).tobytes() == np.float64(b).tobytes(), path
-    elif isinstance(a, (list, tuple)):
-        assert len(a) == len(b), path
-        for i, (x, y) in enumerate(zip(a, b)):
-            equal(x, y, "%s[%d]" % (path, i), seen)
-    elif isinstance(a, dict):
-        assert list(a) == list(b), path
-        for k in a:
-            equal(a[k], b[k], "%s[%r]" % (path, k), seen)
-    elif isinstance(a, BaseException):
-        assert a.args == b.args and vars(a) == vars(b), path
-    elif hasattr(a, "__dict__") and type(a).__module__.startswith("velkor"):
-        assert sorted(vars(a)) == sorted(vars(b)), path
-        for k, x in vars(a).items():
-            if k in ("_run", "_points", "_value", "_batch"):
-                continue  # the engine's objects: held to their texts and numbers below
-            equal(x, getattr(b, k), path + "." + k, seen)
-    elif type(a).__module__.startswith("velkor"):
-        pass
-    else:
-        assert a == b, path
+def equal(a, b):
+    alike(a, b)
 
 
 def fits():
@@ -61,6 +32,7 @@ def fits():
         "edges": velkor.fit(edges, "V", start={"V0": 4.2}),
         "tref": velkor.fit(pv, "NS2", tref=300.0),
         "sigma error": velkor.fit(stopped, "BM2", weights="p"),
+        "scale_covar": velkor.fit(pv, "BM3", scale_covar=True),
     }
 
 
@@ -73,15 +45,14 @@ FITS = fits()
 def test_a_fit_comes_back_whole(name, copier):
     f = FITS[name]
     g = copier(f)
-    equal(f, g)
-    assert g.report() == f.report() and g.log() == f.log()
+    alike_fits(f, g)
     assert g.eos == f.eos
+    alike(copier(f.eos), f.eos)  # an Eos with its covariance, alone
     # The data come back too: their fit is the fit, bit for bit.
     args = {"edges": {"eos": "V", "start": {"V0": 4.2}}, "tref": {"eos": "NS2", "tref": 300.0},
-            "sigma error": {"eos": "BM2", "weights": "p"}}.get(name, {})
+            "sigma error": {"eos": "BM2", "weights": "p"}, "scale_covar": {"scale_covar": True}}.get(name, {})
     again = velkor.fit(g.data, **args)
-    equal(again, f)
-    assert again.report() == f.report() and again.log() == f.log()
+    alike_fits(again, f)
 
 
 @pytest.mark.parametrize("data", [FITS["converged"].data, FITS["pvt"].data, FITS["edges"].data,
@@ -108,7 +79,7 @@ def test_a_comparison_and_its_rows_come_back_whole():
         equal(d.cells(), c.cells())
         for r, s in zip(c.rows, d.rows):
             if r.fit is not None:
-                assert r.fit.report() == s.fit.report() and r.fit.log() == s.fit.log()
+                alike_fits(r.fit, s.fit)
         row = copier(c["BM3"])
         equal(c["BM3"], row)
 
@@ -119,8 +90,7 @@ def test_many_fits_and_their_summary_come_back_whole():
     back = pickle.loads(pickle.dumps(many))
     assert back.keys == many.keys and len(back) == len(many)
     for f, g in zip(many, back):
-        equal(f, g)
-        assert f.report() == g.report()
+        alike_fits(f, g)
     table = many.summary()
     assert velkor.summary(back).equals(table)
     assert pickle.loads(pickle.dumps(table)).equals(table)
@@ -137,5 +107,5 @@ def test_loading_fits_nothing_again(monkeypatch):
     for name in ("fit", "compare", "fit_many", "compare_many"):
         monkeypatch.setattr(velkor._core, name, refused)
     f, c = pickle.loads(dumped)
-    assert f.report() == FITS["converged"].report()
+    assert f.console_report() == FITS["converged"].console_report()
     assert math.isfinite(c["BM3"].fit.chi2w)

@@ -5,6 +5,7 @@ names and weights (hypothesis, derandomized so that every run is the same)."""
 import math
 
 import numpy as np
+import pytest
 from hypothesis import HealthCheck, given, settings
 from hypothesis import strategies as st
 
@@ -105,4 +106,11 @@ def test_an_eos_answers_every_argument(args, xs, ts):
         assert result.shape == x.shape
     if ts and eos.thermal:
         t = np.array(ts)[:1]
-        assert eos.pressure(x, t).shape == x.shape
+        if t[0] > 0.0:
+            assert eos.pressure(x, t).shape == x.shape
+        else:
+            with pytest.raises(velkor.EvaluationError, match="above 0"):
+                eos.pressure(x, t)
+    elif ts:
+        with pytest.raises(velkor.EvaluationError, match="no thermal model"):
+            eos.pressure(x, np.array(ts)[:1])

@@ -40,6 +40,8 @@ def public(obj):
 
 
 SURFACE = [velkor.read_data, velkor.fit, velkor.Data, velkor.Eos, velkor.Fit, velkor.DataFileError,
+           velkor.VelkorError, velkor.ArgumentTypeError, velkor.DataError, velkor.ParameterError,
+           velkor.EvaluationError, velkor.FitError,
            velkor.plot.figure, velkor.plot.ellipse, velkor.read_columns, velkor.ColumnFileError,
            velkor.starting_eos, velkor.fit_report_pauses, velkor.real_answer]
 
@@ -48,7 +50,7 @@ SURFACE = [velkor.read_data, velkor.fit, velkor.Data, velkor.Eos, velkor.Fit, ve
 def test_everything_has_a_numpydoc_docstring(obj):
     doc = inspect.getdoc(obj)
     assert doc and len(doc) > 80
-    if inspect.isfunction(obj) or inspect.isclass(obj) and obj is not velkor.DataFileError:
+    if inspect.isfunction(obj) or inspect.isclass(obj) and not issubclass(obj, Exception):
         assert ("Parameters\n----------" in doc or "Attributes\n----------" in doc), obj
     if inspect.isclass(obj):
         for name in public(obj):
@@ -96,11 +98,10 @@ def test_the_stubs_name_the_surface_with_its_arguments():
             if name in ("Data", "Eos"):
                 init = members["__init__"]
                 assert arguments(init)[1:] == list(inspect.signature(obj.__init__).parameters)[1:]
-    # The attributes a Fit sets are all in its stub.
+    # What a Fit shows is all in its stub (its state is in private slots).
     fit = velkor.fit(velkor.read_data(SOURCE / "examples" / "pv" / "pv.dat"))
-    for attr in vars(fit):
-        if not attr.startswith("_"):
-            assert attr in stub["Fit"], attr
+    for attr in public(fit):
+        assert attr in stub["Fit"], attr
     plot_stub = stub_of(PACKAGE / "plot.pyi")
     for name in ("figure", "ellipse", "isotherms", "strain_data", "curve_pressures"):
         assert arguments(plot_stub[name]) == list(inspect.signature(getattr(velkor.plot, name)).parameters)
@@ -165,12 +166,12 @@ def test_eos_identities(eos):
 @pytest.mark.parametrize("eos", EOSES, ids=repr)
 def test_arrays_are_the_values_one_by_one(eos):
     p = np.linspace(0.0, 10.0, 7).reshape(7, 1)
-    t = np.array([298.0, 600.0])
+    t = np.array([298.0, 600.0]) if eos.thermal else None
     grid = eos.volume(p, t)
     assert grid.shape == ((7, 2) if eos.thermal else (7, 1))
     for i in range(7):
         for j in range(grid.shape[1]):
-            assert grid[i, j] == eos.volume(float(p[i, 0]), float(t[j]))
+            assert grid[i, j] == eos.volume(float(p[i, 0]), None if t is None else float(t[j]))
     assert isinstance(eos.pressure(eos.params["V0"]), float)
     assert eos.pressure([]).shape == (0,)
 
@@ -198,7 +199,7 @@ def test_data_from_arrays_is_the_data_of_the_file():
     a = velkor.Data(d.p, d.v, sigma_p=d.sigma_p, sigma_v=d.sigma_v)
     f, g = velkor.fit(d), velkor.fit(a)
     assert f.params == g.params and f.esd == g.esd and np.array_equal(f.covariance, g.covariance)
-    assert f.report() == g.report()
+    assert f.console_report() == g.console_report()
 
 
 def test_cell_edges_are_cubed_and_a0_is_shown_as_an_edge():

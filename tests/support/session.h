@@ -43,13 +43,8 @@ inline SessionResult runInMemory(const std::string& input) {
 // the refined flag of K''), its parameters accepted as after the entry.
 inline std::unique_ptr<RunState> stateWith(const Eos& e) {
   auto s = std::make_unique<RunState>();
-  s->params = e.params;
-  s->Tref = e.tref;
-  s->eosType = e.family;
-  s->eosOrder = e.order;
-  s->thermalMode = e.thermal;
-  s->linearMode = e.linear;
-  s->refined[kKpp] = e.kppRefined ? 1 : 0;
+  s->eos = e;
+  s->refined[kKpp] = e.kppRefined;
   s->paramsLoaded = true;
   return s;
 }

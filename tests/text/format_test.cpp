@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "text/format.h"
 
@@ -142,6 +144,54 @@ TEST(Layout, BannerLinesAreAllSeventyEightWide) {
     start = i + 1;
   }
   EXPECT_EQ(lines, 16u);
+}
+
+// Each item's field in the text a layout writes: its descriptor and its
+// characters, a unit written against a number ('x10^6') with it, never a
+// separator or words after it; repeated descriptors, a second line by
+// reversion or a slash, items the statement never reaches (no field).
+struct FieldCase {
+  const char* name;
+  const Layout* layout;
+  std::vector<Item> items;
+  std::vector<std::pair<std::string, std::string>> fields;  // descriptor, text
+};
+
+constexpr Layout kWeightRow{"TR2,F10.4,F14.2,'x10^6'"};
+constexpr Layout kTableRow{"F7.3,2(',',F9.5)"};
+constexpr Layout kPressureLine{"/TR10,'AT ',A9,'= ',F10.5,'AND T = ',F6.1,' IS ',F7.3/"};
+constexpr Layout kStatisticsLines{"'Ru= ',F7.4,'%    Rw= ',F7.4,'%'/' N= ',I3"};
+constexpr Layout kRowOfSeven{"TR4,A5,':',6F10.2/F10.2"};
+constexpr Layout kLabelsByReversion{"'X',2(TR1,A)"};
+
+TEST(Layout, FieldsOfTheItems) {
+  const FieldCase cases[] = {
+      {"unit after a weight", &kWeightRow, {90.0, 1000.0}, {{"F10.4", "   90.0000"}, {"F14.2", "       1000.00x10^6"}}},
+      {"separators", &kTableRow, {1.0, 2.0, 3.0}, {{"F7.3", "  1.000"}, {"F9.5", "  2.00000"}, {"F9.5", "  3.00000"}}},
+      {"words after a field", &kPressureLine, {"VOLUME", 85.0, 300.0, 12.5},
+       {{"A9", "   VOLUME"}, {"F10.5", "  85.00000"}, {"F6.1", " 300.0"}, {"F7.3", " 12.500"}}},
+      {"per cent and a second line", &kStatisticsLines, {1.5, 2.25, 24},
+       {{"F7.4", " 1.5000"}, {"F7.4", " 2.2500"}, {"I3", " 24"}}},
+      {"seventh value on its own line", &kRowOfSeven, {"Ko", 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0},
+       {{"A5", "   Ko"}, {"F10.2", "      1.00"}, {"F10.2", "      2.00"}, {"F10.2", "      3.00"},
+        {"F10.2", "      4.00"}, {"F10.2", "      5.00"}, {"F10.2", "      6.00"}, {"F10.2", "      7.00"}}},
+      {"reversion, texts at their length", &kLabelsByReversion, {"a", "bc", "d"}, {{"A", "a"}, {"A", "bc"}, {"A", "d"}}},
+      {"a statement that stops", &kTableRow, {1.0}, {{"F7.3", "  1.000"}}},
+  };
+  for (const FieldCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out;
+    std::vector<ItemField> fields;
+    formatLayout(out, *c.layout, c.items, &fields);
+    std::string plain;
+    formatLayout(plain, *c.layout, c.items);
+    EXPECT_EQ(out, plain);  // recording the fields changes nothing written
+    ASSERT_EQ(fields.size(), c.fields.size());
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      EXPECT_EQ(descriptorNotation(fields[k].descriptor), c.fields[k].first) << k;
+      EXPECT_EQ(out.substr(fields[k].begin, fields[k].end - fields[k].begin), c.fields[k].second) << k;
+    }
+  }
 }
 
 TEST(Layout, CheckRejectsMalformedNotations) {

@@ -14,6 +14,10 @@ mkdir -p "$scratch"
 for f in include/velkor/velkor.h include/velkor/fit.h lib/cmake/velkor/velkorConfig.cmake lib/libvelkor_engine.a; do
   [ -e "$scratch/prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
+# The console program's layers are not the engine's.
+for layer in state console params data fit calc app; do
+  [ ! -e "$scratch/prefix/lib/libvelkor_$layer.a" ] || { echo "installed: libvelkor_$layer.a"; exit 1; }
+done
 "$cmake" -S "$source/examples/engine" -B "$scratch/example" -DCMAKE_PREFIX_PATH="$scratch/prefix" \
   -DCMAKE_EXE_LINKER_FLAGS="$linkFlags" \
   > "$scratch/configure.log" || { cat "$scratch/configure.log"; exit 1; }

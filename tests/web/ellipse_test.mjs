@@ -63,7 +63,8 @@ for (const c of CASES) {
     const r = fit.result;
     return {
       rescaled: r.rescaled,
-      chi2w: r.statistics.weightedChiSquared,
+      // chi2w, the sixth cell of the report's statistics.
+      chi2w: r.report.find((s) => s.name === 'statistics').rows[0][5].value,
       ellipses: figure.ellipses.map((e) => ({
         level: e.level, chi2: e.chi2, x: [Math.min(...e.xs), Math.max(...e.xs)], y: [Math.min(...e.ys), Math.max(...e.ys)],
       })),

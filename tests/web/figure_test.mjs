@@ -144,13 +144,16 @@ checkEqual(png.name, 'sic_6h_BM3_fit.png', 'the name of the PNG');
 checkEqual(png.bytes.readUInt32BE(16), 1800, 'the PNG is 1800 pixels wide');
 
 // --- Units chosen on the page: the labels follow, the numbers stay -------------------
-const values = await page.evaluate(() => window.velkor.fit.result.rows.map((r) => r.valueText));
+// The values of the final table, as the engine's cells give their text.
+const finalValues = () => page.evaluate(() => window.velkor.fit.result.report.find((s) => s.name === 'final').rows
+  .map((row) => row[2].text));
+const values = await finalValues();
 await page.fill('#pressure-unit', 'kbar');
 await page.press('#pressure-unit', 'Tab');
 await page.waitForFunction(() => document.body.dataset.fitsShown === '2');
 drawn = await layout();
 checkEqual(JSON.stringify(drawn.titles), JSON.stringify(AXES('kbar', 'Å³')), 'the axes with the pressure unit chosen');
-checkEqual(JSON.stringify(await page.evaluate(() => window.velkor.fit.result.rows.map((r) => r.valueText))), JSON.stringify(values),
+checkEqual(JSON.stringify(await finalValues()), JSON.stringify(values),
   'the fit is the same fit');
 check((await page.textContent('#result-table')).includes('K0 (kbar)'), 'the parameter table names the unit chosen');
 check(/#.*punit=kbar/.test(page.url()), `the address keeps the unit: ${page.url().slice(0, 80)}`);

@@ -119,6 +119,10 @@ export async function dropFile(page, path, name = basename(path)) {
     t.items.add(new File([new Uint8Array(bytes)], name, { type: 'text/plain' }));
     return t;
   }, { bytes, name });
+  // The page reads a dropped file asynchronously and then writes the summary
+  // (of the data, or "No data are loaded."): the summary is blanked first, so
+  // that the wait is for this file's reading and not met by the last one's.
+  await page.$eval('#data-summary', (n) => { n.textContent = ''; });
   await page.dispatchEvent('#drop-zone', 'dragover', { dataTransfer: transfer });
   await page.dispatchEvent('#drop-zone', 'drop', { dataTransfer: transfer });
   await page.waitForFunction(() => document.getElementById('data-summary').textContent !== '');

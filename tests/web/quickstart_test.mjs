@@ -133,10 +133,14 @@ const ellipseCheck = await page.evaluate(() => {
   const r = fit.result;
   const k = r.packed.indexOf(1);
   const kp = r.packed.indexOf(2);
-  const row = (i) => r.rows.find((x) => x.index === i).value;
+  // The engine's cells: the value of the final table's row of a parameter, the
+  // covariance rows without their labels.
+  const section = (name) => r.report.find((s) => s.name === name).rows;
+  const shown = r.shown.flatMap((on, i) => (on ? [i] : []));
+  const row = (i) => section('final')[shown.indexOf(i)][2].value;
   return figure.ellipses.map((e, n) => {
     const chi2 = r.ellipseLevels[n].deltaChiSquared;
-    const c = r.covariance.values;
+    const c = section('covariance').map((cells) => cells.slice(1).map((cell) => cell.value));
     return {
       k0: [Math.min(...e.xs), Math.max(...e.xs), row(1) - Math.sqrt(chi2 * c[k][k]), row(1) + Math.sqrt(chi2 * c[k][k])],
       kp: [Math.min(...e.ys), Math.max(...e.ys), row(2) - Math.sqrt(chi2 * c[kp][kp]), row(2) + Math.sqrt(chi2 * c[kp][kp])],

@@ -124,7 +124,7 @@ def check(log, fit):
     for name, (value, esd) in log.final.items():
         scale = console.DISPLAY_SCALE[name]
         now = fit.params.get(name)
-        now_esd = fit.esd.get(name, 0.0) * scale
+        now_esd = (fit.esd.get(name) or 0.0) * scale  # None: fixed or implied
         if value is None or now is None:
             continue
         slack = 0.5e-5 * (1.0 + 1e-9) + 1e-3 * now_esd

@@ -12,14 +12,16 @@ from ._compare import Comparison, _start_values
 from ._data import Data, _column
 from ._eos import Eos
 from ._fit import Fit, _checked, _given, _settled, _weights
-from ._names import (DEFAULT_TREF, INDEX, PARAMETERS, THERMAL, finite_number, limit_text, parse_eos,
-                     short_name)
+from ._errors import ArgumentTypeError, DataError, FitError, ParameterError
+from ._fit import _RULES
+from ._names import (DEFAULT_TREF, INDEX, PARAMETERS, THERMAL, limit_text, parse_eos, real_number,
+                     short_name, temperature)
 
 _SIGMA_LETTERS = ("p", "t", "v")
 # The columns of a table that give a data set, by Data's argument names.
 _COLUMNS = ("p", "v", "sigma_p", "sigma_v", "t", "sigma_t")
 # The refusals of the core's batch (batch.cpp), in velkor.fit's words.
-_FITTED, _START, _NOT_REFINABLE, _SIGMA, _TOO_FEW, _IMPLIED, _NO_SUCH = range(7)
+_FITTED, _START, _NOT_REFINABLE, _SIGMA, _TOO_FEW, _IMPLIED, _NO_SUCH, _HELD = range(8)
 
 
 class Fits:
@@ -37,8 +39,9 @@ class Fits:
         the `by` column of a table.
     """
 
-    def __init__(self, batch, keys, data, errors, edges):
+    def __init__(self, batch, keys, data, errors, edges, scale_covar=None):
         self._batch = batch
+        self._scale_covar = scale_covar
         self._edges = edges        # the starting edge a0 given for each set of cell edges, else None
         self.keys = keys
         self._data = data          # a Data per set, or None where one is made when asked for
@@ -58,7 +61,7 @@ class Fits:
         if self._errors[i] is not None:
             return self._errors[i]
         if self._fits[i] is None:
-            self._fits[i] = _fit_of(self._batch.run(i), self.data(i), self._edges[i])
+            self._fits[i] = _fit_of(self._batch.run(i), self.data(i), self._edges[i], self._scale_covar)
         return self._fits[i]
 
     def __iter__(self):
@@ -94,13 +97,14 @@ def _fits_of_list(keys, items):
     out._errors = [f if isinstance(f, ValueError) else None for f in items]
     out._edges = [None] * len(items)
     out._fits = [None if isinstance(f, ValueError) else f for f in items]
+    out._scale_covar = None
     return out
 
 
-def _fit_of(run, data, edge):
+def _fit_of(run, data, edge, scale_covar):
     """The Fit of a run of the batch, as velkor.fit makes it (`edge`: the
     starting edge a0 given, which its start shows as given)."""
-    return Fit(run, run.summary(), data, Eos._wrap(run.start(), edge=edge).params)
+    return Fit(run, run.summary(), data, Eos._wrap(run.start(), edge=edge).params, scale_covar)
 
 
 def _per_set(value, n, what):
@@ -115,13 +119,13 @@ def _flags(names, what, letters=None):
         out = [False] * 3
         for letter in names:
             if letter not in _SIGMA_LETTERS:
-                raise ValueError("unknown sigma %r in weights: use 'p', 't', 'v'" % letter)
+                raise FitError("unknown sigma %r in weights: use 'p', 't', 'v'" % letter)
             out[_SIGMA_LETTERS.index(letter)] = True
         return out
     out = [False] * 7
     for name in names:
         if name not in INDEX:
-            raise ValueError("%s: unknown parameter %r; the parameters are %s"
+            raise ParameterError("%s: unknown parameter %r; the parameters are %s"
                              % (what, name, ", ".join(PARAMETERS)))
         out[INDEX[name]] = True
     return out
@@ -140,16 +144,16 @@ def _sets_of_table(table, by, columns, edges):
     of the column `by`, in the order of first appearance, as one storage the
     sets view."""
     if by is None:
-        raise TypeError("a table of many data sets needs by=, the column naming each set")
+        raise ArgumentTypeError("a table of many data sets needs by=, the column naming each set")
     names = {c: c for c in _COLUMNS if c in table.columns}
     if columns is not None:
         names = dict(columns)
         for c in names:
             if c not in _COLUMNS:
-                raise ValueError("columns: %r is not one of %s" % (c, ", ".join(_COLUMNS)))
+                raise DataError("columns: %r is not one of %s" % (c, ", ".join(_COLUMNS)))
     for c in ("p", "v"):
         if c not in names:
-            raise ValueError("the table has no column for %s (give columns={'%s': name})" % (c, c))
+            raise DataError("the table has no column for %s (give columns={'%s': name})" % (c, c))
     codes, keys = _factorize(table[by])
     counts = np.bincount(codes, minlength=len(keys))
     offsets = np.concatenate([[0], np.cumsum(counts)]).astype(np.int64)
@@ -184,8 +188,8 @@ def _is_table(sets):
     return hasattr(sets, "columns") and hasattr(sets, "groupby")
 
 
-def fit_many(sets, eos="BM3", start=None, refine=None, weights=None, tref=None, by=None,
-             columns=None, edges=False, per_set=None, errors="raise"):
+def fit_many(sets, eos="BM3", start=None, refine=None, weights=None, tref=None, scale_covar=None,
+             by=None, columns=None, edges=False, per_set=None, errors="raise"):
     """Fit an equation of state to many data sets at once, across the
     module's threads: each result is the `Fit` that `velkor.fit` makes of the
     set alone, bit for bit.
@@ -197,7 +201,7 @@ def fit_many(sets, eos="BM3", start=None, refine=None, weights=None, tref=None, 
         naming the set of each row (`by`) and columns p, v and any of
         sigma_p, sigma_v, t, sigma_t (or others named by `columns`), as
         pandas users hold many sets.
-    eos, start, refine, weights, tref
+    eos, start, refine, weights, tref, scale_covar
         As `velkor.fit` takes them, for every set; `eos` may also be a list
         of one name per set.
     by : str, optional
@@ -215,10 +219,11 @@ def fit_many(sets, eos="BM3", start=None, refine=None, weights=None, tref=None, 
         of `by`), in place of the common ones: {"quartz": {"eos": "BM4"}}.
     errors : {"raise", "keep"}, optional
         A set that `velkor.fit` would refuse (too few data, a parameter the
-        EoS cannot refine, weights with a sigma the set does not have,
-        starting values not valid): "raise" (default) raises its ValueError,
-        naming the set; "keep" puts the ValueError in its place among the
-        fits and fits the others.
+        EoS cannot refine or held without a value, weights with a sigma the
+        set does not have, starting values not valid): "raise" (default)
+        raises the error velkor.fit raises (a FitError or ParameterError),
+        naming the set; "keep" puts that error in its place among the fits
+        and fits the others.
 
     Returns
     -------
@@ -228,8 +233,8 @@ def fit_many(sets, eos="BM3", start=None, refine=None, weights=None, tref=None, 
 
     Raises
     ------
-    ValueError, TypeError
-        As `velkor.fit`, naming the set.
+    VelkorError
+        As `velkor.fit` (a ValueError or TypeError), naming the set.
     KeyboardInterrupt
         Ctrl-C: the batch stops within about a second; nothing is returned.
 
@@ -244,14 +249,17 @@ def fit_many(sets, eos="BM3", start=None, refine=None, weights=None, tref=None, 
     (3, 'converged')
     """
     if errors not in ("raise", "keep"):
-        raise ValueError("errors must be 'raise' or 'keep', not %r" % (errors,))
-    tref = DEFAULT_TREF if tref is None else finite_number("tref", tref)
+        raise ArgumentTypeError("errors must be 'raise' or 'keep', not %r" % (errors,))
+    if scale_covar not in _RULES:
+        raise ArgumentTypeError("scale_covar is None (the console's rule), True or False, not %r"
+                                % (scale_covar,))
+    tref = DEFAULT_TREF if tref is None else temperature("tref", tref)
     if _is_table(sets):
         keys, points = _sets_of_table(sets, by, columns, edges)
         datas = [None] * len(keys)
     else:
         if by is not None or columns is not None:
-            raise TypeError("by= and columns= are for a table of many sets (a pandas DataFrame)")
+            raise ArgumentTypeError("by= and columns= are for a table of many sets (a pandas DataFrame)")
         datas = list(sets)
         for d in datas:
             _checked(d)
@@ -263,12 +271,12 @@ def fit_many(sets, eos="BM3", start=None, refine=None, weights=None, tref=None, 
         position = {k: i for i, k in enumerate(keys)}
         for key, given in per_set.items():
             if key not in position:
-                raise ValueError("per_set: no set %r" % (key,))
+                raise ArgumentTypeError("per_set: no set %r" % (key,))
             if not isinstance(given, Mapping):
-                raise TypeError("per_set[%r] must be a mapping of velkor.fit's arguments" % (key,))
+                raise ArgumentTypeError("per_set[%r] must be a mapping of velkor.fit's arguments" % (key,))
             unknown = set(given) - {"eos", "start", "refine", "weights"}
             if unknown:
-                raise ValueError("per_set[%r]: unknown argument %s" % (key, sorted(unknown)[0]))
+                raise ArgumentTypeError("per_set[%r]: unknown argument %s" % (key, sorted(unknown)[0]))
             options[position[key]] = dict(given)
     eos_names = _per_set(eos, n, "eos")
     family = np.empty(n, dtype=np.intc)
@@ -285,9 +293,9 @@ def fit_many(sets, eos="BM3", start=None, refine=None, weights=None, tref=None, 
         if name == "start":
             for k, x in _start_mapping(value).items():
                 if k not in INDEX:
-                    raise ValueError("start: unknown parameter %r; the parameters are %s"
-                                     % (k, ", ".join(PARAMETERS)))
-                given[i, INDEX[k]] = finite_number(k, x)
+                    raise ParameterError("start: unknown parameter %r; the parameters are %s"
+                                         % (k, ", ".join(PARAMETERS)))
+                given[i, INDEX[k]] = real_number(k, x)
         elif name == "refine":
             refine_flags[i] = _flags([value] if isinstance(value, str) else value, "refine")
             refine_given[i] = True
@@ -314,7 +322,7 @@ def fit_many(sets, eos="BM3", start=None, refine=None, weights=None, tref=None, 
     names = [str(k) if datas[i] is None else (datas[i].name or "") for i, k in enumerate(keys)]
     batch = _core.fit_many(points, family, order, tref, given, refine_flags, refine_given,
                            sigma_flags, sigma_given, names)
-    columns_ = batch.summary()
+    columns_ = batch.summary(_RULES[scale_covar])
     refusals = columns_["refusal"]
     failures = [None] * n
     for i in np.flatnonzero(refusals != _FITTED):
@@ -325,7 +333,7 @@ def fit_many(sets, eos="BM3", start=None, refine=None, weights=None, tref=None, 
     linear = [bool(p.linear) for p in points]
     edges_given = [float(given[i, 0]) if linear[i] and not math.isnan(given[i, 0]) else None
                    for i in range(n)]
-    return Fits(batch, keys, datas, failures, edges_given)
+    return Fits(batch, keys, datas, failures, edges_given, scale_covar)
 
 
 def _start_mapping(start):
@@ -333,13 +341,14 @@ def _start_mapping(start):
         return dict(start.params)
     if isinstance(start, Mapping):
         return dict(start)
-    raise TypeError("start must be a mapping of starting values, such as "
+    raise ArgumentTypeError("start must be a mapping of starting values, such as "
                     "{'V0': 74.5, 'K0': 150}, not %s" % type(start).__name__)
 
 
 def _refusal(key, code, detail, family, order, count):
-    """The ValueError velkor.fit raises for the set, naming it."""
+    """The error velkor.fit raises for the set, naming it."""
     label = short_name(family, order)
+    error = ParameterError
     if code == _START:
         words = ("start: the parameter values are not valid: V0 and K0 must be at least %s%s"
                  % (limit_text(), ", and a Murnaghan K' not 0" if family == 1 else ""))
@@ -348,16 +357,21 @@ def _refusal(key, code, detail, family, order, count):
                if PARAMETERS[detail] in THERMAL else "")
         words = "refine: the %s fit cannot refine %s%s" % (label, PARAMETERS[detail], why)
     elif code == _SIGMA:
+        error = FitError
         words = "weights use sigma %s, which the data do not have" % _SIGMA_LETTERS[detail].upper()
     elif code == _TOO_FEW:
+        error = FitError
         words = ("too few data: %d data for %d refined parameters (a fit needs more data than "
                  "parameters)" % (count, detail))
+    elif code == _HELD:
+        words = ("refine: %s is neither refined nor given in start; a parameter held fixed needs "
+                 "its value (start={%r: ...})" % (PARAMETERS[detail], PARAMETERS[detail]))
     elif code == _IMPLIED:
         words = ("start: %s is implied by the %s EoS; leave it out, or take a higher order"
                  % (PARAMETERS[detail], label))
     else:
         words = "start: the %s EoS has no parameter %s" % (label, PARAMETERS[detail])
-    return ValueError("set %r: %s" % (key, words))
+    return error("set %r: %s" % (key, words))
 
 
 def compare_many(sets, weights=None, tref=None, start=None, by=None, columns=None, edges=False):
@@ -380,18 +394,18 @@ def compare_many(sets, weights=None, tref=None, start=None, by=None, columns=Non
 
     Raises
     ------
-    ValueError, TypeError
-        As `velkor.compare`.
+    VelkorError
+        As `velkor.compare` (a ValueError or TypeError).
     KeyboardInterrupt
         Ctrl-C: the batch stops within about a second; nothing is returned.
     """
-    tref_ = DEFAULT_TREF if tref is None else finite_number("tref", tref)
+    tref_ = DEFAULT_TREF if tref is None else temperature("tref", tref)
     if _is_table(sets):
         keys, points = _sets_of_table(sets, by, columns, edges)
         datas = [Data._from_points(p, str(k)) for k, p in zip(keys, points)]
     else:
         if by is not None or columns is not None:
-            raise TypeError("by= and columns= are for a table of many sets (a pandas DataFrame)")
+            raise ArgumentTypeError("by= and columns= are for a table of many sets (a pandas DataFrame)")
         datas = list(sets)
         keys = list(range(len(datas)))
     thermal, sigmas, prepared = [], [], []
@@ -404,7 +418,7 @@ def compare_many(sets, weights=None, tref=None, start=None, by=None, columns=Non
         if given is None:
             given, values = g, v
         elif (g, v) != (given, values):
-            raise ValueError("start: the sets differ in kind (cell edges, P-V-T data); compare them "
+            raise ParameterError("start: the sets differ in kind (cell edges, P-V-T data); compare them "
                              "apart")
         thermal.append(pvt)
         sigmas.append(list(s))
@@ -439,15 +453,17 @@ def summary(results, keys=None):
         One row per set (per set and EoS for comparisons) with the columns
         set, eos, end, n, cycles, chi2w and, for every parameter any result
         has, its value and its ESD ("K0", "K0_esd"; V0 the edge a0 for cell
-        edges, NaN where a set's EoS has no such parameter); a DataFrame when
-        pandas is installed, else a list of one dict per row.
+        edges, NaN where a set's EoS has no such parameter, and the ESD NaN
+        where the Fit's esd is None, of a fixed or implied parameter, or NaN,
+        after a stop); a DataFrame when pandas is installed, else a list of
+        one dict per row.
     """
     rows = []
     if isinstance(results, Fits) and results._batch is None:
         # Fits that came back from a pickle: tabulated from each Fit.
         return summary(list(results), results.keys if keys is None else keys)
     if isinstance(results, Fits):
-        cols = results._batch.summary()
+        cols = results._batch.summary(_RULES[results._scale_covar])
         keys = results.keys if keys is None else keys
         for i in range(len(results)):
             refused = results._errors[i]
@@ -490,5 +506,6 @@ def _row_of_fit(key, eos, fit, end):
            "cycles": fit.cycles if fit else 0, "chi2w": fit.chi2w if fit else math.nan}
     for name in PARAMETERS:
         row[name] = fit.params.get(name, math.nan) if fit else math.nan
-        row[name + "_esd"] = fit.esd.get(name, math.nan) if fit else math.nan
+        esd = fit.esd.get(name) if fit else None
+        row[name + "_esd"] = math.nan if esd is None else esd  # fixed, implied or absent
     return row

@@ -5,9 +5,10 @@ import os
 
 from . import _core
 from ._data import Data
+from ._errors import ArgumentTypeError, DataError
 
 
-class ColumnFileError(ValueError):
+class ColumnFileError(DataError):
     """A column file the reader refuses, with the line it names.
 
     Attributes
@@ -122,17 +123,13 @@ def read_columns(path, decimal_comma=False, columns=None, title=None, text=None)
     elif isinstance(text, (bytes, bytearray)):
         content = bytes(text)
     else:
-        raise TypeError("text must be a str or bytes, not %s" % type(text).__name__)
+        raise ArgumentTypeError("text must be a str or bytes, not %s" % type(text).__name__)
     for what, value in (("columns", columns), ("title", title)):
         if value is not None and not isinstance(value, str):
-            raise TypeError("%s must be a str, not %s" % (what, type(value).__name__))
+            raise ArgumentTypeError("%s must be a str, not %s" % (what, type(value).__name__))
     result = _core.read_columns(content, name, bool(decimal_comma), columns or "", title or "")
     if result["refusal"] is not None:
         raise _error(name, result["refusal"])
-    data = Data._from_points(result["points"], name)
-    data.columns = tuple(result["names"])
-    data.comments = tuple(result["comments"])
-    data._data_file = result["data_file"]
     refusal = result["data_file_refusal"]
-    data._data_file_error = None if refusal is None else _error(name, refusal)
-    return data
+    return Data._from_points(result["points"], name, tuple(result["names"]), result["comments"],
+                             result["data_file"], None if refusal is None else _error(name, refusal))

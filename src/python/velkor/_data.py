@@ -6,14 +6,24 @@ import os
 import numpy as np
 
 from . import _core
-from ._names import DEFAULT_TREF
+from ._errors import ArgumentTypeError, DataError
+from ._names import DEFAULT_TREF, real_array
 
+# The refusals of READ by the engine's codes, in the module's words.
 _FILE_ERRORS = {1: "cannot open", 2: "header", 3: "bad line", 4: "too many", 5: "empty"}
+_FILE_WORDS = {
+    "cannot open": "the file cannot be read",
+    "header": "no column line: the header needs a line with FORMAT and the columns "
+              "(PRESS, VOLUME or LINEAR, and any of TEMP, SIGP, SIGT, SIGV or SIGL)",
+    "bad line": "data line %d is not numbers in fields of 10 characters",
+    "too many": "more data lines than a data file holds (%d)" % _core.MAX_FILE_POINTS,
+    "empty": "no data lines",
+}
 # Columns of the points as read (the engine's order), and working values.
 _P, _T, _V, _SP, _ST, _SV, _VOLUME, _SIGMA_VOLUME = range(8)
 
 
-class DataFileError(ValueError):
+class DataFileError(DataError):
     """A data file that READ refuses.
 
     Attributes
@@ -25,42 +35,45 @@ class DataFileError(ValueError):
     line : int
         For "bad line": the number of the data line READ names (the points
         read before it, plus one); else 0.
-    console_text : str
-        READ's message as the console shows it (without the prompt tag).
+
+    Notes
+    -----
+    A file that does not exist (or a link to nothing) is a FileNotFoundError,
+    a folder an IsADirectoryError, one that may not be read a
+    PermissionError, as Python's own open() says; this error is for files
+    that open but are not data files.
     """
 
-    def __init__(self, path, reason, line, console_text):
-        words = " ".join(w for w in console_text.replace("*", " ").split())
+    def __init__(self, path, reason, line):
+        words = _FILE_WORDS.get(reason, reason)
+        if "%d" in words:
+            words = words % line
         super().__init__("%s: %s" % (path, words))
         self.path = path
         self.reason = reason
         self.line = line
-        self.console_text = console_text
 
     def __reduce__(self):
         # Pickled with the arguments it was made from, so that it comes back whole.
-        return (type(self), (self.path, self.reason, self.line, self.console_text))
+        return (type(self), (self.path, self.reason, self.line))
 
 
 def _column(name, values, n=None):
-    """A 1-d float array of finite values; a ValueError naming it otherwise.
+    """A 1-d float array of finite values; a DataError naming it otherwise.
     The values are not copied when they are a float array already: the points
     the engine holds are the one copy (Data's arrays are views of them)."""
-    try:
-        a = np.asarray(values, dtype=float)
-    except (TypeError, ValueError):
-        raise TypeError("%s must be an array of numbers" % name) from None
+    a = real_array(name, values)
     if a.ndim == 0:
         a = a.reshape(1)
     if a.ndim != 1:
-        raise ValueError("%s must be one-dimensional, not of shape %s" % (name, a.shape))
+        raise DataError("%s must be one-dimensional, not of shape %s" % (name, a.shape))
     if n is not None and len(a) != n:
-        raise ValueError("%s has %d values and p has %d: the arrays must be of equal length"
-                         % (name, len(a), n))
+        raise DataError("%s has %d values and p has %d: the arrays must be of equal length"
+                        % (name, len(a), n))
     bad = np.flatnonzero(~np.isfinite(a))
     if len(bad):
-        raise ValueError("%s[%d] is %r: every value must be a finite number"
-                         % (name, bad[0], a[bad[0]]))
+        raise DataError("%s[%d] is %r: every value must be a finite number"
+                        % (name, bad[0], a[bad[0]]))
     return a
 
 
@@ -77,9 +90,9 @@ class Data:
         Standard uncertainties of p and of v (of the edge when `edges`); a
         sigma given can be used in the weights of a fit.
     t : array_like, optional
-        Temperatures in kelvin. Data whose temperatures all lie within 1 K of
-        the reference temperature of a fit are isothermal; others are P-V-T
-        data, fitted with the thermal parameters.
+        Temperatures in kelvin, above 0. Data whose temperatures all lie
+        within 1 K of the reference temperature of a fit are isothermal;
+        others are P-V-T data, fitted with the thermal parameters.
     sigma_t : array_like, optional
         Standard uncertainties of t.
     edges : bool, optional
@@ -89,11 +102,13 @@ class Data:
     Attributes
     ----------
     p, v, sigma_p, sigma_v, t, sigma_t : numpy.ndarray or None
-        The values as given or read (read-only); None for a column the data
-        do not have.
+        The values as given or read (read-only arrays); None for a column the
+        data do not have.
     volume, sigma_volume : numpy.ndarray
         The volumes and their sigmas as the engine fits them (for cell edges
         a^3 and (3 a) a sigma(a)).
+    edges : bool
+        Whether `v` holds cell edges.
     name : str or None
         The file the data were read from.
     columns : tuple of str or None
@@ -101,18 +116,26 @@ class Data:
         writes them ("P", "sigP", "T", "sigT", "V" or "a", "sigV" or "siga").
     comments : tuple of str
         For data read by `read_columns`: the comment lines kept.
+    sigmas : tuple of str
+        The sigmas the data have, as letters of "p", "t", "v".
 
     Raises
     ------
-    ValueError
-        Arrays of unequal length, a value that is not a finite number, a
-        volume or edge not above 0, a negative sigma, no data.
+    DataError
+        Arrays of unequal length or not one-dimensional, a value that is not
+        a finite number, a volume or edge not above 0, a negative sigma, a
+        temperature not above 0 K, no data. (A ValueError.)
+    ArgumentTypeError
+        Values that are not real numbers: text, complex, masked or boolean
+        arrays. (A TypeError.)
 
     Notes
     -----
-    Any number of points is accepted (the limit of 500 belongs to the data
-    file, `read_data`). For cell edges the volume of a point is a^3 and its
-    sigma (3 a) a sigma(a), as the console program forms them.
+    A Data is read-only: its arrays cannot be written and its attributes not
+    set, so a fit always reports the data it fitted. Any number of points is
+    accepted (the limit of 500 belongs to the data file, `read_data`). For
+    cell edges the volume of a point is a^3 and its sigma (3 a) a sigma(a),
+    as the console program forms them.
 
     Examples
     --------
@@ -122,89 +145,158 @@ class Data:
     5
     """
 
+    # The state: the engine's points, where they came from, what read_columns
+    # adds; the arrays are made from the points when first asked for.
+    __slots__ = ("_points", "_name", "_columns", "_comments", "_data_file", "_data_file_error",
+                 "_arrays")
+
     def __init__(self, p, v, sigma_p=None, sigma_v=None, t=None, sigma_t=None, edges=False):
         p = _column("p", p)
         n = len(p)
         if n == 0:
-            raise ValueError("no data: p and v are empty")
+            raise DataError("no data: p and v are empty")
         v = _column("v", v, n)
         cols = {}
         for name, values in (("sigma_p", sigma_p), ("sigma_v", sigma_v), ("t", t),
                              ("sigma_t", sigma_t)):
             cols[name] = None if values is None else _column(name, values, n)
         if not isinstance(edges, (bool, np.bool_)):
-            raise TypeError("edges must be True or False, not %r" % (edges,))
+            raise ArgumentTypeError("edges must be True or False, not %r" % (edges,))
         points = _core.points_from_columns(p, v, cols["sigma_p"], cols["sigma_v"], cols["t"],
                                            cols["sigma_t"], bool(edges))
         del p, v, cols
         self._set(points, None)
-        self._checked = False
         self._check()
 
     @classmethod
-    def _from_points(cls, points, name):
+    def _from_points(cls, points, name, columns=None, comments=(), data_file=None,
+                     data_file_error=None):
         self = cls.__new__(cls)
-        self._set(points, name)
-        self._checked = False
+        self._set(points, name, columns, comments, data_file, data_file_error)
         return self
 
-    def _set(self, points, name):
+    def _set(self, points, name, columns=None, comments=(), data_file=None, data_file_error=None):
         # The temperatures settled for a fit at the default tref before any
         # array views the points, so that it settles them in place and a fit
         # at that tref takes them as they are (Points::settle).
         _core.settle(points, _core.is_pvt(points, DEFAULT_TREF), DEFAULT_TREF)
-        self._points = points
-        self.name = name
-        # Set by read_columns for the data of a column file.
-        self.columns = None
-        self.comments = ()
-        self._data_file = None
-        self._data_file_error = None
-        self.edges = bool(points.linear)
-        present = points.sigma_present
+        set_ = object.__setattr__
+        set_(self, "_points", points)
+        set_(self, "_name", name)
+        set_(self, "_columns", columns)
+        set_(self, "_comments", tuple(comments))
+        set_(self, "_data_file", data_file)
+        set_(self, "_data_file_error", data_file_error)
+        set_(self, "_arrays", {})
 
-        def col(i, there=True):
-            if not there:
-                return None
-            a = points.column(i)
+    def __setattr__(self, name, value):
+        raise AttributeError("a velkor.Data is read-only: make a new one (velkor.Data(...)) "
+                             "instead of setting %s" % name)
+
+    __delattr__ = __setattr__
+
+    def _array(self, which, there=True):
+        if not there:
+            return None
+        a = self._arrays.get(which)
+        if a is None:
+            a = self._points.column(which)
             a.setflags(write=False)
-            return a
+            self._arrays[which] = a
+        return a
 
-        self.p = col(_P)
-        self.v = col(_V)
-        self.t = col(_T, points.has_temperatures)
-        self.sigma_p = col(_SP, present[0])
-        self.sigma_t = col(_ST, present[1])
-        self.sigma_v = col(_SV, present[2])
-        self.volume = col(_VOLUME)
-        self.sigma_volume = col(_SIGMA_VOLUME)
+    @property
+    def p(self):
+        """The pressures (read-only array)."""
+        return self._array(_P)
+
+    @property
+    def v(self):
+        """The volumes, or the cell edges of cell-edge data (read-only array)."""
+        return self._array(_V)
+
+    @property
+    def t(self):
+        """The temperatures in kelvin, or None (read-only array)."""
+        return self._array(_T, self._points.has_temperatures)
+
+    @property
+    def sigma_p(self):
+        """The sigmas of the pressures, or None (read-only array)."""
+        return self._array(_SP, self._points.sigma_present[0])
+
+    @property
+    def sigma_t(self):
+        """The sigmas of the temperatures, or None (read-only array)."""
+        return self._array(_ST, self._points.sigma_present[1])
+
+    @property
+    def sigma_v(self):
+        """The sigmas of the volumes (of the edges for cell edges), or None
+        (read-only array)."""
+        return self._array(_SV, self._points.sigma_present[2])
+
+    @property
+    def volume(self):
+        """The volumes as the engine fits them (a^3 for cell edges)."""
+        return self._array(_VOLUME)
+
+    @property
+    def sigma_volume(self):
+        """The sigmas of `volume` ((3 a) a sigma(a) for cell edges)."""
+        return self._array(_SIGMA_VOLUME)
+
+    @property
+    def edges(self):
+        """Whether `v` holds cell edges."""
+        return bool(self._points.linear)
+
+    @property
+    def name(self):
+        """The file the data were read from, or None."""
+        return self._name
+
+    @property
+    def columns(self):
+        """For data of `read_columns`: the columns of the data file it writes."""
+        return self._columns
+
+    @property
+    def comments(self):
+        """For data of `read_columns`: the comment lines kept (tuple)."""
+        return self._comments
 
     # The checks of values a fit cannot use; the file reader keeps READ's
     # rules, so fit() makes them for data read from a file. The arrays are
     # read-only: once passed, the checks hold.
     def _check(self):
-        if self._checked:
+        if self._arrays.get("checked"):
             return
         what = "edge" if self.edges else "volume"
         bad = np.flatnonzero(~(self.v > 0.0))
         if len(bad):
-            raise ValueError("v[%d] is %r: every %s must be above 0" % (bad[0], self.v[bad[0]], what))
+            raise DataError("v[%d] is %r: every %s must be above 0" % (bad[0], self.v[bad[0]], what))
         for name in ("sigma_p", "sigma_v", "sigma_t"):
             s = getattr(self, name)
             if s is None:
                 continue
             bad = np.flatnonzero(~(s >= 0.0))
             if len(bad):
-                raise ValueError("%s[%d] is %r: a sigma must not be negative"
-                                 % (name, bad[0], s[bad[0]]))
+                raise DataError("%s[%d] is %r: a sigma must not be negative"
+                                % (name, bad[0], s[bad[0]]))
         for name in ("p", "t"):
             a = getattr(self, name)
             if a is not None:
                 bad = np.flatnonzero(~np.isfinite(a))
                 if len(bad):
-                    raise ValueError("%s[%d] is %r: every value must be a finite number"
-                                     % (name, bad[0], a[bad[0]]))
-        self._checked = True
+                    raise DataError("%s[%d] is %r: every value must be a finite number"
+                                    % (name, bad[0], a[bad[0]]))
+        if self.t is not None:
+            bad = np.flatnonzero(~(self.t > 0.0))
+            if len(bad):
+                raise DataError("t[%d] is %r: a temperature in kelvin must be above 0"
+                                % (bad[0], self.t[bad[0]]))
+        self._arrays["checked"] = True
 
     def __len__(self):
         return len(self._points)
@@ -213,17 +305,14 @@ class Data:
     # every bit of them) and what was read with them; the arrays are made
     # again as views of the points that come back.
     def __getstate__(self):
-        return {"points": self._points, "name": self.name, "columns": self.columns,
-                "comments": self.comments, "data_file": self._data_file,
-                "data_file_error": self._data_file_error, "checked": self._checked}
+        return (self._points, self._name, self._columns, self._comments, self._data_file,
+                self._data_file_error, bool(self._arrays.get("checked")))
 
     def __setstate__(self, state):
-        self._set(state["points"], state["name"])
-        self.columns = state["columns"]
-        self.comments = state["comments"]
-        self._data_file = state["data_file"]
-        self._data_file_error = state["data_file_error"]
-        self._checked = state["checked"]
+        points, name, columns, comments, data_file, data_file_error, checked = state
+        self._set(points, name, columns, comments, data_file, data_file_error)
+        if checked:
+            self._arrays["checked"] = True
 
     def data_file(self):
         """The VELKOR data file that velkor-data writes of the column file
@@ -247,14 +336,15 @@ class Data:
         if self._data_file_error is not None:
             raise self._data_file_error
         if self._data_file is None:
-            raise ValueError("these data were not read from a column file (velkor.read_columns)")
+            raise DataError("these data were not read from a column file (velkor.read_columns)")
         return self._data_file
 
     @property
     def sigmas(self):
         """The sigmas the data have, as letters of "p", "t", "v" (tuple)."""
-        return tuple(letter for letter, s in (("p", self.sigma_p), ("t", self.sigma_t),
-                                                ("v", self.sigma_v)) if s is not None)
+        present = self._points.sigma_present
+        return tuple(letter for letter, there in (("p", present[0]), ("t", present[1]),
+                                                  ("v", present[2])) if there)
 
     @property
     def weighable_sigmas(self):
@@ -273,7 +363,7 @@ class Data:
 
     def __repr__(self):
         kind = "cell edges" if self.edges else "volumes"
-        extra = ", temperatures" if self.t is not None else ""
+        extra = ", temperatures" if self._points.has_temperatures else ""
         sig = ", sigmas of " + ", ".join(self.sigmas) if self.sigmas else ""
         src = ", from %r" % self.name if self.name else ""
         return "<velkor.Data: %d points, pressures and %s%s%s%s>" % (len(self), kind, extra, sig, src)
@@ -300,12 +390,15 @@ def read_data(path):
     Raises
     ------
     FileNotFoundError
-        No such file.
+        No such file, or a symbolic link to nothing.
+    IsADirectoryError
+        A folder.
+    PermissionError, OSError
+        A file that cannot be opened for reading.
     DataFileError
-        A file READ refuses: it cannot be opened (a folder, a device, no
-        permission), its header has no usable column line, a data line is not
-        numbers, it has more than 500 points, or no data; the message carries
-        READ's reason.
+        A file READ refuses: its header has no usable column line, a data
+        line is not numbers, it has more than 500 points, or no data (a
+        DataError, a ValueError).
 
     Examples
     --------
@@ -317,10 +410,18 @@ def read_data(path):
     name = os.fspath(path)
     if isinstance(name, bytes):
         name = os.fsdecode(name)
+    if not isinstance(name, str):
+        raise ArgumentTypeError("path must be a file name, not %r" % (path,))
     result = _core.read_file(name)
     if result["error"] != 0:
         reason = _FILE_ERRORS.get(result["error"], "cannot open")
-        if reason == "cannot open" and not os.path.lexists(name):
-            raise FileNotFoundError(errno.ENOENT, "no such data file", name)
-        raise DataFileError(name, reason, result["line"], result["message"])
+        if reason == "cannot open":
+            # What Python's open() says of the name, where it says anything.
+            if os.path.isdir(name):
+                raise IsADirectoryError(errno.EISDIR, "a folder, not a data file", name)
+            if not os.path.exists(name):
+                raise FileNotFoundError(errno.ENOENT, "no such data file", name)
+            with open(name, "rb"):
+                pass
+        raise DataFileError(name, reason, result["line"])
     return Data._from_points(result["points"], name)

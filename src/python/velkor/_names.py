@@ -7,7 +7,10 @@ hands it over; only the words a long spelling may use are kept here."""
 import math
 import re
 
+import numpy as np
+
 from . import _core
+from ._errors import ArgumentTypeError, ParameterError
 
 # The engine's tables: one dict per family, in the order of the codes, and
 # one per parameter, in the engine's order.
@@ -53,7 +56,7 @@ def short_name(family, order):
     for name, value in SHORT_NAMES.items():
         if value == (family, order):
             return name
-    raise ValueError("no EoS of family %r and order %r" % (family, order))
+    raise ParameterError("no EoS of family %r and order %r" % (family, order))
 
 
 def parse_eos(eos):
@@ -61,7 +64,7 @@ def parse_eos(eos):
     spelling ("Birch-Murnaghan 3", "third-order Birch-Murnaghan", "Vinet",
     "natural strain"; a series family without an order is third order)."""
     if not isinstance(eos, str):
-        raise TypeError("the EoS is named by a string such as 'BM3', not %r" % (eos,))
+        raise ArgumentTypeError("the EoS is named by a string such as 'BM3', not %r" % (eos,))
     text = eos.strip()
     if text.upper() in SHORT_NAMES:
         return SHORT_NAMES[text.upper()]
@@ -77,22 +80,71 @@ def parse_eos(eos):
             rest.append(w)
     family = _LONG.get("".join(rest))
     if family is None:
-        raise ValueError("unknown EoS %r: use one of %s, or a long spelling such as "
+        raise ParameterError("unknown EoS %r: use one of %s, or a long spelling such as "
                          "'Birch-Murnaghan 3', 'Vinet', 'Natural Strain 4'"
                          % (eos, ", ".join(EOS_NAMES)))
     if not _HAS_ORDER[family]:
         if order not in (None,) + _ORDERS[family]:
-            raise ValueError("the %s EoS has no order (%r)" % (FAMILY_NAMES[family], eos))
+            raise ParameterError("the %s EoS has no order (%r)" % (FAMILY_NAMES[family], eos))
         return family, _ORDERS[family][0]
     return family, 3 if order is None else order
 
 
-def finite_number(name, value):
-    """value as a float; a ValueError naming it when it is not a finite number."""
-    try:
-        x = float(value)
-    except (TypeError, ValueError):
-        raise TypeError("%s must be a number, not %r" % (name, value)) from None
+def _kind_refused(name, what):
+    return ArgumentTypeError("%s must be real numbers, not %s" % (name, what))
+
+
+def real_array(name, values):
+    """values as an array of float64 (a copy where numpy makes one); an
+    ArgumentTypeError naming it for text, complex, masked or boolean values,
+    which numpy would turn into numbers (or drop the mask of) without a word."""
+    if isinstance(values, np.ma.MaskedArray):
+        raise _kind_refused(name, "a masked array (fill or compress it first)")
+    if isinstance(values, (str, bytes)):
+        raise _kind_refused(name, "text (%r)" % (values,))
+    if isinstance(values, (bool, np.bool_)):
+        raise _kind_refused(name, "a boolean (%r)" % (values,))
+    a = np.asarray(values)
+    kind = a.dtype.kind
+    if kind in "US":
+        raise _kind_refused(name, "text (an array of %s)" % a.dtype)
+    if kind == "c":
+        raise _kind_refused(name, "complex (an array of %s)" % a.dtype)
+    if kind == "b":
+        raise _kind_refused(name, "booleans")
+    if kind == "O":
+        for x in a.reshape(-1):
+            if isinstance(x, (str, bytes, bool, np.bool_, complex, np.complexfloating)) or \
+                    not isinstance(x, (int, float, np.integer, np.floating)):
+                raise _kind_refused(name, "%s (%r)" % (type(x).__name__, x))
+    elif kind not in "iuf":
+        raise _kind_refused(name, "an array of %s" % a.dtype)
+    return a.astype(float, copy=False)
+
+
+def real_number(name, value):
+    """value as a float; an ArgumentTypeError naming it for text, booleans,
+    complex numbers and anything else that is not a real number."""
+    if isinstance(value, (str, bytes, bool, np.bool_, complex, np.complexfloating)) or \
+            not isinstance(value, (int, float, np.integer, np.floating)):
+        if isinstance(value, np.ndarray) and value.shape == ():
+            return real_number(name, value[()])
+        raise ArgumentTypeError("%s must be a number, not %r" % (name, value))
+    return float(value)
+
+
+def finite_number(name, value, error=ParameterError):
+    """value as a float; an ArgumentTypeError when it is not a real number,
+    `error` naming it when it is not finite."""
+    x = real_number(name, value)
     if not math.isfinite(x):
-        raise ValueError("%s must be a finite number, not %r" % (name, x))
+        raise error("%s must be a finite number, not %r" % (name, x))
+    return x
+
+
+def temperature(name, value, error=ParameterError):
+    """A temperature in kelvin: a finite number above 0."""
+    x = finite_number(name, value, error)
+    if not x > 0.0:
+        raise error("%s is %r: a temperature in kelvin must be above 0" % (name, x))
     return x

@@ -1,17 +1,18 @@
 // The page's door to the engine: JavaScript objects in, JavaScript objects out
 // (embind's emscripten::val), one function per thing the page asks for. It only
-// calls the engine (velkor/velkor.h) and formats the numbers the engine returns
-// with the console's own formatter and fields, so the page shows VELKOR's digits.
+// calls the engine's public interface (velkor/velkor.h): the numbers the page
+// shows come as the report's cells (velkor/report.h), each value with the
+// text of its field in the console's line, so the page shows VELKOR's digits
+// and types no layout of its own.
 //
 // Every request carries the data file's text (its bytes, as READ reads them) and
 // T(ref), and the data are read again from it: the points are always those READ
-// loads, never a copy the page keeps. An EoS travels as a plain object:
-//   {family, order, params: [7 raw values], tref, thermal, linear, kppRefined}
-// and a variance-covariance matrix as 7 rows of 7 raw values.
+// loads, never a copy the page keeps (request.h). An EoS travels as a plain
+// object (request.h) and a variance-covariance matrix as 7 rows of 7 raw
+// values.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -19,45 +20,17 @@
 #include <string>
 #include <vector>
 
-#include "datafile/data_file.h"
-#include "eos/units.h"
-#include "fit/report_tables.h"
-#include "params/display.h"
-#include "text/format.h"
-#include "text/layout.h"
+#include "request.h"
 #include "velkor/velkor.h"
 
 namespace velkor {
 namespace {
 
 using emscripten::val;
-
-// The console's fields for the numbers the page shows.
-constexpr Layout kParameterValue{"F10.5"};  // value, shift and ESD of the parameter tables
-constexpr Layout kParameterRatio{"F15.6"};  // shift/ESD
-constexpr Layout kResidualX{"F10.4"};       // the residual table: V (or a), T, Pobs, Pcalc, delP, WT
-constexpr Layout kResidualT{"F10.1"};
-constexpr Layout kResidualP{"F12.4"};
-constexpr Layout kResidualWeight{"F14.2"};
-constexpr Layout kRu{"F7.4"};                // the statistics
-constexpr Layout kChi2{"F7.4"};
-constexpr Layout kChi2w{"F8.4"};
-constexpr Layout kSumSquares{"F10.5"};
-constexpr Layout kWeightedSumSquares{"F10.4"};
-constexpr Layout kMaxDelta{"F6.3"};
-constexpr Layout kCorrelation{"F10.2"};      // the matrices
-constexpr Layout kCovariance{"F10.5"};
-constexpr Layout kPcalPressure{"F7.3"};      // PCAL: the pressure and its uncertainty
-constexpr Layout kVcalVolume{"F10.5"};       // VCAL: the volume (or edge) and its ESD
-constexpr Layout kKcalModulus{"F8.3"};       // KCAL: K and K'
-constexpr Layout kEsdModulus{"F9.4"};        // ESD: the ESDs of K and K'
-
-// One field as the console writes it (the formatter ends the line; the page does not).
-std::string text(const Layout& layout, double x) {
-  std::string out = formatted(layout, x);
-  if (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
+using page::eosOf;
+using page::familyCode;
+using page::load;
+using page::Loaded;
 
 // --- Plain values across the door ----------------------------------------
 
@@ -92,20 +65,35 @@ val matrix(const Matrix7& m) {
   return out;
 }
 
+// The report's cells: [{name, rows: [[{value, field, text}]]}].
+val cellsValue(const ReportCells& cells) {
+  val out = val::array();
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    val rows = val::array();
+    for (std::size_t i = 0; i < cells[k].rows.size(); ++i) {
+      val row = val::array();
+      for (std::size_t j = 0; j < cells[k].rows[i].size(); ++j) {
+        const Cell& c = cells[k].rows[i][j];
+        val cell = val::object();
+        cell.set("value", c.value);
+        cell.set("field", c.field);
+        cell.set("text", c.text);
+        row.set(j, cell);
+      }
+      rows.set(i, row);
+    }
+    val section = val::object();
+    section.set("name", cells[k].name);
+    section.set("rows", rows);
+    out.set(k, section);
+  }
+  return out;
+}
+
 Matrix7 matrixOf(const val& v) {
   Matrix7 m{};
   for (int i = 0; i < kParamCount; ++i) m[i] = doubles<kParamCount>(v[i]);
   return m;
-}
-
-// A family code from the page, checked: a code outside the table is an error
-// thrown to the page. The engine is built without C++ exceptions, so the
-// frames of the request are not unwound (what they hold stays allocated); the
-// page sends only codes the engine's table gave it.
-EosFamily familyCode(const val& code) {
-  const std::optional<EosFamily> family = familyOfCode(code.as<int>());
-  if (!family) val::global("Error").new_(val("no EoS family has the code " + std::to_string(code.as<int>()))).throw_();
-  return *family;
 }
 
 val eosValue(const Eos& eos) {
@@ -120,45 +108,16 @@ val eosValue(const Eos& eos) {
   return out;
 }
 
-Eos eosOf(const val& v) {
-  Eos eos;
-  eos.family = familyCode(v["family"]);
-  eos.order = v["order"].as<int>();
-  eos.params = doubles<kParamCount>(v["params"]);
-  eos.tref = v["tref"].as<double>();
-  eos.thermal = v["thermal"].as<bool>();
-  eos.linear = v["linear"].as<bool>();
-  eos.kppRefined = v["kppRefined"].as<bool>();
-  return eos;
-}
-
 // Parameters are typed and shown in the console's display units (alpha0
 // times 1e5, alpha1 times 1e8, V0 of cell-edge data as the edge a0), converted
 // by the console's own functions.
 val displayParameters(const Eos& eos) {
   val out = val::array();
-  for (int i = 0; i < kParamCount; ++i) out.set(i, displayValue(eos, kDisplayScale, i));
+  for (int i = 0; i < kParamCount; ++i) out.set(i, displayValue(eos, i));
   return out;
 }
 
 // --- The data --------------------------------------------------------------
-
-struct Loaded {
-  DataFile file;
-  bool pvt = false;
-  double tref = 298.0;
-};
-
-Loaded load(const val& request) {
-  Loaded d;
-  d.file = readDataText(request["data"].as<std::string>());
-  d.tref = request["tref"].as<double>();
-  if (d.file.error == DataFileError::kNone) {
-    d.pvt = isPvtData(d.file.points, d.file.hasTemperatures, d.tref);
-    settleTemperatures(d.file.points, d.pvt, d.tref);
-  }
-  return d;
-}
 
 // The shape of the EoS that the data call for: family and order as asked,
 // thermal for P-V-T data, cell edges for cell-edge data.
@@ -180,21 +139,9 @@ val refusal(const DataFile& file) {
   return out;
 }
 
-// Whether a text is a VELKOR data file: its first line that is not a comment
-// line is the column line (READ's rule); otherwise the page reads it as a
-// column file.
-bool isDataFile(std::string text) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = std::min(text.find('\n', at), text.size());
-    std::string_view line(text.data() + at, end - at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::string header = headerText(line);
-    if (!isCommentLine(header)) return isColumnLine(header);
-    at = end + 1;
-  }
-  return false;
-}
+// Whether a text is a VELKOR data file (isDataFileText); otherwise the page
+// reads it as a column file.
+bool isDataFile(std::string text) { return isDataFileText(text); }
 
 // {data, tref} -> the points READ loads, or READ's refusal.
 val readData(val request) {
@@ -233,7 +180,7 @@ Eos startOf(const Loaded& d, const Eos& shape, const val& typed = val::undefined
     // Typed in the display units of the console's parameter entry.
     for (int i = 0; i < kParamCount; ++i) {
       if (!typed[i].isNull() && !typed[i].isUndefined()) {
-        start.params[i] = storedValue(shape, kDisplayScale, i, typed[i].as<double>());
+        start.params[i] = storedValue(shape, i, typed[i].as<double>());
       }
     }
   }
@@ -316,96 +263,22 @@ val ellipseLevelsOf(const FitResult& result) {
   return out;
 }
 
-val parameterRows(const FitResult& result) {
-  val rows = val::array();
-  int k = 0;
-  for (int i = 0; i < kParamCount; ++i) {
-    if (!result.shown[i]) continue;
-    const ShownRow r = shownRow(result, result.last(), i, kDisplayScale[i]);
-    val row = val::object();
-    row.set("index", i);
-    row.set("refined", result.refined[i]);
-    row.set("value", r.value);
-    row.set("shift", r.shift);
-    row.set("esd", r.esd);
-    row.set("ratio", r.ratio);
-    row.set("tooLarge", r.tooLarge);
-    row.set("valueText", text(kParameterValue, r.value));
-    row.set("shiftText", text(kParameterValue, r.shift));
-    row.set("esdText", r.tooLarge ? std::string("TOO LARGE") : text(kParameterValue, r.esd));
-    row.set("ratioText", text(kParameterRatio, r.ratio));
-    rows.set(k++, row);
-  }
-  return rows;
-}
-
-val statistics(const FitStatistics& s) {
-  val out = val::object();
-  const auto put = [&](const char* name, double x, const Layout& layout) {
-    out.set(name, x);
-    out.set(std::string(name) + "Text", text(layout, x));
-  };
-  put("ru", s.ru, kRu);
-  put("rw", s.rw, kRu);
-  put("chiSquared", s.chiSquared, kChi2);
-  put("weightedChiSquared", s.weightedChiSquared, kChi2w);
-  put("sumSquares", s.sumSquares, kSumSquares);
-  put("weightedSumSquares", s.weightedSumSquares, kWeightedSumSquares);
-  put("maxDelta", s.maxDelta, kMaxDelta);
-  return out;
-}
-
-// The residual table of the report: each datum's x (volume or edge), T,
-// Pobs, Pcalc, delP and weight, as the console shows them; and for the figure
-// the datum's strain f and normalized pressure F on the fitted EoS.
+// For the figure, each datum's pressure and residual, and its strain f and
+// normalized pressure F on the fitted EoS.
 val residuals(const FitResult& result, std::span<const DataPoint> points) {
   val rows = val::array();
   const Eos& eos = result.eos;
   for (std::size_t i = 0; i < result.data.size() && i < points.size(); ++i) {
     const DataPoint& p = points[i];
-    const DatumFit& d = result.data[i];
-    const double x = eos.linear ? shownEdge(p.volume) : p.volume;
     const double f = strainFromCompression(eos.family, p.volume / volumeZeroAt(eos, p.temperature));
-    const bool mega = d.weight >= kMegaWeight;
     val row = val::object();
-    row.set("x", x);
     row.set("pressure", p.pressure);
-    row.set("temperature", p.temperature);
-    row.set("pcalc", d.calc);
-    row.set("residual", d.residual);
-    row.set("weight", d.weight);
+    row.set("residual", result.data[i].residual);
     row.set("f", f);
     row.set("F", normalizedPressure(eos.family, f, p.pressure));
-    val texts = val::array();
-    texts.set(0, text(kResidualX, x));
-    texts.set(1, text(kResidualT, p.temperature));
-    texts.set(2, text(kResidualP, p.pressure));
-    texts.set(3, text(kResidualP, d.calc));
-    texts.set(4, text(kResidualP, d.residual));
-    texts.set(5, text(kResidualWeight, mega ? d.weight / 1e6 : d.weight) + (mega ? "x10^6" : ""));
-    row.set("texts", texts);
     rows.set(i, row);
   }
   return rows;
-}
-
-val packedMatrix(const FitResult& result, const Matrix7& m, const Layout& layout) {
-  val rows = val::array();
-  val texts = val::array();
-  for (int i = 0; i < result.n; ++i) {
-    val row = val::array();
-    val rowTexts = val::array();
-    for (int j = 0; j < result.n; ++j) {
-      row.set(j, m[i][j]);
-      rowTexts.set(j, text(layout, m[i][j]));
-    }
-    rows.set(i, row);
-    texts.set(i, rowTexts);
-  }
-  val out = val::object();
-  out.set("values", rows);
-  out.set("texts", texts);
-  return out;
 }
 
 // {data, tref, family, order, start: [7 display values, null where chosen from
@@ -444,6 +317,7 @@ val fitData(val request) {
   out.set("count", static_cast<int>(d.file.points.size()));
   out.set("packed", array(std::span<const int>(result.packed.data(), result.n)));
   out.set("refined", array(result.refined));
+  out.set("shown", array(result.shown));
   out.set("stopMessage", stopMessage(result));
   out.set("console", texts.console);
   out.set("log", texts.log);
@@ -454,12 +328,9 @@ val fitData(val request) {
   if (result.completed()) {
     out.set("rescaled", result.last().rescaled);
     out.set("ellipseLevels", ellipseLevelsOf(result));
-    out.set("rows", parameterRows(result));
-    out.set("statistics", statistics(result.statistics));
+    out.set("report", cellsValue(reportCells(problem, result)));
     out.set("residuals", residuals(result, d.file.points));
-    out.set("correlation", packedMatrix(result, result.correlation, kCorrelation));
-    out.set("covariance", packedMatrix(result, shownCovariance(result, kDisplayScale), kCovariance));
-    out.set("rawCovariance", matrix(result.covariance));
+    out.set("rawCovariance", matrix(fullCovariance(result)));
   }
   return out;
 }
@@ -537,7 +408,7 @@ val curves(val request) {
     val xs = val::array();
     for (int i = 0; i < np; ++i) {
       const double v = volumeAt(eos, pressures[i].as<double>(), t, &work);
-      xs.set(i, eos.linear ? shownEdge(v) : v);
+      xs.set(i, eos.linear ? linearVolumeConvert(v, 0.0, LinearConversion::kVolumeToEdge).value : v);
     }
     isotherms.set(k, xs);
   }
@@ -557,66 +428,26 @@ std::optional<Matrix7> covarianceOf(const val& request) {
   return matrixOf(c);
 }
 
-// {eos, covariance or null, volume (the edge for a cell-edge EoS), t} -> P with
-// its propagated uncertainty (PCAL), K and K' (KCAL).
-val pressureAtVolume(val request) {
-  const Eos eos = eosOf(request["eos"]);
-  const auto covariance = covarianceOf(request);
-  const double t = request["t"].as<double>();
-  const double shown = request["volume"].as<double>();
-  const double v = eos.linear ? volumeOfEdge(shown) : shown;
-  val out = val::object();
-  const double p = pressureAt(eos, v, t);
-  const double k = bulkModulusAt(eos, v, t);
-  const double kp = bulkModulusPrimeAt(eos, v, t);
-  out.set("pressure", p);
-  out.set("pressureText", text(kPcalPressure, p));
-  out.set("k", k);
-  out.set("kText", text(kKcalModulus, k));
-  out.set("kp", kp);
-  out.set("kpText", text(kKcalModulus, kp));
-  if (covariance) {
-    const double s = pressureSigma(eos, *covariance, v, t);
-    out.set("sigmaP", s);
-    out.set("sigmaPText", text(kPcalPressure, s));
-  }
-  return out;
+// The evaluations by the names the page asks for them.
+Evaluation evaluationOf(const val& name) {
+  const std::string n = name.as<std::string>();
+  if (n == "pressure") return Evaluation::kPressure;
+  if (n == "volume") return Evaluation::kVolume;
+  if (n == "bulkModulusAtVolume") return Evaluation::kBulkModulusAtVolume;
+  if (n == "bulkModulusAtPressure") return Evaluation::kBulkModulusAtPressure;
+  if (n != "esd") val::global("Error").new_(val("no evaluation is called " + n)).throw_();
+  return Evaluation::kEsd;
 }
 
-// {eos, covariance or null, pressure, t} -> V (the edge of a cell-edge EoS),
-// K and K' with their ESDs propagated from V0, K0 and K' (VCAL, KCAL, ESD).
-val volumeAtPressure(val request) {
+// {evaluation: "pressure" | "volume" | "bulkModulusAtVolume" |
+// "bulkModulusAtPressure" | "esd", eos, covariance or null, x (a volume, the
+// edge of a cell-edge EoS, or a pressure), t} -> the answer of PCAL, VCAL,
+// KCAL or ESD as cells (evaluationCells).
+val evaluate(val request) {
   const Eos eos = eosOf(request["eos"]);
   const auto covariance = covarianceOf(request);
-  const double t = request["t"].as<double>();
-  const double p = request["pressure"].as<double>();
-  SearchWork work{kAnswerEvaluations};
-  const PressureState s = stateAtPressure(eos, p, t, &work);
-  double sv = 0.0, sk = 0.0, skp = 0.0;
-  if (covariance) {
-    const Matrix7 m = derivedQuantityCovariance(eos, *covariance, p, t, &work);
-    sv = std::sqrt(m[0][0]);
-    sk = std::sqrt(m[1][1]);
-    skp = std::sqrt(m[2][2]);
-  }
-  const ValueSigma x = eos.linear ? linearVolumeConvert(s.v, sv, LinearConversion::kVolumeToEdge)
-                                  : ValueSigma{s.v, sv};
-  val out = val::object();
-  out.set("volume", x.value);
-  out.set("volumeText", text(kVcalVolume, x.value));
-  out.set("k", s.k);
-  out.set("kText", text(kKcalModulus, s.k));
-  out.set("kp", s.kp);
-  out.set("kpText", text(kKcalModulus, s.kp));
-  if (covariance) {
-    out.set("sigmaV", x.sigma);
-    out.set("sigmaVText", text(kVcalVolume, x.sigma));
-    out.set("sigmaK", sk);
-    out.set("sigmaKText", text(kEsdModulus, sk));
-    out.set("sigmaKp", skp);
-    out.set("sigmaKpText", text(kEsdModulus, skp));
-  }
-  return out;
+  return cellsValue(evaluationCells(evaluationOf(request["evaluation"]), eos, covariance ? &*covariance : nullptr,
+                                    request["x"].as<double>(), request["t"].as<double>()));
 }
 
 // --- Table files -------------------------------------------------------------
@@ -650,7 +481,6 @@ EMSCRIPTEN_BINDINGS(velkor) {
   emscripten::function("fit", &velkor::fitData);
   emscripten::function("compare", &velkor::compareData);
   emscripten::function("curves", &velkor::curves);
-  emscripten::function("pressureAtVolume", &velkor::pressureAtVolume);
-  emscripten::function("volumeAtPressure", &velkor::volumeAtPressure);
+  emscripten::function("evaluate", &velkor::evaluate);
   emscripten::function("tableText", &velkor::tableText);
 }

@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "request.h"
 #include "velkor/velkor.h"
 
 namespace velkor {
@@ -28,20 +28,6 @@ constexpr double kMinStrain = 1e-4;
 // drawn are left out too: near zero strain F is a small difference over a
 // small strain, and its bar would flatten the panel.
 constexpr double kWideBars = 10.0;
-
-Eos eosOf(const val& v) {
-  Eos eos;
-  const std::optional<EosFamily> family = familyOfCode(v["family"].as<int>());
-  if (!family) val::global("Error").new_(val("no EoS family has the code " + std::to_string(v["family"].as<int>()))).throw_();
-  eos.family = *family;
-  eos.order = v["order"].as<int>();
-  for (int i = 0; i < kParamCount; ++i) eos.params[i] = v["params"][i].as<double>();
-  eos.tref = v["tref"].as<double>();
-  eos.thermal = v["thermal"].as<bool>();
-  eos.linear = v["linear"].as<bool>();
-  eos.kppRefined = v["kppRefined"].as<bool>();
-  return eos;
-}
 
 // The median as numpy takes it: the middle value, or the mean of the two
 // middle ones.
@@ -64,15 +50,12 @@ struct StrainPoint {
 // edge) moves by its sigma, and the change of F when P and when V move by
 // theirs, combined in quadrature (the uncertainty of V0 is not in them).
 val strainPoints(val request) {
-  const Eos eos = eosOf(request["eos"]);
-  const double tref = request["tref"].as<double>();
-  DataFile file = readDataText(request["data"].as<std::string>());
-  const bool pvt = isPvtData(file.points, file.hasTemperatures, tref);
-  settleTemperatures(file.points, pvt, tref);
+  const Eos eos = page::eosOf(request["eos"]);
+  const page::Loaded d = page::load(request);
   // Where the family's strain is zero: f of no compression (1 for Vinet's eta).
   const double zero = strainFromCompression(eos.family, 1.0);
   std::vector<StrainPoint> points;
-  for (const DataPoint& p : file.points) {
+  for (const DataPoint& p : d.file.points) {
     const double v0 = volumeZeroAt(eos, p.temperature);
     const double moved =
         eos.linear ? linearVolumeConvert(p.read[kColVolume] + p.read[kColSigmaV], 0.0, LinearConversion::kEdgeToVolume).value

@@ -14,7 +14,9 @@ import Plotly from 'plotly.js-dist-min';
 import {
   FONT_FAMILY, anchored, legendSize, placeKeys, places, textSize,
 } from './figure-keys.js';
-import { parameterRows, residualRows, statisticTexts } from './fit-result.js';
+import {
+  matrix, parameterRows, residualRows, statisticTexts,
+} from './fit-result.js';
 import { familyOf, hasOrders } from './tables.js';
 import { trimmed } from './dom.js';
 import { unitOfParameter } from './units.js';
@@ -301,7 +303,7 @@ export function figureOf(engine, fitted, view) {
   const kpIndex = fit.packed.indexOf(2);
   let ellipses = null;
   if (kIndex >= 0 && kpIndex >= 0) {
-    const c = fit.covariance.values;
+    const c = matrix(fit, 'covariance').values;
     // The engine's levels: the chi-squared quantile of a matrix that is not
     // rescaled, twice that of F(2, N - n) of one that is.
     ellipses = fit.ellipseLevels.map((l) => ({

@@ -7,7 +7,10 @@
 // data (units.js).
 import { el, fillTable, saveFile, show, trimmed, withoutExtension } from './dom.js';
 import * as figure from './figure.js';
-import { parameterRows, residualRows, statisticTexts } from './fit-result.js';
+import {
+  matrix, parameterRows, residualRows, statisticTexts,
+} from './fit-result.js';
+import { section } from './report.js';
 import {
   familyOf, fitEnd, hasOrders, shortName, validityLimit,
 } from './tables.js';
@@ -122,13 +125,13 @@ function showTables(fitted, units) {
     stat('largest ΔP', s.maxDelta, p),
   ]);
   const names = r.packed.map((i) => labelOf(i, linear));
-  const matrixRows = (m) => m.texts.map((row, i) => [{ text: names[i], header: true }, ...row.map(trimmed)]);
-  fillTable(ui.correlationTable, 'Correlation coefficients (%)', ['', ...names], matrixRows(r.correlation));
+  const matrixRows = (name) => matrix(r, name).texts.map((row, i) => [{ text: names[i], header: true }, ...row.map(trimmed)]);
+  fillTable(ui.correlationTable, 'Correlation coefficients (%)', ['', ...names], matrixRows('correlation'));
   const parameterUnits = r.packed.map((i) => [labelOf(i, linear), unitOfParameter(i, units)]).filter(([, u]) => u)
     .map(([n, u]) => `${n} in ${u}`);
   fillTable(ui.covarianceTable, `Variance-covariance matrix (${r.rescaled ? 'rescaled by χ²w' : 'not rescaled'}; `
     + `each entry in the units of its two parameters${parameterUnits.length ? `: ${parameterUnits.join(', ')}` : ''})`,
-  ['', ...names], matrixRows(r.covariance));
+  ['', ...names], matrixRows('covariance'));
   // The weight of a datum is 1/σ² of its pressure: P⁻², or 1 with unit weights.
   const weightUnit = r.unitWeights ? '' : unitOfPowers({ pressure: -2 }, units);
   const heading = [withUnit(linear ? 'a' : 'V', units.volume), ...(d.pvt ? [withUnit('T', TEMPERATURE_UNIT)] : []),
@@ -220,7 +223,10 @@ function resultLine(out, parts) {
   ]));
 }
 
-// P, K and K' at a volume ('volume'), or V, K and K' at a pressure ('pressure').
+// P, K and K' at a volume ('volume'): the answers of PCAL (label, x, T of a
+// thermal EoS, P; sigma P) and of KCAL at a volume (V, K, K'); or V, K and K'
+// at a pressure ('pressure'): those of VCAL (label, V, ESD), KCAL at a
+// pressure (P, V, K, K') and ESD (rows V, K, K', K'': label, value, ESD, ...).
 export function evaluate(engine, fitted, units, kind) {
   const r = fitted.result;
   const form = kind === 'volume' ? { input: ui.atVolume, t: ui.atVolumeT, out: ui.atVolumeResult }
@@ -230,14 +236,18 @@ export function evaluate(engine, fitted, units, kind) {
     const x = numberOf(form.input.value, kind === 'volume' ? (r.eos.linear ? 'The cell edge' : 'The volume') : 'The pressure');
     const t = r.eos.thermal ? numberOf(form.t.value, 'The temperature') : r.eos.tref;
     const covariance = r.rawCovariance;
+    const rows = (evaluation, name) => section(engine.evaluate({ evaluation, eos: r.eos, covariance, x, t }), name);
     if (kind === 'volume') {
-      const e = engine.pressureAtVolume({ eos: r.eos, covariance, volume: x, t });
-      resultLine(form.out, [['P', 'p', e.pressureText, 'sigmaP', e.sigmaPText, p], ['K', 'k', e.kText, undefined, undefined, p],
-        ["K'", 'kp', e.kpText]]);
+      const [pressure, sigma] = rows('pressure', 'pcal');
+      const [[, k, kp]] = rows('bulkModulusAtVolume', 'kcal');
+      resultLine(form.out, [['P', 'p', pressure[pressure.length - 1].text, 'sigmaP', sigma?.[0].text, p],
+        ['K', 'k', k.text, undefined, undefined, p], ["K'", 'kp', kp.text]]);
     } else {
-      const e = engine.volumeAtPressure({ eos: r.eos, covariance, pressure: x, t });
-      resultLine(form.out, [[r.eos.linear ? 'a' : 'V', 'v', e.volumeText, 'sigmaV', e.sigmaVText, units.volume],
-        ['K', 'k', e.kText, 'sigmaK', e.sigmaKText, p], ["K'", 'kp', e.kpText, 'sigmaKp', e.sigmaKpText]]);
+      const [[, v, sigmaV]] = rows('volume', 'vcal');
+      const [[, , k, kp]] = rows('bulkModulusAtPressure', 'kcal');
+      const esd = rows('esd', 'esd');
+      resultLine(form.out, [[r.eos.linear ? 'a' : 'V', 'v', v.text, 'sigmaV', sigmaV.text, units.volume],
+        ['K', 'k', k.text, 'sigmaK', esd[1]?.[2].text, p], ["K'", 'kp', kp.text, 'sigmaKp', esd[2]?.[2].text]]);
     }
   } catch (e) {
     form.out.textContent = e.message;

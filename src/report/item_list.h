@@ -1,14 +1,12 @@
 // Output lists whose length is known only at run time (matrix rows, the
-// parameter lists of the log), written with Console::writeItems.
+// parameter lists of the log), written with Sink::writeItems.
 #pragma once
 
 #include <array>
 #include <span>
 #include <utility>
 
-#include "console/console.h"
 #include "text/format.h"
-#include "state/run_state.h"
 
 namespace velkor {
 

@@ -6,9 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
-#include "console/ask.h"
 #include "text/decimal.h"
+#include "text/input.h"
 
 namespace velkor {
 
@@ -47,17 +48,29 @@ std::string plainForm(const Significant& s) {
   return s.digits.substr(0, whole) + "." + s.digits.substr(whole);
 }
 
+// Appended piece by piece, as formOf below: at -O3 GCC 12 takes the insert at
+// the front that "literal" + string (or string + a string made for it) makes
+// for an overlapping copy (a false -Wrestrict).
 std::string exponentForm(const Significant& s) {
   std::string out = s.digits.substr(0, 1);
-  if (s.digits.size() > 1) out += "." + s.digits.substr(1);
-  return out + "e" + std::to_string(s.exponent);
+  if (s.digits.size() > 1) {
+    out += '.';
+    out.append(s.digits, 1);
+  }
+  out += 'e';
+  out += std::to_string(s.exponent);
+  return out;
 }
 
 // The plain form where it fits, else the form with an exponent.
 std::string formOf(double x, const Significant& s) {
-  const std::string sign = std::signbit(x) ? "-" : "";
-  const std::string plain = sign + plainForm(s);
-  return plain.size() <= static_cast<std::size_t>(kRealWidth) ? plain : sign + exponentForm(s);
+  const std::string_view sign = std::signbit(x) ? "-" : "";
+  std::string text(sign);
+  text += plainForm(s);
+  if (text.size() <= static_cast<std::size_t>(kRealWidth)) return text;
+  text = sign;
+  text += exponentForm(s);
+  return text;
 }
 
 }  // namespace

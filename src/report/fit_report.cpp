@@ -1,7 +1,8 @@
-#include "fit/report.h"
+#include "report/fit_report.h"
 
-#include "console/ask.h"
-#include "fit/report_tables.h"
+#include "report/report_tables.h"
+#include "velkor/families.h"
+#include "velkor/report.h"
 
 namespace velkor {
 
@@ -36,77 +37,81 @@ const Layout& scaleNote(bool rescaled) { return rescaled ? kRescaledNote : kNotR
 // The rows of one parameter table, one per shown parameter, in parameter order.
 // The cycle tables print a huge ESD as TOO LARGE; the final table never does.
 template <class Write>
-void writeParameterRows(const ReportSubject& subject, const FitResult& o, const CycleTable& table, bool allowTooLarge,
-                        Write write) {
+void writeParameterRows(const FitResult& o, bool edgeLabel, const CycleTable& table, bool allowTooLarge, Write write) {
   for (int i = 0; i < kParamCount; ++i) {
     if (!o.shown[i]) continue;
-    const ShownRow r = shownRow(o, table, i, subject.scale[i]);
+    const ShownRow r = shownRow(o, table, i, kDisplayScale[i]);
+    const std::string_view label = parameterLabel(i, edgeLabel);
     const int refined = o.refined[i] ? 1 : 0;
     if (allowTooLarge && r.tooLarge) {
-      write(kTooLargeRow, subject.labels[i], refined, r.value, r.shift, r.ratio);
+      write(kTooLargeRow, label, refined, r.value, r.shift, r.ratio);
     } else {
-      write(kParameterRow, subject.labels[i], refined, r.value, r.shift, r.esd, r.ratio);
+      write(kParameterRow, label, refined, r.value, r.shift, r.esd, r.ratio);
     }
   }
 }
 
-void writeCycleTables(const ReportSubject& subject, Console& c, const FitResult& o) {
+void writeCycleTables(Sink& sink, const FitResult& o, bool edgeLabel) {
   for (int cycle = 1; cycle <= o.cycles; ++cycle) {
     const CycleTable& table = o.tables[cycle - 1];
-    c.write(To::kLog, kCycleHeading, cycle);
-    writeParameterRows(subject, o, table, true,
-                       [&c](const Layout& l, const auto&... items) { c.write(To::kLog, l, items...); });
-    c.write(To::kLog, scaleNote(table.rescaled));
+    sink.write(To::kLog, kCycleHeading, cycle);
+    sink.section("cycle");
+    writeParameterRows(o, edgeLabel, table, true,
+                       [&sink](const Layout& l, const auto&... items) { sink.write(To::kLog, l, items...); });
+    sink.section({});
+    sink.write(To::kLog, scaleNote(table.rescaled));
   }
 }
 
 }  // namespace
 
-void writeErrorStop(Console& c, const Refinement& o) {
+void writeErrorStop(Sink& sink, const Refinement& o) {
   switch (o.end) {
     case FitEnd::kSigmaError:
       // Weights from sigma P alone report to the log first, effective variances to the console first.
       if (o.sigmaFromPressureOnly) {
-        c.write(To::kLogThenConsole, kSigmaError, o.sigmaDatum);
+        sink.write(To::kLogThenConsole, kSigmaError, o.sigmaDatum);
       } else {
-        c.write(To::kConsoleThenLog, kSigmaError, o.sigmaDatum);
+        sink.write(To::kConsoleThenLog, kSigmaError, o.sigmaDatum);
       }
       break;
     case FitEnd::kCholeskiError:
-      c.write(o.choleski == CholeskiStatus::kZeroDiagonal ? kZeroDiagonal : kNegativeSquareRoot);
-      c.write(kCholeskiError);
+      sink.write(o.choleski == CholeskiStatus::kZeroDiagonal ? kZeroDiagonal : kNegativeSquareRoot);
+      sink.write(kCholeskiError);
       break;
     case FitEnd::kTooFewData:
-      c.write(To::kConsoleThenLog, kTooFewData);
+      sink.write(To::kConsoleThenLog, kTooFewData);
       break;
     case FitEnd::kDiverged:
-      c.write(To::kConsoleThenLog, kDiverged, o.cycles);  // after the diverged cycle's table
+      sink.write(To::kConsoleThenLog, kDiverged, o.cycles);  // after the diverged cycle's table
       break;
     default:
       break;
   }
 }
 
-void writeFitReport(const ReportSubject& subject, Console& c, const FitResult& o) {
-  writeCycleTables(subject, c, o);
+void writeFitReport(Sink& sink, std::span<const DataPoint> data, const FitResult& o, bool edgeLabel) {
+  writeCycleTables(sink, o, edgeLabel);
   if (!o.completed()) {
-    writeErrorStop(c, o);
+    writeErrorStop(sink, o);
     return;
   }
-  if (o.end == FitEnd::kNotConverged) c.write(To::kConsoleThenLog, kNoConvergence, kMaxCycles);
+  if (o.end == FitEnd::kNotConverged) sink.write(To::kConsoleThenLog, kNoConvergence, kMaxCycles);
 
   const CycleTable& last = o.last();
-  c.write(kFinalHeading);
-  writeParameterRows(subject, o, last, false, [&c](const Layout& l, const auto&... items) { c.write(l, items...); });
-  if (o.eos.thermal) c.write(To::kConsoleThenLog, kReferenceTemperature, o.eos.tref);
-  c.write(scaleNote(last.rescaled));
-  pause(c, kFitPause);
+  sink.write(kFinalHeading);
+  sink.section("final");
+  writeParameterRows(o, edgeLabel, last, false, [&sink](const Layout& l, const auto&... items) { sink.write(l, items...); });
+  sink.section({});
+  if (o.eos.thermal) sink.write(To::kConsoleThenLog, kReferenceTemperature, o.eos.tref);
+  sink.write(scaleNote(last.rescaled));
+  sink.pause(kFitPause);
 
-  writeResidualTable(subject, c, o);
-  writeStatistics(c, o);
+  writeResidualTable(sink, data, o);
+  writeStatistics(sink, o);
   // The matrix is scaled as the last cycle's ESDs were: its weighted
   // chi-squared is the one of these statistics.
-  if (o.n > 1) writeMatrices(subject, c, o);
+  if (o.n > 1) writeMatrices(sink, o, edgeLabel);
 }
 
 }  // namespace velkor

@@ -1,6 +1,6 @@
 // The fit report's layouts and destinations for outcomes set up by hand. The
 // expected lines are written out from the edit lists, blank by blank.
-#include "fit/report.h"
+#include "report/fit_report.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +10,13 @@
 #include <memory>
 #include <sstream>
 
-#include "fit/report_tables.h"
+#include "report/report_tables.h"
 #include "state/run_state.h"
 #include "support/session.h"
 #include "support/stopped_fit.h"
 
 namespace velkor {
 namespace {
-
-// The labels and display factors of a session's report.
-const std::array<std::string, kParamCount> kLabels = RunState{}.paramLabel;
 
 // Seven refined parameters: the headings continue by reversion on a line of
 // their own, and each row puts its seventh value under the seventh label.
@@ -32,15 +29,14 @@ TEST(Report, MatricesOfSevenParameters) {
   for (int i = 0; i < 7; ++i) {
     o.packed[i] = i;
     // Display variances of 0.25 for every parameter (raw ones carry 1/scale^2).
-    o.inverse[i][i] = 0.25 / (kDisplayScale[i] * kDisplayScale[i]);
-    o.correlation[i][i] = 100.0;
+    o.inverse(i, i) = 0.25 / (kDisplayScale[i] * kDisplayScale[i]);
   }
-  o.inverse[0][6] = o.inverse[6][0] = -0.125;  // Vo and dK/dT: correlation -50 %
-  o.correlation[0][6] = o.correlation[6][0] = -50.0;
+  o.inverse.n = 7;
+  o.inverse(0, 6) = o.inverse(6, 0) = -0.125;  // Vo and dK/dT: correlation -50 %
   std::istringstream in;
   std::ostringstream out;
   Console c(in, out);
-  writeMatrices({{}, kLabels, kDisplayScale}, c, o);
+  writeMatrices(c, o, false);
   const std::string expected =
       "\n"
       "\n"
@@ -84,13 +80,13 @@ TEST(Report, MatricesOfSevenParameters) {
 }
 
 // Cell-edge fit: the stored matrix is in volume units, the printed one shows
-// the row and column of "ao" in edge units. With a0 = 2, d = (2 3) 2 = 12:
-// var(ao) = 1.44 / 12 / 12 = 0.01 (the square of its ESD 0.1), cov(ao, Ko) =
+// the row and column of V0 in edge units. With a0 = 2, d = (2 3) 2 = 12:
+// var(a0) = 1.44 / 12 / 12 = 0.01 (the square of its ESD 0.1), cov(a0, Ko) =
 // 0.6 / 12 = 0.05, var(Ko) = 4 untouched; the correlation, 100 0.6 / 1.2 / 2 =
-// 25 %, is the same in either unit.
+// 25 %, is the same in either unit. V0 stands under the label the parameter
+// entry chose: "ao" after a P-a entry, "Vo" when only a READ of cell edges
+// made the EoS one of edges.
 TEST(Report, CellEdgeMatrixInEdgeUnits) {
-  std::array<std::string, kParamCount> labels = kLabels;
-  labels[kV0] = "ao   ";
   FitResult o;
   o.eos.linear = true;
   o.n = 2;
@@ -98,29 +94,29 @@ TEST(Report, CellEdgeMatrixInEdgeUnits) {
   o.packed[1] = kK0;
   o.cycles = 2;
   o.tables[1].rows[kV0] = {8.0, 0.0, 1.2, 0.0, 8.0};  // raw: the volume of the edge 2.0
-  o.inverse[0][0] = 1.44;
-  o.inverse[0][1] = o.inverse[1][0] = 0.6;
-  o.inverse[1][1] = 4.0;
+  o.inverse = {2, {{{1.44, 0.6}, {0.6, 4.0}}}};
   o.fitScale = 1.0;
-  o.correlation = {{{100.0, 25.0}, {25.0, 100.0}}};
-  std::istringstream in;
-  std::ostringstream out;
-  Console c(in, out);
-  writeMatrices({{}, labels, kDisplayScale}, c, o);
-  const std::string expected =
-      "\n"
-      "\n"
-      "   CORRELATION COEFFICIENTS (IN %)\n"
-      "  VARIABLE     ao        Ko        \n"
-      "    ao   :    100.00     25.00\n"
-      "    Ko   :     25.00    100.00\n"
-      "\n"
-      "\n"
-      "   VARIANCE-COVARIANCE MATRIX NOT RESCALED   \n"
-      "  VARIABLE     ao        Ko        \n"
-      "    ao   :   0.01000   0.05000\n"
-      "    Ko   :   0.05000   4.00000\n";
-  EXPECT_EQ(out.str(), expected);
+  for (const bool edgeLabel : {true, false}) {
+    const std::string v0 = edgeLabel ? "ao" : "Vo";
+    std::istringstream in;
+    std::ostringstream out;
+    Console c(in, out);
+    writeMatrices(c, o, edgeLabel);
+    const std::string expected =
+        "\n"
+        "\n"
+        "   CORRELATION COEFFICIENTS (IN %)\n"
+        "  VARIABLE     " + v0 + "        Ko        \n"
+        "    " + v0 + "   :    100.00     25.00\n"
+        "    Ko   :     25.00    100.00\n"
+        "\n"
+        "\n"
+        "   VARIANCE-COVARIANCE MATRIX NOT RESCALED   \n"
+        "  VARIABLE     " + v0 + "        Ko        \n"
+        "    " + v0 + "   :   0.01000   0.05000\n"
+        "    Ko   :   0.05000   4.00000\n";
+    EXPECT_EQ(out.str(), expected) << v0;
+  }
 }
 
 // One refined parameter in thermal mode, two data: the cycle table goes to the
@@ -147,7 +143,7 @@ TEST(Report, CompletedFitWithOneParameter) {
   o.tables[0].rows[kDKdT] = {-0.02, 0.0, 0.0, 0.0, -0.02};
 
   testing::CapturedConsole c("\n\n");
-  writeFitReport({data, kLabels, kDisplayScale}, c.console(), o);
+  writeFitReport(c.console(), data, o, false);
 
   const std::string residuals =
       "\n"
@@ -209,7 +205,7 @@ TEST(Report, NoConvergenceWarnsBeforeTheFinalResults) {
   o.tables[0].rows[kK0] = {160.5, 0.5, 2.0, 0.25, 160.0};
 
   testing::CapturedConsole c("\n\n");
-  writeFitReport({data, kLabels, kDisplayScale}, c.console(), o);
+  writeFitReport(c.console(), data, o, false);
 
   const std::string warning = "\n\n ****WARNING****NO CONVERGENCE AFTER 15 REFINEMENT CYCLES\n";
   const std::string heading = " PARA REF          NEW            SHIFT            E.S.D.       SHIFT/ERROR\n";
@@ -245,7 +241,7 @@ TEST(Report, ResidualWeightsFromTheMegaWeightOnPrintInMillions) {
   FitResult o;
   o.data = {{10.5, 1e9, -0.5}, {10.5, std::nextafter(1e9, 0.0), -0.5}, {10.5, 1e8, -0.5}};
   testing::CapturedConsole c("\n");
-  writeResidualTable({data, kLabels, kDisplayScale}, c.console(), o);
+  writeResidualTable(c.console(), data, o);
   const std::string rows =
       "     90.0000     10.0000     10.5000     -0.5000       1000.00x10^6\n"
       "     90.0000     10.0000     10.5000     -0.5000 1000000000.00\n"
@@ -283,7 +279,7 @@ TEST(Report, ErrorStopsWriteOnlyTheirMessages) {
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.name);
     testing::CapturedConsole captured;
-    writeFitReport({{}, kLabels, kDisplayScale}, captured.console(), c.outcome);
+    writeFitReport(captured.console(), {}, c.outcome, false);
     EXPECT_EQ(captured.out(), c.console);
     EXPECT_EQ(captured.logText(), c.log);
   }

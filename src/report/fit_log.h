@@ -5,10 +5,9 @@
 #pragma once
 
 #include <array>
-#include <string>
 #include <string_view>
 
-#include "console/console.h"
+#include "text/sink.h"
 #include "velkor/fit.h"
 
 namespace velkor {
@@ -17,14 +16,15 @@ namespace velkor {
 inline constexpr std::array<std::string_view, 3> kSigmaLetter{"P", "T", "V"};
 
 // The heading, once per FIT command, with the data file's name (30 characters).
-void logHeading(Console& c, std::string_view fileName);
+void logHeading(Sink& sink, std::string_view fileName);
 // The family line and, for a cell-edge fit, the note that it is one.
-void logFamily(Console& c, const FitProblem& problem);
+void logFamily(Sink& sink, const FitProblem& problem);
 // The weighting scheme; with sigmas in the weights the line is ended on the
 // console too.
-void logWeighting(Console& c, const FitProblem& problem);
-// The starting values with their meaning and unit, in display units.
-void logInitialValues(Console& c, const FitProblem& problem, const std::array<std::string, kParamCount>& labels,
-                      const EosParams& scale);
+void logWeighting(Sink& sink, const FitProblem& problem);
+// The starting values with their meaning and unit, in display units; V0
+// under the edge's label "ao   " when edgeLabel (parameterLabel,
+// velkor/families.h).
+void logInitialValues(Sink& sink, const FitProblem& problem, bool edgeLabel);
 
 }  // namespace velkor

@@ -3,7 +3,7 @@
 // its ESD sV0 / (3 a0^2) and the change of the edge; the V0 row and column of
 // the matrix are divided by (a0 3) a0; the other parameters carry their
 // display factors.
-#include "velkor/fit.h"
+#include "velkor/report.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +28,13 @@ FitResult cellEdgeResult() {
   r.tables[0].rows[kK0] = {160.0, 2.0, 4.0, 0.5, 158.0};
   r.tables[0].rows[kAlpha0] = {3e-5, 1e-6, 2e-6, 0.5, 2.9e-5};
   r.fitScale = 2.0;
-  r.inverse[0][0] = 0.72;
-  r.inverse[0][1] = r.inverse[1][0] = 0.3;
-  r.inverse[1][1] = 2.0;
-  r.inverse[0][2] = r.inverse[2][0] = 6e-7;
-  r.inverse[1][2] = r.inverse[2][1] = 1e-6;
-  r.inverse[2][2] = 1e-12;
+  r.inverse.n = 3;
+  r.inverse(0, 0) = 0.72;
+  r.inverse(0, 1) = r.inverse(1, 0) = 0.3;
+  r.inverse(1, 1) = 2.0;
+  r.inverse(0, 2) = r.inverse(2, 0) = 6e-7;
+  r.inverse(1, 2) = r.inverse(2, 1) = 1e-6;
+  r.inverse(2, 2) = 1e-12;
   return r;
 }
 
@@ -84,21 +85,22 @@ TEST(ShownCovariance, TheEdgeRowAndColumnAreInEdgeUnits) {
   //   var(a0) = 2 0.72 / 12 / 12 = 0.01        cov(a0, K0) = 2 0.3 / 12 = 0.05
   //   var(K0) = 2 2 = 4                        cov(a0, alpha0) = 2 6e-7 1e5 / 12 = 0.01
   //   cov(K0, alpha0) = 2 1e-6 1e5 = 0.2        var(alpha0) = 2 1e-12 1e10 = 0.02
-  const Matrix7 m = shownCovariance(r, kScale);
+  const RefinedMatrix m = shownCovariance(r, kScale);
+  ASSERT_EQ(m.n, 3);
   const double expected[3][3] = {{0.01, 0.05, 0.01}, {0.05, 4.0, 0.2}, {0.01, 0.2, 0.02}};
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) EXPECT_NEAR(m[i][j], expected[i][j], 1e-15 * std::fabs(expected[i][j])) << i << "," << j;
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(m(i, j), expected[i][j], 1e-15 * std::fabs(expected[i][j])) << i << "," << j;
   for (int i = 0; i < kParamCount; ++i) {
     for (int j = 0; j < kParamCount; ++j) {
       if (i >= 3 || j >= 3) {
-        EXPECT_EQ(m[i][j], 0.0) << i << "," << j;
+        EXPECT_EQ(m.block[i][j], 0.0) << i << "," << j;
       }
     }
   }
   // A volume fit leaves V0 a volume: var(V0) = 2 0.72.
   FitResult volume = r;
   volume.eos.linear = false;
-  EXPECT_NEAR(shownCovariance(volume, kScale)[0][0], 1.44, 1e-15);
+  EXPECT_NEAR(shownCovariance(volume, kScale)(0, 0), 1.44, 1e-15);
   EXPECT_EQ(shownRow(volume, volume.tables[0], kV0, 1.0).value, 8.0);
 }
 

@@ -1,11 +1,10 @@
-#include "fit/fit_log.h"
+#include "report/fit_log.h"
 
 #include <optional>
 
 #include "eos/family.h"
-#include "fit/item_list.h"
-#include "params/display.h"
-#include "state/run_state.h"
+#include "report/item_list.h"
+#include "velkor/families.h"
 
 namespace velkor {
 
@@ -24,44 +23,43 @@ constexpr Layout kLogThermalValues{"4(TR10,A5,F10.4,TR5,A45/)"};
 
 }  // namespace
 
-void logHeading(Console& c, std::string_view fileName) { c.write(To::kLog, kLogHeading, fileName); }
+void logHeading(Sink& sink, std::string_view fileName) { sink.write(To::kLog, kLogHeading, fileName); }
 
-void logFamily(Console& c, const FitProblem& problem) {
-  c.write(To::kLog, kLogFamily, familyName(problem.start.family));
-  if (problem.start.linear) c.write(To::kLog, kLogLinear);
+void logFamily(Sink& sink, const FitProblem& problem) {
+  sink.write(To::kLog, kLogFamily, familyName(problem.start.family));
+  if (problem.start.linear) sink.write(To::kLog, kLogLinear);
 }
 
-void logWeighting(Console& c, const FitProblem& problem) {
+void logWeighting(Sink& sink, const FitProblem& problem) {
   if (problem.sigmaInWeights == std::array<bool, 3>{false, false, false}) {
-    c.write(To::kLog, kLogUnitWeights);
+    sink.write(To::kLog, kLogUnitWeights);
     return;
   }
-  c.write(To::kLog, kLogWeightsFrom);
+  sink.write(To::kLog, kLogWeightsFrom);
   for (int k = kSigP; k <= kSigV; ++k) {
-    if (problem.sigmaInWeights[k]) c.write(To::kLog, kLogWeightSigma, kSigmaLetter[k]);
+    if (problem.sigmaInWeights[k]) sink.write(To::kLog, kLogWeightSigma, kSigmaLetter[k]);
   }
-  c.write(To::kConsoleThenLog, kEndWeightLine);  // ends the open log line
+  sink.write(To::kConsoleThenLog, kEndWeightLine);  // ends the open log line
 }
 
 // The parameters of the order and the implied one of a truncated EoS (at most
 // four), then the thermal ones. For a cell-edge EoS V0 is listed as the edge.
-void logInitialValues(Console& c, const FitProblem& problem, const std::array<std::string, kParamCount>& labels,
-                      const EosParams& scale) {
+void logInitialValues(Sink& sink, const FitProblem& problem, bool edgeLabel) {
   const Eos& eos = problem.start;
   const std::optional<OrderParameters> used = parametersOfOrder(eos.family, eos.order);
   const int listed = used ? used->listed : 0;
   ItemList items;
   auto add = [&](int i) {
-    items.add(labels[i]);
-    items.add(displayValue(eos, scale, i));
+    items.add(parameterLabel(i, edgeLabel));
+    items.add(displayValue(eos, i));
     items.add(kParameters[i].description);
   };
   for (int i = 0; i < listed; ++i) add(i);
-  c.writeItems(To::kLog, kLogInitialValues, items.view());
+  sink.writeItems(To::kLog, kLogInitialValues, items.view());
   if (eos.thermal) {
     items.clear();
     for (int i = kAlpha0; i <= kDKdT; ++i) add(i);
-    c.writeItems(To::kLog, kLogThermalValues, items.view());
+    sink.writeItems(To::kLog, kLogThermalValues, items.view());
   }
 }
 

@@ -3,9 +3,11 @@
 // variance-covariance matrices of the refined parameters.
 #pragma once
 
-#include "console/console.h"
-#include "fit/report.h"
+#include <span>
+
 #include "text/layout.h"
+#include "text/sink.h"
+#include "velkor/fit.h"
 
 namespace velkor {
 
@@ -16,10 +18,11 @@ inline constexpr double kMegaWeight = 1e9;
 
 // Heading and one row per datum with the pcalc and weight of the last cycle; a
 // pause after every 20th row and once more after the last.
-void writeResidualTable(const ReportSubject& subject, Console& c, const FitResult& o);
-void writeStatistics(Console& c, const FitResult& o);
-// The correlations and the variance-covariance matrix in display units, its
-// title saying whether the ESDs were rescaled.
-void writeMatrices(const ReportSubject& subject, Console& c, const FitResult& o);
+void writeResidualTable(Sink& sink, std::span<const DataPoint> data, const FitResult& o);
+void writeStatistics(Sink& sink, const FitResult& o);
+// The correlations in per cent and the variance-covariance matrix in display
+// units, its title saying whether the ESDs were rescaled; the parameters under
+// their labels, V0 under the edge's "ao   " when edgeLabel.
+void writeMatrices(Sink& sink, const FitResult& o, bool edgeLabel);
 
 }  // namespace velkor

@@ -11,16 +11,13 @@
 
 #include <cmath>
 
-namespace velkor {
+#include "velkor/tables.h"
 
-struct Range {
-  double limit = 0.0;
-  double step = 0.0;
-};
+namespace velkor {
 
 inline constexpr int kMaxStepsInRange = 1000;
 
-inline bool rangeAccepted(const Range& r, double minimumLimit) {
+inline bool rangeAccepted(const TableRange& r, double minimumLimit) {
   if (!std::isfinite(r.limit) || !std::isfinite(r.step)) return false;
   if (r.limit < minimumLimit) return false;
   if (r.step > r.limit) return false;
@@ -35,7 +32,7 @@ inline bool rangeAccepted(const Range& r, double minimumLimit) {
 // the end: the range stops at the last finite value instead of running on, and
 // no accepted range ever gives more than its 1001 values.
 template <class Row>
-int forEachInRange(const Range& r, Row&& row) {
+int forEachInRange(const TableRange& r, Row&& row) {
   const double last = r.limit + 0.999 * r.step;
   int count = 0;
   double x = 0.0;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/range.h"
+#include "report/range.h"
 #include "velkor/tables.h"
 
 namespace velkor {
@@ -49,7 +49,7 @@ constexpr RangeCase kCases[] = {
 
 TEST(RangeTest, AcceptsOnlyRangesThatEndWithinAThousandStepsAndCountsTheirRows) {
   for (const RangeCase& c : kCases) {
-    const Range r{c.limit, c.step};
+    const TableRange r{c.limit, c.step};
     EXPECT_EQ(rangeAccepted(r, c.minimum), c.rows > 0) << c.limit << " by " << c.step;
     if (c.rows > 0) {
       EXPECT_EQ(forEachInRange(r, [](double) {}), c.rows) << c.limit << " by " << c.step;
@@ -61,19 +61,19 @@ TEST(RangeTest, ARangeEndingBeyondTheLargestDoubleStopsAfterItsRows) {
   // 1e308 + 0.999e308 overflows to infinity; the values would reach infinity
   // as well and the table would never end.
   double largest = 0.0;
-  EXPECT_EQ(forEachInRange(Range{1e308, 1e308}, [&](double x) { largest = x; }), 2);
+  EXPECT_EQ(forEachInRange(TableRange{1e308, 1e308}, [&](double x) { largest = x; }), 2);
   EXPECT_EQ(largest, 1e308);
-  EXPECT_EQ(forEachInRange(Range{1.7e308, 1e306}, [](double) {}), 171);
-  EXPECT_EQ(forEachInRange(Range{1.79e308, 1.79e306}, [](double) {}), 101);
+  EXPECT_EQ(forEachInRange(TableRange{1.7e308, 1e306}, [](double) {}), 171);
+  EXPECT_EQ(forEachInRange(TableRange{1.79e308, 1.79e306}, [](double) {}), 101);
 }
 
 TEST(RangeTest, ValuesGrowByRepeatedAdditionFromZero) {
   std::vector<double> seen;
-  forEachInRange(Range{10.0, 3.0}, [&](double x) { seen.push_back(x); });
+  forEachInRange(TableRange{10.0, 3.0}, [&](double x) { seen.push_back(x); });
   EXPECT_EQ(seen, (std::vector<double>{0.0, 3.0, 6.0, 9.0, 12.0}));
 
   seen.clear();
-  forEachInRange(Range{0.3, 0.1}, [&](double x) { seen.push_back(x); });
+  forEachInRange(TableRange{0.3, 0.1}, [&](double x) { seen.push_back(x); });
   // 0.1 + 0.1 + 0.1 lies just above 0.3 and is still inside limit + 0.999 step.
   EXPECT_EQ(seen, (std::vector<double>{0.0, 0.1, 0.1 + 0.1, 0.1 + 0.1 + 0.1}));
 }
