@@ -104,7 +104,7 @@ Comparison compareEos(const CompareProblem& problem, const ParallelFor& parallel
   const std::vector<double> pressures = pressuresOf(problem.data);
 
   c.rows.resize(kCompareFitCount);
-  runChains(problem.data.size(), parallel, cancel, [&](int i, const ParallelFor& spread) {
+  runChains(problem.data.size(), parallel, cancel, isotherms.size() > 1, [&](int i, const ParallelFor& spread) {
     CompareRow& row = c.rows[static_cast<std::size_t>(i)];
     nameRow(row, i);
     chooseStart(problem, c.rows, i, row);

@@ -58,7 +58,7 @@ EnergyComparison compareEnergyEos(const EnergyCompareProblem& problem, const Par
   const std::vector<double> volumes = volumesOf(problem.data);
 
   c.rows.resize(kCompareFitCount);
-  runChains(problem.data.size(), parallel, cancel, [&](int i, const ParallelFor& spread) {
+  runChains(problem.data.size(), parallel, cancel, false, [&](int i, const ParallelFor& spread) {
     EnergyCompareRow& row = c.rows[static_cast<std::size_t>(i)];
     nameRow(row, i);
     chooseStart(problem, c.rows, i, row);

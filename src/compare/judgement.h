@@ -50,13 +50,16 @@ inline constexpr std::array<Chain, 4> kChains{{{0, 0}, {1, 3}, {4, 4}, {5, 7}}};
 // data (velkor/batch.h) the four chains at once on `parallel`, each fit and
 // its checks on its chain's thread; with more the chains one after another,
 // each fit spreading its evaluations over `parallel`, then the eight rows'
-// checks at once on it. Either way every row is fitted from the same start by
-// the same calls and checked by the same functions, so the rows are the same
-// to the last bit. The request to stop is read before each row's fit and
-// checks.
+// checks, at once on `parallel` where `heavyChecks` (the exact runs
+// distribution of several isotherms, whose work grows with the square of the
+// data), else one after another (checks linear in the data, each with
+// temporaries of its own that eight at once would hold together). Either way
+// every row is fitted from the same start by the same calls and checked by
+// the same functions, so the rows are the same to the last bit. The request to
+// stop is read before each row's fit and checks.
 template <class FitRow, class CheckRow>
-void runChains(std::size_t data, const ParallelFor& parallel, const CancelFlag* cancel, FitRow fitRow,
-               CheckRow checkRow) {
+void runChains(std::size_t data, const ParallelFor& parallel, const CancelFlag* cancel, bool heavyChecks,
+               FitRow fitRow, CheckRow checkRow) {
   const auto stopped = [cancel] { return cancel != nullptr && cancel->load(std::memory_order_relaxed); };
   const bool spread = parallel && data >= kSpreadData;
   const auto chain = [&](std::size_t k) {
@@ -72,9 +75,14 @@ void runChains(std::size_t data, const ParallelFor& parallel, const CancelFlag* 
   }
   for (std::size_t k = 0; k < kChains.size(); ++k) chain(k);
   if (!spread) return;
-  parallel(kCompareFitCount, [&](std::size_t i) {
+  const auto check = [&](std::size_t i) {
     if (!stopped()) checkRow(static_cast<int>(i));
-  });
+  };
+  if (heavyChecks) {
+    parallel(kCompareFitCount, check);
+  } else {
+    for (std::size_t i = 0; i < kCompareFitCount; ++i) check(i);
+  }
 }
 
 // The row's name, family and order (0 for a family without order) of row i.

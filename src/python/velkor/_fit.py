@@ -24,7 +24,9 @@ def _names(indices):
 
 
 def _readonly(a):
-    a = np.array(a, dtype=float)
+    # Not copied where it is a float array already (the per-datum arrays of a
+    # summary are views of the engine's result): marked read-only as it is.
+    a = np.asarray(a, dtype=float)
     a.setflags(write=False)
     return a
 
