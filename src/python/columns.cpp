@@ -71,4 +71,7 @@ void bindColumns(py::module_& m) {
   m.def("read_columns", &readColumns, py::arg("data"), py::arg("name"), py::arg("decimal_comma"),
         py::arg("columns"), py::arg("title"));
   m.def("real_answer", &velkor::realAnswer);
+  // Whether a file's text is a VELKOR data file (READ's header rule), else a
+  // column file: for the tools that take either.
+  m.def("is_data_file_text", [](const py::bytes& text) { return velkor::isDataFileText(std::string(text)); });
 }

@@ -18,7 +18,8 @@ CASE is one of
             carries the console's message of divergence;
   formats   the text, CSV and Markdown forms of one table, each with the file,
             N and the weights, Murnaghan and Vinet without an order; the
-            README's example; --help; a column file without velkor-data.
+            README's example; --help; a column file read without velkor-data, and one
+            without a header refused in the column reader's words.
 """
 
 import csv
@@ -268,8 +269,13 @@ def case_formats(tool, velkor, work):
     env = dict(os.environ, PATH='/usr/bin:/bin')
     done = subprocess.run([os.path.join(lone, 'velkor-compare'), columns], capture_output=True,
                           text=True, env=env)
-    check(done.returncode == 2 and 'give a VELKOR data file' in done.stderr and not done.stdout
-          and done.stderr.count('\n') == 1,
+    check(done.returncode == 1 and 'no header line names the columns' in done.stderr
+          and not done.stdout and done.stderr.count('\n') == 1,
+          'column file without a header: %d %r' % (done.returncode, done.stderr))
+    quick = os.path.join(ROOT, 'examples', 'quickstart', 'pv.csv')
+    done = subprocess.run([os.path.join(lone, 'velkor-compare'), quick], capture_output=True,
+                          text=True, env=env)
+    check(done.returncode == 0 and done.stdout.startswith('pv.csv: 16 data, P-V data; unit weights'),
           'column file without velkor-data: %d %r' % (done.returncode, done.stderr))
     check(not os.path.exists(os.path.join(lone, 'velkor_tools', '__pycache__')),
           'the tool wrote byte code beside its package')

@@ -199,7 +199,10 @@ CANNOT = [
     ([stopped], 'the last fit in the log stopped: ***** TOO FEW DATA'),
     ([os.path.join(ROOT, 'examples', 'pv', 'pv.dat')], 'no FIT in the log'),
     ([os.path.join(lone, 'pv.log')], 'the data file pv.dat that the log names is not beside the log'),
-    ([logs['pv'], '--data', os.path.join(ROOT, 'examples', 'quickstart', 'pv.csv')], 'pv.csv'),
+    # A column file is read as the column reader reads it: this one has no sigma P for the
+    # log's weights.
+    ([logs['pv'], '--data', os.path.join(ROOT, 'examples', 'quickstart', 'pv.csv')],
+     'the fit of the log cannot be made again: weights use sigma P'),
     ([logs['pv'], '--data', os.path.join(ROOT, 'tests', 'compare', 'data', 'large_sigmas.dat')],
      'the fit of the log cannot be made again: weights use sigma V'),
     ([logs['pv'], '--data', moved], "the fit made again does not give the log's result"),

@@ -7,8 +7,8 @@ what velkor reads). The units, each with one job:
                pauses of the fit report;
   fitlog       a FIT log read by its layouts (the fit it records, what it printed);
   module       finding the module velkor (installed, or in the build tree);
-  inputs       the data file a tool reads: a VELKOR data file, or the one
-               velkor-data makes of a column file, read by the module;
+  inputs       the data a tool reads: a VELKOR data file by READ's rules, or a
+               column file by the core's column reader, both through the module;
   compare_cli  velkor-compare's command line; the table it prints is the
                engine's (Comparison.table of the module);
   plot_cli     velkor-plot's command line: the log's fit made again, checked,
@@ -19,7 +19,6 @@ what velkor reads). The units, each with one job:
 The entry scripts find this package beside them (tools/ in the source tree)
 or in ../share/velkor/python under the prefix they are installed in. fitlog
 reads with the Python standard library and takes the vocabulary from console;
-console reads it from the module, and only for velkor-data, where the module
-cannot be imported, falls back on the family codes and the pauses. version
-uses the Python standard library only.
+console reads it from the module. version uses the Python standard library
+only.
 """

@@ -5,11 +5,9 @@ module velkor and prints the table the engine writes of the comparison
 
 import argparse
 import os
-import shutil
 import sys
-import tempfile
 
-from .inputs import InputError, data_file, read_data
+from .inputs import InputError, read_input
 from .module import ModuleMissing, load
 from .version import add_version_option
 
@@ -65,24 +63,16 @@ def main(argv, here):
     except ModuleMissing as e:
         print('%s: %s' % (PROG, e), file=sys.stderr)
         return 2
-    workdir = tempfile.mkdtemp(prefix='velkor-compare-')
     try:
-        path, problem = data_file(args.data, here, workdir)
-        if problem:
-            print('%s: %s' % (PROG, problem), file=sys.stderr)
-            return 2
-        try:
-            data = read_data(velkor, path)
-        except InputError as e:
-            print('%s: %s' % (PROG, e), file=sys.stderr)
-            return 1
-        try:
-            comparison = velkor.compare(data, weights='unit' if args.unit_weights else None,
-                                        tref=args.tref, start=args.start)
-        except (ValueError, TypeError) as e:
-            print('%s: %s' % (PROG, e), file=sys.stderr)
-            return 2
-        sys.stdout.write(comparison.table(args.format, data_name=os.path.basename(args.data)))
-    finally:
-        shutil.rmtree(workdir, ignore_errors=True)
+        data = read_input(velkor, args.data)
+    except InputError as e:
+        print('%s: %s' % (PROG, e), file=sys.stderr)
+        return 1
+    try:
+        comparison = velkor.compare(data, weights='unit' if args.unit_weights else None,
+                                    tref=args.tref, start=args.start)
+    except (ValueError, TypeError) as e:
+        print('%s: %s' % (PROG, e), file=sys.stderr)
+        return 2
+    sys.stdout.write(comparison.table(args.format, data_name=os.path.basename(args.data)))
     return 0

@@ -9,13 +9,11 @@ starting values and the check."""
 
 import argparse
 import os
-import shutil
 import sys
-import tempfile
 
 from . import console
 from .fitlog import LogError, read_log
-from .inputs import InputError, data_file, read_data
+from .inputs import InputError, read_input
 from .module import ModuleMissing, load
 from .version import add_version_option
 
@@ -96,7 +94,7 @@ def fit_from_log(velkor, log_path, data_path, given_order):
         if not os.path.isfile(data_path):
             raise PlotError('the data file %s that the log names is not beside the log: give '
                             '--data FILE' % log.data_name)
-    data = read_data(velkor, data_path)
+    data = read_input(velkor, data_path)
     order = order_of(velkor, log, given_order)
     eos = '%s %d' % (log.family_name, order) if log.series else log.family_name
     # The values of the order; those a truncation implies follow from them,
@@ -148,13 +146,9 @@ def main(argv, here):
     except (ModuleMissing, ImportError) as e:
         print('%s: %s' % (PROG, e), file=sys.stderr)
         return 2
-    workdir = tempfile.mkdtemp(prefix='velkor-plot-')
     try:
         if args.eos:
-            path, problem = data_file(args.input, here, workdir)
-            if problem:
-                raise PlotError(problem)
-            data = read_data(velkor, path)
+            data = read_input(velkor, args.input)
             try:
                 fit = velkor.fit(data, args.eos, weights='unit' if args.unit_weights else None,
                                  tref=args.tref)
@@ -184,7 +178,5 @@ def main(argv, here):
     except (PlotError, InputError, OSError) as e:
         print('%s: %s' % (PROG, e), file=sys.stderr)
         return 1
-    finally:
-        shutil.rmtree(workdir, ignore_errors=True)
     print('%s.png and %s.pdf written' % (output, output))
     return 0
