@@ -586,7 +586,7 @@ py::list ellipseLevels(const FitRun& run) {
 // A fit's problem (but its points) and result as bytes (pickling.h).
 py::bytes runState(const FitRun& run) {
   velkor::python::Writer w;
-  w.raw(run.problem.start);
+  velkor::python::eosFields(w, run.problem.start);
   w.raw(run.problem.refine);
   w.raw(run.problem.sigmaInWeights);
   velkor::python::fitResultFields(w, run.result);
@@ -599,7 +599,7 @@ py::bytes runState(const FitRun& run) {
 std::unique_ptr<FitRun> restoredRun(const py::bytes& state, const Points& points) {
   velkor::python::Reader r(static_cast<std::string_view>(state));
   auto run = std::make_unique<FitRun>();
-  r.raw(run->problem.start);
+  velkor::python::eosFields(r, run->problem.start);
   r.raw(run->problem.refine);
   r.raw(run->problem.sigmaInWeights);
   velkor::python::fitResultFields(r, run->result);

@@ -7,6 +7,8 @@
 // in the machine's layout (numbers keep every bit), vectors and strings with
 // their lengths before them, led by a tag that names the format, so that
 // bytes of another version of the module are refused rather than misread.
+// Records with padding between their fields are written field by field, so
+// that equal results give equal bytes (a cache may key on them).
 // The pointers of a result (FitResult::fault, a static text of the engine)
 // are not written: the reader sets them from the problem again.
 #pragma once
@@ -24,7 +26,7 @@
 namespace velkor::python {
 
 // The format's tag: a change of any record written below changes it.
-inline constexpr std::string_view kPickleFormat = "velkor-pickle-1";
+inline constexpr std::string_view kPickleFormat = "velkor-pickle-2";
 
 class Writer {
  public:
@@ -102,6 +104,37 @@ class Reader {
   std::size_t at_ = 0;
 };
 
+// The records with padding, field by field.
+template <class IO, class E>
+void eosFields(IO& io, E& e) {
+  io.raw(e.family);
+  io.raw(e.order);
+  io.raw(e.params);
+  io.raw(e.tref);
+  io.raw(e.thermal);
+  io.raw(e.linear);
+  io.raw(e.kppRefined);
+}
+
+template <class IO, class M>
+void matrixFields(IO& io, M& m) {
+  io.raw(m.n);
+  io.raw(m.block);
+}
+
+template <class IO, class C>
+void closenessFields(IO& io, C& c) {
+  io.raw(c.made);
+  io.raw(c.parameter);
+  io.raw(c.value);
+  io.raw(c.implied);
+  io.raw(c.esd);
+  io.raw(c.distance);
+  io.raw(c.withinOneEsd);
+  io.raw(c.tableEsd);
+  io.raw(c.tableDistance);
+}
+
 // Every field of a refinement but `fault`, in the order of its declaration.
 template <class IO, class R>
 void refinementFields(IO& io, R& o) {
@@ -112,13 +145,16 @@ void refinementFields(IO& io, R& o) {
   io.raw(o.packed);
   io.raw(o.unitWeights);
   io.raw(o.cycles);
-  io.raw(o.tables);
+  for (auto& table : o.tables) {
+    io.raw(table.rows);
+    io.raw(table.rescaled);
+  }
   io.rawVector(o.data);
   io.raw(o.statistics);
   io.raw(o.fitScale);
-  io.raw(o.inverse);
-  io.raw(o.covariance);
-  io.raw(o.correlation);
+  matrixFields(io, o.inverse);
+  matrixFields(io, o.covariance);
+  matrixFields(io, o.correlation);
   io.raw(o.sigmaDatum);
   io.raw(o.sigmaFromPressureOnly);
   io.raw(o.choleski);
@@ -127,7 +163,7 @@ void refinementFields(IO& io, R& o) {
 template <class IO, class R>
 void fitResultFields(IO& io, R& o) {
   refinementFields(io, o);
-  io.raw(o.eos);
+  eosFields(io, o.eos);
 }
 
 // A string field, written or read.
@@ -154,7 +190,7 @@ void rowFields(IO& io, Row& row) {
   textField(io, row.name);
   textField(io, row.family);
   io.raw(row.order);
-  io.raw(row.start);
+  eosFields(io, row.start);
   io.raw(row.refine);
   textField(io, row.startFrom);
   io.raw(row.startValid);
@@ -182,7 +218,7 @@ void testFields(IO& io, Test& t) {
   io.raw(t.df2);
   io.raw(t.p);
   io.raw(t.significant);
-  io.raw(t.closeness);
+  closenessFields(io, t.closeness);
   textField(io, t.verdict);
 }
 

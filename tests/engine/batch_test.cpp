@@ -31,6 +31,10 @@ bool sameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+// A matrix over the refined parameters: its order and every element (the
+// record has padding after `n`, which a byte comparison would read).
+bool sameMatrix(const RefinedMatrix& a, const RefinedMatrix& b) { return a.n == b.n && sameBits(a.block, b.block); }
+
 void expectSameEos(const Eos& a, const Eos& b) {
   EXPECT_EQ(a.family, b.family);
   EXPECT_EQ(a.order, b.order);
@@ -60,9 +64,9 @@ void expectSameRefinement(const Refinement& a, const Refinement& b) {
   }
   EXPECT_TRUE(sameBits(a.statistics, b.statistics));
   EXPECT_TRUE(sameBits(a.fitScale, b.fitScale));
-  EXPECT_TRUE(sameBits(a.inverse, b.inverse));
-  EXPECT_TRUE(sameBits(a.covariance, b.covariance));
-  EXPECT_TRUE(sameBits(a.correlation, b.correlation));
+  EXPECT_TRUE(sameMatrix(a.inverse, b.inverse));
+  EXPECT_TRUE(sameMatrix(a.covariance, b.covariance));
+  EXPECT_TRUE(sameMatrix(a.correlation, b.correlation));
   EXPECT_EQ(a.fault, b.fault);
   EXPECT_EQ(a.sigmaDatum, b.sigmaDatum);
   EXPECT_EQ(a.sigmaFromPressureOnly, b.sigmaFromPressureOnly);

@@ -98,6 +98,13 @@ def test_many_fits_and_their_summary_come_back_whole():
     equal(pickle.loads(pickle.dumps(e)), e)
 
 
+@pytest.mark.parametrize("name", list(FITS))
+def test_equal_results_pickle_to_equal_bytes(name):
+    # A cache may key on the bytes: a result that came back pickles as it did.
+    once = pickle.dumps(FITS[name])
+    assert pickle.dumps(pickle.loads(once)) == once
+
+
 def test_loading_fits_nothing_again(monkeypatch):
     dumped = pickle.dumps([FITS["converged"], velkor.compare(FITS["converged"].data)])
 
