@@ -90,6 +90,14 @@ struct EnergyComparison {
 // its rows and judgement not to be used.
 EnergyComparison compareEnergyEos(const EnergyCompareProblem& problem, const ParallelFor& parallel = nullptr, const CancelFlag* cancel = nullptr);
 
+// The datum of a completed E-V fit whose weight is more than
+// kDominantWeightShare of the sum, as dominantWeight (velkor/compare.h) finds
+// it for a P-V fit; its note names the datum by its V and E as read
+// ("datum 3 (V = 15.9253, E = -3.7402) carries 97.5 % of the total weight
+// (...): it outweighs all the other data together, ..."). Not found for a fit
+// that did not complete, has fewer than two data, or is not of `data`.
+DominantWeight dominantWeight(std::span<const EnergyPoint> data, const EnergyFitResult& result);
+
 // The table of an E-V comparison: the five sections of a P-V comparison's,
 // the heading's kind "E-V data (E in eV, V in A^3; K0 in GPa, K'' in 1/GPa)"
 // and its weights "unit weights" or "weights from sigma(E)", the fits headed

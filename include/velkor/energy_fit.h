@@ -132,6 +132,34 @@ std::array<bool, kParamCount> shownEnergyParameters(const Eos& eos);
 // problem's unit, per A^3), for energyAt and the measures of two curves (which
 // take eV).
 EnergyCurve energyCurveOf(const EnergyFitResult& result);
+// The curve of an EoS in A^3 and GPa (as a fit leaves it, or as a P-V fit or a
+// publication gives it) with E0 in `unit`, in the units of velkor/energy.h for
+// that unit (K0 in `unit` per A^3, K'' in A^3 per `unit`): the K0 and K'' of the
+// EoS converted by bulkModulusFromGpa and bulkModulusToGpa. A curve in eV, for
+// deltaGauge and epsilonMeasure, is energyCurveOf(eos, energyToEv(e0, unit),
+// kElectronVolt); energyCurveOf(result) is energyCurveOf(result.eos,
+// result.e0, result.unit).
+EnergyCurve energyCurveOf(const Eos& eos, double e0, EnergyUnit unit);
+// The other way: the EoS of a curve in the units of velkor/energy.h for `unit`
+// in A^3 and GPa (K0 by bulkModulusToGpa, K'' by bulkModulusFromGpa), as a
+// fit starting from that curve works with it.
+Eos energyEosInGpa(const EnergyCurve& curve, EnergyUnit unit);
+
+// The standard deviation of the fitted E(V) at the volume v, propagated from
+// the covariance of the refined parameters (the result's, by the rule it was
+// formed with): sqrt(sum over i, then j, of (g_i C_ij) g_j), g the
+// derivatives of E at v with respect to the refined parameters in the units of
+// the result (K0 in GPa, K'' in 1/GPa), the derivatives of the refinement's
+// observation. In the problem's energy unit; not-a-number for a fit that did
+// not complete.
+double energySigmaAt(const EnergyFitResult& result, double v);
+
+// The result with its ESDs, covariance and correlation formed by another rule
+// of scaling (velkor/fit.h, withEsdScaling of a P-V fit: the same rules and
+// the same arithmetic) and eosCovariance spread again from that covariance;
+// the console's rule, and a result that did not complete, are returned as they
+// are. With unit weights (computed energies) the console's rule is kAlways.
+EnergyFitResult withEsdScaling(const EnergyFitResult& result, EsdScaling rule);
 
 // The words of a completed fit whose minimum lies outside the volumes sampled
 // ("the minimum of the fitted curve lies at V0 = 15.2, outside the volumes

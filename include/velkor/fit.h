@@ -223,6 +223,17 @@ double esdScale(const Refinement& result, EsdScaling rule);
 // that did not complete, are returned as they are.
 FitResult withEsdScaling(const FitResult& result, EsdScaling rule);
 
+// Akaike's and Schwarz's information criteria of a completed fit in the form
+// lmfit gives them, on the weighted sum of squares S = sum w d^2 of N data and
+// n refined parameters: AIC = N ln(S / N) + 2 n, BIC = N ln(S / N) + ln(N) n
+// (the unknown-variance likelihood without its constant). Not-a-number for a
+// fit that did not complete. (The comparison's AICc, velkor/compare.h, adds
+// the small-sample term and its own rule for known sigmas.)
+struct InformationCriteria {
+  double aic, bic;
+};
+InformationCriteria informationCriteria(const Refinement& result);
+
 // Why fit() would end the problem as kInvalidProblem, in a few words, or
 // nullptr when the engine defines it.
 const char* problemFault(const FitProblem& problem);

@@ -22,6 +22,8 @@
 //   velkor/energy_fit.h     the least-squares fit of an E(V) to E-V data
 //   velkor/energy_compare.h every E(V) fitted to one E-V data set, judged as
 //                           velkor/compare.h judges P-V fits
+//   velkor/energy_report.h  the report of an E-V fit in the console's layouts,
+//                           as a text and as cells
 #pragma once
 
 #include "velkor/answers.h"
@@ -34,6 +36,7 @@
 #include "velkor/energy.h"
 #include "velkor/energy_compare.h"
 #include "velkor/energy_fit.h"
+#include "velkor/energy_report.h"
 #include "velkor/eos.h"
 #include "velkor/families.h"
 #include "velkor/fit.h"

@@ -131,4 +131,11 @@ DominantWeight dominantWeight(std::span<const DataPoint> data, const FitResult& 
   return d;
 }
 
+DominantWeight dominantWeight(std::span<const EnergyPoint> data, const EnergyFitResult& result) {
+  if (data.size() != result.data.size()) return {};
+  DominantWeight d = dominantWeightOf(result);
+  if (d.found) d.note = dominantWeightNote(d, data[d.datum - 1]);
+  return d;
+}
+
 }  // namespace velkor

@@ -219,10 +219,21 @@ std::string runsNote(const RunsCheck& check, std::string_view quantity) {
          "): a sign of systematic misfit";
 }
 
+namespace {
+
+std::string dominantWeightNote(const DominantWeight& d, const std::string& datum, std::string_view consequence) {
+  return datum + " carries " + shareWords(d.share) + " of the total weight (weight " + printed("%.3g", d.weight) +
+         ", the next largest " + printed("%.3g", d.nextWeight) + ")" + std::string(consequence);
+}
+
+}  // namespace
+
 std::string dominantWeightNote(const DominantWeight& d, const DataPoint& point, bool linear) {
-  return datumWords(d.datum, point, linear) + " carries " + shareWords(d.share) + " of the total weight (weight " +
-         printed("%.3g", d.weight) + ", the next largest " + printed("%.3g", d.nextWeight) + ")" +
-         std::string(kDominantConsequence);
+  return dominantWeightNote(d, datumWords(d.datum, point, linear), kDominantConsequence);
+}
+
+std::string dominantWeightNote(const DominantWeight& d, const EnergyPoint& point) {
+  return dominantWeightNote(d, datumWords(d.datum, point), kEnergyDominantConsequence);
 }
 
 std::string dominantWeightComparisonNote(const DominantWeight& least, const std::string& datum,

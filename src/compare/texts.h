@@ -62,6 +62,7 @@ extern const std::string_view kEnergyDominantConsequence;
 // The words of a datum that carries most of a fit's weight; `point` is that
 // datum, `linear` whether the data are cell edges.
 std::string dominantWeightNote(const DominantWeight& d, const DataPoint& point, bool linear);
+std::string dominantWeightNote(const DominantWeight& d, const EnergyPoint& point);
 
 // The note of a datum that carries most of the weight in the fits `fits`
 // (their names; `every` when they are all the completed fits), from the check

@@ -137,6 +137,20 @@ Eos startInGpa(const EnergyFitProblem& problem) {
   return knownFamilyOrder(eos.family, eos.order) ? withImpliedValues(eos) : eos;
 }
 
+// The refinement's covariance (s A^-1 over the refined parameters, in the
+// order of packed) spread over the EoS's parameters by ParamIndex, E0's row and
+// column left out.
+Matrix7 spreadCovariance(const EnergyFitResult& o) {
+  Matrix7 c{};
+  for (int mi = 0; mi < o.n; ++mi) {
+    for (int mj = 0; mj < o.n; ++mj) {
+      if (o.packed[mi] == kEnergyE0 || o.packed[mj] == kEnergyE0) continue;
+      c[o.packed[mi] - kEnergyV0][o.packed[mj] - kEnergyV0] = o.covariance(mi, mj);
+    }
+  }
+  return c;
+}
+
 std::string number(double x) {
   char text[64];
   std::snprintf(text, sizeof text, "%.6g", x);
@@ -238,23 +252,39 @@ EnergyFitResult fitEnergy(const EnergyFitProblem& problem, const ParallelFor& pa
   }
   for (DatumFit& d : o.data) d.calc = o.energyOrigin + d.calc;
   if (o.completed()) {
-    // The refinement's covariance (s A^-1 over the refined parameters, in the
-    // order of packed) spread over the EoS's parameters by ParamIndex, E0's row
-    // and column left out.
-    for (int mi = 0; mi < o.n; ++mi) {
-      for (int mj = 0; mj < o.n; ++mj) {
-        if (o.packed[mi] == kEnergyE0 || o.packed[mj] == kEnergyE0) continue;
-        o.eosCovariance[o.packed[mi] - kEnergyV0][o.packed[mj] - kEnergyV0] = o.covariance(mi, mj);
-      }
-    }
+    o.eosCovariance = spreadCovariance(o);
     const double v0 = o.eos.params[kV0];
     o.minimumSampled = sampled && v0 >= o.volumeLow && v0 <= o.volumeHigh;
   }
   return o;
 }
 
-EnergyCurve energyCurveOf(const EnergyFitResult& result) {
-  return {inEnergyUnits(result.eos, result.unit), result.e0};
+EnergyCurve energyCurveOf(const EnergyFitResult& result) { return energyCurveOf(result.eos, result.e0, result.unit); }
+
+EnergyCurve energyCurveOf(const Eos& eos, double e0, EnergyUnit unit) { return {inEnergyUnits(eos, unit), e0}; }
+
+Eos energyEosInGpa(const EnergyCurve& curve, EnergyUnit unit) { return inGpa(curve.eos, unit); }
+
+double energySigmaAt(const EnergyFitResult& result, double v) {
+  if (!result.completed()) return std::numeric_limits<double>::quiet_NaN();
+  // The derivatives as a cycle of the refinement forms them, at the result's
+  // curve (they do not depend on where E is counted from).
+  const EnergyPoint point{v, 0.0};
+  const EnergyModel::Cycle cycle(std::span<const EnergyPoint>(&point, 1), energyCurveOf(result), result.unit);
+  const ParameterValues& g = cycle.observe(0).partials;
+  double variance = 0.0;
+  for (int m = 0; m < result.n; ++m) {
+    for (int l = 0; l < result.n; ++l) variance += (g[result.packed[m]] * result.covariance(m, l)) * g[result.packed[l]];
+  }
+  return std::sqrt(variance);
+}
+
+EnergyFitResult withEsdScaling(const EnergyFitResult& result, EsdScaling rule) {
+  if (!result.completed() || rule == EsdScaling::kConsole) return result;
+  EnergyFitResult o = result;
+  refinement::applyEsdScale(o, esdScale(result, rule), rule == EsdScaling::kAlways);
+  o.eosCovariance = spreadCovariance(o);
+  return o;
 }
 
 std::string sampledRangeNote(const EnergyFitResult& result) {

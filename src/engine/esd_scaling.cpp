@@ -18,19 +18,22 @@ double esdScale(const Refinement& result, EsdScaling rule) {
   return result.fitScale;
 }
 
-FitResult withEsdScaling(const FitResult& result, EsdScaling rule) {
-  if (!result.completed() || rule == EsdScaling::kConsole) return result;
-  FitResult o = result;
-  const double s = esdScale(result, rule);
+void refinement::applyEsdScale(Refinement& o, double s, bool rescaled) {
   CycleTable& table = o.tables[o.cycles - 1];
-  table.rescaled = rule == EsdScaling::kAlways;
+  table.rescaled = rescaled;
   for (int m = 0; m < o.n; ++m) {
     ParameterRow& row = table.rows[o.packed[m]];
     row.esd = std::sqrt(s * o.inverse(m, m));
     row.ratio = row.shift / row.esd;
   }
   o.fitScale = s;
-  refinement::fillMatrices(o);
+  fillMatrices(o);
+}
+
+FitResult withEsdScaling(const FitResult& result, EsdScaling rule) {
+  if (!result.completed() || rule == EsdScaling::kConsole) return result;
+  FitResult o = result;
+  refinement::applyEsdScale(o, esdScale(result, rule), rule == EsdScaling::kAlways);
   return o;
 }
 

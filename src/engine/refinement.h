@@ -251,6 +251,11 @@ inline bool cancelled(const CancelFlag* cancel) {
   return cancel != nullptr && cancel->load(std::memory_order_relaxed);
 }
 
+// The ESDs and ratios of the last cycle's table, its `rescaled`, fitScale and
+// the matrices of a completed refinement formed anew with the scale s, as the
+// cycle forms them (ESD sqrt(s A^-1_ii)): withEsdScaling of both kinds of fit.
+void applyEsdScale(Refinement& o, double s, bool rescaled);
+
 }  // namespace refinement
 
 // Refines the parameters `values` of `model` whose `o.refined` is set, from

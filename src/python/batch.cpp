@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "fit_run.h"
+#include "fit_workers.h"
 #include "interruptible.h"
 #include "velkor/batch.h"
 #include "velkor/velkor.h"
@@ -61,12 +62,6 @@ struct FitBatch {
   std::vector<std::size_t> resultOf;                // set i's place in results (refused sets: none)
   std::vector<std::string> names;
 };
-
-velkor::ParallelFor onWorkers() {
-  return [](std::size_t count, const std::function<void(std::size_t)>& task) {
-    velkor::python::WorkerPool::shared().run(count, task);
-  };
-}
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -162,10 +157,11 @@ std::unique_ptr<FitBatch> fitMany(const std::vector<Points*>& sets, const Codes&
   FitBatch& batch = *b;
   {
     py::gil_scoped_release unlocked;
-    velkor::python::WorkerPool::shared().run(n, [&](std::size_t i) {
-      batch.prepared[i] = prepare(batch, i, families[i], orders[i], tref, givens + velkor::kParamCount * i,
-                                  refines + velkor::kParamCount * i, refinesGiven[i], sigmaFlags + 3 * i,
-                                  sigmasGivenFlags[i]);
+    velkor::python::WorkerPool::shared().run(n, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i)
+        batch.prepared[i] = prepare(batch, i, families[i], orders[i], tref, givens + velkor::kParamCount * i,
+                                    refines + velkor::kParamCount * i, refinesGiven[i], sigmaFlags + 3 * i,
+                                    sigmasGivenFlags[i]);
     });
   }
   // The refused sets stay out of the batch.
@@ -178,7 +174,7 @@ std::unique_ptr<FitBatch> fitMany(const std::vector<Points*>& sets, const Codes&
     }
   }
   velkor::python::interruptible(
-      [&](const velkor::CancelFlag* cancel) { b->results = velkor::fitBatch(problems, onWorkers(), cancel); });
+      [&](const velkor::CancelFlag* cancel) { b->results = velkor::fitBatch(problems, velkor::python::batchParallelFor(velkor::python::WorkerPool::shared()), cancel); });
   b->resultOf.assign(n, 0);
   for (std::size_t k = 0; k < fitted.size(); ++k) b->resultOf[fitted[k]] = k;
   return b;
@@ -278,66 +274,6 @@ std::vector<Points> pointSets(Points all, const std::vector<std::size_t>& offset
   return out;
 }
 
-// E-V sets (v[i], e[i]) fitted by the core's E-V batch, each with the form
-// of family[i] and order[i] started from its data (energyFitProblem), in
-// `unit`: the columns of their summary (the package's E-V door builds on
-// this). A set whose data give no start is not fitted: its refusal is
-// energyStart's sentence.
-py::dict fitEnergyMany(const std::vector<Array>& v, const std::vector<Array>& e, const Codes& family,
-                       const Codes& order, int unit) {
-  const std::size_t n = v.size();
-  if (e.size() != n) throw py::value_error("volumes and energies differ in number of sets");
-  std::vector<std::vector<velkor::EnergyPoint>> data(n);
-  std::vector<velkor::EnergyFitProblem> problems;
-  std::vector<std::size_t> fitted;
-  std::vector<std::string> refusals(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (v[i].size() != e[i].size()) throw py::value_error("set " + std::to_string(i) + ": volumes and energies differ in number");
-    for (py::ssize_t k = 0; k < v[i].size(); ++k) data[i].push_back({v[i].data()[k], e[i].data()[k]});
-    const std::optional<velkor::EosFamily> f = velkor::familyOfCode(family.data()[i]);
-    if (!f) throw py::value_error("no EoS family has the code " + std::to_string(family.data()[i]));
-    velkor::EnergyFitSetup setup =
-        velkor::energyFitProblem(data[i], *f, order.data()[i], static_cast<velkor::EnergyUnit>(unit));
-    if (!setup.refusal.empty()) {
-      refusals[i] = setup.refusal;
-      continue;
-    }
-    fitted.push_back(i);
-    problems.push_back(setup.problem);
-  }
-  velkor::BatchResults<velkor::EnergyFitResult> results;
-  velkor::python::interruptible(
-      [&](const velkor::CancelFlag* cancel) { results = velkor::fitEnergyBatch(problems, onWorkers(), cancel); });
-  const double nan = std::nan("");
-  py::array_t<double> params({static_cast<py::ssize_t>(n), py::ssize_t{velkor::kEnergyParamCount}});
-  py::array_t<double> esd({static_cast<py::ssize_t>(n), py::ssize_t{velkor::kEnergyParamCount}});
-  py::array_t<double> chi2w(static_cast<py::ssize_t>(n));
-  std::vector<std::string> ends(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    for (int p = 0; p < velkor::kEnergyParamCount; ++p) params.mutable_at(i, p) = esd.mutable_at(i, p) = nan;
-    chi2w.mutable_data()[i] = nan;
-  }
-  for (std::size_t k = 0; k < fitted.size(); ++k) {
-    const std::size_t i = fitted[k];
-    const velkor::EnergyFitResult& r = results[k];
-    ends[i] = std::string(velkor::fitEndName(r.end));
-    if (!r.completed()) continue;
-    for (int p = 0; p < velkor::kEnergyParamCount; ++p) {
-      if (!r.shown[p]) continue;
-      params.mutable_at(i, p) = r.last().rows[p].value;
-      esd.mutable_at(i, p) = r.last().rows[p].esd;
-    }
-    chi2w.mutable_data()[i] = r.statistics.weightedChiSquared;
-  }
-  py::dict out;
-  out["end"] = ends;
-  out["refusal"] = refusals;
-  out["params"] = params;
-  out["esd"] = esd;
-  out["chi2w"] = chi2w;
-  return out;
-}
-
 }  // namespace
 
 // Called by the module's init function (binding.cpp).
@@ -349,5 +285,4 @@ void bindBatch(py::module_& m) {
       .def("summary", &summaryOf, py::arg("rule") = 0);
   m.def("fit_many", &fitMany);
   m.def("point_sets", &pointSets);
-  m.def("fit_energy_many", &fitEnergyMany);
 }

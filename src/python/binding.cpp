@@ -13,17 +13,18 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "fit_run.h"
+#include "fit_workers.h"
 #include "interruptible.h"
 #include "pickling.h"
 #include "velkor/velkor.h"
@@ -162,63 +163,57 @@ py::list parameterTable() {
 
 // ------------------------------------------------------------ vectorised calls
 
-// Runs body(begin, end) over [0, n) in slices on the module's worker threads
-// when n is large enough to pay for them (each slice writes only its own part
-// of the result; the engine's functions are pure, so the values are the same
-// as in one loop).
-// `least` is the least number of elements worth a thread of its own: many
-// for a pressure, a few for a volume search, one for an integral.
+// Runs body(begin, end) over slices of [0, n) on the module's worker threads
+// when the elements are worth them (each slice writes only its own part of
+// the result; the engine's functions are pure, so the values are the same as
+// in one loop). The pool times the first elements and shares the rest out
+// only when their work pays for waking threads (worker_pool.h).
 template <class Body>
-void parallelFor(py::ssize_t n, Body body, py::ssize_t least = 16384) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const py::ssize_t slices = std::min<py::ssize_t>(cores, n / least);
-  if (slices <= 1) {
-    body(py::ssize_t{0}, n);
-    return;
-  }
-  const py::ssize_t step = (n + slices - 1) / slices;
-  velkor::python::WorkerPool::shared().run(static_cast<std::size_t>(slices), [&](std::size_t s) {
-    const py::ssize_t begin = static_cast<py::ssize_t>(s) * step;
-    body(begin, std::min(n, begin + step));
-  });
+void parallelFor(py::ssize_t n, Body body) {
+  velkor::python::WorkerPool::shared().run(
+      static_cast<std::size_t>(n), [&](std::size_t begin, std::size_t end) {
+        body(static_cast<py::ssize_t>(begin), static_cast<py::ssize_t>(end));
+      });
 }
 
 // Elements of a vectorised call are computed in pieces of this many, between
 // which the request to stop of Ctrl-C is read (interruptible.h).
 constexpr py::ssize_t kPiece = 1024;
+// A call whose elements take this long (ns) or more, as its first piece
+// shows, runs on a thread of its own while the caller waits for Ctrl-C:
+// some 400 times what starting and joining that thread costs.
+constexpr double kWorkWorthAWatcher = 10e6;
 
-// parallelFor over [0, n) for a call that Ctrl-C stops: on a thread of its
-// own (the caller waiting for signals) when the work is worth one, some
-// four slices' worth of `least` elements.
+// parallelFor over [0, n) for a call that Ctrl-C stops. The first piece runs
+// on the caller and is timed; the rest, in pieces, on a thread of its own
+// (the caller waiting for signals) when the whole call is worth one.
 template <class Body>
-void interruptibleFor(py::ssize_t n, Body body, py::ssize_t least) {
+void interruptibleFor(py::ssize_t n, Body body) {
+  const py::ssize_t first = std::min(n, kPiece);
+  const auto started = std::chrono::steady_clock::now();
+  {
+    py::gil_scoped_release unlocked;
+    body(py::ssize_t{0}, first);
+  }
+  if (first == n) return;
+  const double spent = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - started).count();
+  const double work = spent * static_cast<double>(n) / static_cast<double>(first);
   velkor::python::interruptible(
       [&](const velkor::CancelFlag* cancel) {
-        parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
-          for (py::ssize_t piece = begin; piece < end; piece += kPiece) {
+        parallelFor(n - first, [&](py::ssize_t begin, py::ssize_t end) {
+          for (py::ssize_t piece = first + begin; piece < first + end; piece += kPiece) {
             if (cancel->load(std::memory_order_relaxed)) return;
-            body(piece, std::min(end, piece + kPiece));
+            body(piece, std::min(first + end, piece + kPiece));
           }
-        }, least);
+        });
       },
-      n >= 4 * least);
-}
-
-// The evaluations of a fit's cycles on the module's workers, for data sets
-// large enough to pay for them.
-constexpr std::size_t kPointsWorthThreads = 64;
-velkor::ParallelFor fitWorkers(std::size_t points) {
-  if (points < kPointsWorthThreads) return nullptr;
-  return [](std::size_t count, const std::function<void(std::size_t)>& task) {
-    velkor::python::WorkerPool::shared().run(count, task);
-  };
+      work >= kWorkWorthAWatcher);
 }
 
 // Applies fn(eos, x, t) to every x, with t one value or an array of the same
 // size (the Python side broadcasts).
 template <class Fn>
-py::array_t<double> each(const velkor::Eos& eos, const Array& x, const py::object& t, Fn fn,
-                         py::ssize_t least = 16384) {
+py::array_t<double> each(const velkor::Eos& eos, const Array& x, const py::object& t, Fn fn) {
   const py::ssize_t n = x.size();
   py::array_t<double> out(n);
   double* o = out.mutable_data();
@@ -227,20 +222,17 @@ py::array_t<double> each(const velkor::Eos& eos, const Array& x, const py::objec
     const double tt = t.cast<double>();
     interruptibleFor(n, [&](py::ssize_t begin, py::ssize_t end) {
       for (py::ssize_t i = begin; i < end; ++i) o[i] = fn(eos, xs[i], tt);
-    }, least);
+    });
   } else {
     Array ts = t.cast<Array>();
     if (ts.size() != n) throw py::value_error("temperatures and values differ in number");
     const double* tp = ts.data();
     interruptibleFor(n, [&](py::ssize_t begin, py::ssize_t end) {
       for (py::ssize_t i = begin; i < end; ++i) o[i] = fn(eos, xs[i], tp[i]);
-    }, least);
+    });
   }
   return out;
 }
-
-// The least number of volume searches worth a thread.
-constexpr py::ssize_t kSearchSlice = 256;
 
 // A volume argument of a cell-edge EoS is an edge: its cube is the volume.
 double volumeOf(const velkor::Eos& eos, double x) {
@@ -289,7 +281,7 @@ py::array_t<double> pressureSigma(const velkor::Eos& eos, const velkor::Matrix7&
                                   const py::object& t) {
   return each(eos, x, t, [&c](const velkor::Eos& e, double xi, double ti) {
     return velkor::pressureSigma(e, c, volumeOf(e, xi), ti);
-  }, 4096);
+  });
 }
 
 // The temperature of each of n pressures: t one value for all, or an array of n.
@@ -321,7 +313,7 @@ py::array_t<double> eachCovariance(const velkor::Eos& eos, const velkor::Matrix7
       const double pi = ps[i], ti = ts[static_cast<std::size_t>(i)];
       write(o + width * i, velkor::derivedQuantityCovariance(eos, c, pi, ti), pi, ti);
     }
-  }, 32);
+  });
   return out;
 }
 
@@ -366,7 +358,7 @@ std::pair<py::array_t<double>, py::array_t<int>> integralWithCounts(const velkor
       v[i] = r.value;
       c[i] = r.refinements;
     }
-  }, 1);
+  });
   return {values, counts};
 }
 
@@ -385,7 +377,7 @@ velkor::ValueSigma argumentVolume(const velkor::Eos& eos, double x, double sx) {
 // per element into an array of shape (n, ...dims).
 template <class Fn>
 py::array_t<double> eachWithSigma(const velkor::Eos& eos, const Array& x, const Array& sx, const py::object& t,
-                                  std::vector<py::ssize_t> dims, Fn fn, py::ssize_t least) {
+                                  std::vector<py::ssize_t> dims, Fn fn) {
   const py::ssize_t n = x.size();
   if (sx.size() != n) throw py::value_error("sigmas and values differ in number");
   const std::vector<double> ts = temperaturesAt(t, n);
@@ -398,7 +390,7 @@ py::array_t<double> eachWithSigma(const velkor::Eos& eos, const Array& x, const 
   const double* ss = sx.data();
   interruptibleFor(n, [&](py::ssize_t begin, py::ssize_t end) {
     for (py::ssize_t i = begin; i < end; ++i) fn(o + width * i, eos, xs[i], ss[i], ts[static_cast<std::size_t>(i)]);
-  }, least);
+  });
   return out;
 }
 
@@ -408,7 +400,7 @@ py::array_t<double> pressureSigmaWithVolume(const velkor::Eos& eos, const velkor
   return eachWithSigma(eos, x, sx, t, {}, [&c](double* o, const velkor::Eos& e, double xi, double si, double ti) {
     const velkor::ValueSigma v = argumentVolume(e, xi, si);
     *o = velkor::pressureSigmaWithVolumeSigma(e, c, v.value, v.sigma, ti);
-  }, 4096);
+  });
 }
 
 // The variance-covariance of P, K, K', K'' at every volume (volumeQuantityCovariance):
@@ -420,7 +412,7 @@ py::array_t<double> covarianceAtVolume(const velkor::Eos& eos, const velkor::Mat
     const velkor::Matrix7 m = velkor::volumeQuantityCovariance(e, c, v.value, v.sigma, ti);
     for (int r = 0; r < 4; ++r)
       for (int s = 0; s < 4; ++s) o[4 * r + s] = m[r][s];
-  }, 256);
+  });
 }
 
 // The variance-covariance of V, K, K', K'' at every pressure with its own sigma
@@ -442,7 +434,7 @@ py::array_t<double> covarianceAtPressure(const velkor::Eos& eos, const velkor::M
     if (e.linear) sv = shownVolume(e, velkor::volumeAt(e, pi, ti), sv).sigma;
     o[0] = sv;
     for (int r = 1; r < 4; ++r) o[r] = std::sqrt(m[r][r]);
-  }, 32);
+  });
 }
 
 // The volume to the precision of the numbers (volumeAtPrecise), shown as the
@@ -474,16 +466,16 @@ std::unique_ptr<FitRun> withEsdScaling(const FitRun& run, int rule) {
 }
 
 // The fit of the points (temperatures settled), its cycles on the module's
-// workers for a large data set.
+// workers when they are worth them (fit_workers.h).
 std::unique_ptr<FitRun> runFit(const Points& data, const velkor::Eos& start,
                                std::array<bool, velkor::kParamCount> refine,
                                std::array<bool, 3> sigmas, const std::string& name) {
   std::unique_ptr<FitRun> run = velkor::python::fitRun(data, start, refine, sigmas, name);
   FitRun& r = *run;
+  const velkor::ParallelFor parallel =
+      velkor::python::fitParallelFor(r.problem, velkor::python::WorkerPool::shared());
   velkor::python::interruptible(
-      [&r](const velkor::CancelFlag* cancel) {
-        r.result = velkor::fit(r.problem, fitWorkers(r.problem.data.size()), cancel);
-      },
+      [&r, &parallel](const velkor::CancelFlag* cancel) { r.result = velkor::fit(r.problem, parallel, cancel); },
       data.size() >= kDataWorthAThread);
   return run;
 }
@@ -651,6 +643,10 @@ void bindCompare(py::module_& m);
 void bindBatch(py::module_& m);
 // velkor.read_columns's part, and the answers velkor-data's sessions give (columns.cpp).
 void bindColumns(py::module_& m);
+// velkor.fit_energy's, velkor.compare_energy's and the E-V curves' part (energy.cpp).
+void bindEnergy(py::module_& m);
+// Fit.warnings's part (warnings.cpp).
+void bindWarnings(py::module_& m);
 
 PYBIND11_MODULE(_core, m) {
   m.doc() = "The VELKOR engine, bound for the package velkor (use velkor, not this module).";
@@ -746,7 +742,7 @@ PYBIND11_MODULE(_core, m) {
     return each(e, x, t, pressure);
   });
   m.def("volume", [](const velkor::Eos& e, const Array& x, const py::object& t) {
-    return each(e, x, t, volume, kSearchSlice);
+    return each(e, x, t, volume);
   });
   m.def("bulk_modulus_v", [](const velkor::Eos& e, const Array& x, const py::object& t) {
     return each(e, x, t, bulkModulusAtVolume);
@@ -758,13 +754,13 @@ PYBIND11_MODULE(_core, m) {
     return each(e, x, t, secondAtVolume);
   });
   m.def("bulk_modulus_p", [](const velkor::Eos& e, const Array& x, const py::object& t) {
-    return each(e, x, t, bulkModulusAtPressure, kSearchSlice);
+    return each(e, x, t, bulkModulusAtPressure);
   });
   m.def("kprime_p", [](const velkor::Eos& e, const Array& x, const py::object& t) {
-    return each(e, x, t, primeAtPressure, kSearchSlice);
+    return each(e, x, t, primeAtPressure);
   });
   m.def("kprime2_p", [](const velkor::Eos& e, const Array& x, const py::object& t) {
-    return each(e, x, t, secondAtPressure, kSearchSlice);
+    return each(e, x, t, secondAtPressure);
   });
   m.def("strain", [](const velkor::Eos& e, const Array& x) {
     return each(e, x, py::float_(e.tref), strain);
@@ -794,6 +790,20 @@ PYBIND11_MODULE(_core, m) {
   m.def("covariance_at", [](const velkor::Eos& e, const py::object& c, const Array& p,
                             const py::object& t) { return covarianceAt(e, toMatrix(c), p, t); });
 
+  // The module's threads (worker_pool.h): the setting (0: as many as the
+  // calling thread has CPUs) and the number a call may use now.
+  m.attr("MOST_THREADS") = velkor::python::WorkerPool::kMostThreads;
+  // The work of a call (s) from which it is shared out.
+  m.attr("THREADS_PAY_FROM") = velkor::python::WorkerPool::kShareFrom * 1e-9;
+  // A fit of fewer data never uses threads.
+  m.attr("FEWEST_DATA_FOR_THREADS") = velkor::python::kFewestDataForThreads;
+  m.def("set_threads", [](unsigned n) {
+    py::gil_scoped_release unlocked;  // waits for a call of another thread that has the workers
+    velkor::python::WorkerPool::shared().setThreads(n);
+  });
+  m.def("thread_setting", [] { return velkor::python::WorkerPool::shared().setting(); });
+  m.def("threads", [] { return velkor::python::WorkerPool::shared().threads(); });
+
   py::class_<FitRun>(m, "FitRun", "A fit: its points, its problem and the engine's result.")
       .def("summary", &fitSummary)
       .def("start", [](const FitRun& run) { return run.problem.start; })
@@ -801,6 +811,11 @@ PYBIND11_MODULE(_core, m) {
       .def(py::pickle([](const FitRun& run) { return py::make_tuple(run.points, runState(run)); },
                       [](const py::tuple& s) { return restoredRun(s[1].cast<py::bytes>(), s[0].cast<const Points&>()); }))
       .def("ellipse_levels", &ellipseLevels)
+      .def("information_criteria",
+           [](const FitRun& run) {
+             const velkor::InformationCriteria c = velkor::informationCriteria(run.result);
+             return py::make_tuple(c.aic, c.bic);
+           })
       .def("texts", &fitTexts);
   m.def("fit", &runFit);
   m.def("restore_run", &restoredRun);
@@ -825,11 +840,13 @@ PYBIND11_MODULE(_core, m) {
   m.def("sigmas_at_pressure", [](const velkor::Eos& e, const py::object& c, const Array& p, const Array& sp,
                                  const py::object& t) { return covarianceAtPressure(e, toMatrix(c), p, sp, t, true); });
   m.def("volume_precise", [](const velkor::Eos& e, const Array& x, const py::object& t) {
-    return each(e, x, t, preciseVolume, 2048);
+    return each(e, x, t, preciseVolume);
   });
   m.def("student_t_quantile", &velkor::studentTQuantile);
   m.def("normal_level", &velkor::normalLevel);
   m.def("normal_quantile", &velkor::normalQuantile);
   bindCompare(m);
   bindBatch(m);
+  bindEnergy(m);
+  bindWarnings(m);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fit_run.h"
+#include "fit_workers.h"
 #include "interruptible.h"
 #include "pickling.h"
 #include "worker_pool.h"
@@ -172,12 +173,9 @@ py::list cellsOf(const ComparisonValue& value, const std::string& name) {
 }
 
 // The module's worker pool as the engine's ParallelFor: the chains of a
-// comparison, the comparisons of a batch, the evaluations of a large fit.
-velkor::ParallelFor onWorkers() {
-  return [](std::size_t count, const std::function<void(std::size_t)>& task) {
-    velkor::python::WorkerPool::shared().run(count, task);
-  };
-}
+// comparison, the comparisons of a batch, the evaluations of a large fit
+// (fit_workers.h).
+velkor::ParallelFor onWorkers() { return velkor::python::compareParallelFor(velkor::python::WorkerPool::shared()); }
 
 // A comparison of this many data or more runs on a thread of its own while
 // the caller waits for Ctrl-C (interruptible.h).

@@ -10,14 +10,7 @@ namespace {
 
 constexpr Layout kCycleHeading{
     "/'   RESULTS FROM CYCLE ',I2/' PARA REF',TR9,' NEW',TR12,'SHIFT',TR12,'E.S.D. ',TR6,'SHIFT/ERROR'"};
-constexpr Layout kFinalHeading{
-    "/TR20,'RESULTS AFTER FINAL REFINEMENT CYCLE'/"
-    "' PARA REF',TR9,' NEW',TR12,'SHIFT',TR12,'E.S.D. ',TR6,'SHIFT/ERROR'"};
-constexpr Layout kParameterRow{"TR1,A5,TR3,I1,TR1,3(TR5,F10.5,TR2),F15.6"};
 constexpr Layout kTooLargeRow{"TR1,A5,TR3,I1,TR1,2(TR5,F10.5,TR2),'      TOO LARGE  ',F15.6"};
-constexpr Layout kRescaledNote{"TR5,'( ESD''S RESCALED BY W-CHI^2)'"};
-constexpr Layout kNotRescaledNote{"TR5,'(ESD''S NOT RESCALED)'"};
-constexpr Layout kNoConvergence{"//' ****WARNING****NO CONVERGENCE AFTER ',I2,' REFINEMENT CYCLES'"};
 constexpr Layout kReferenceTemperature{"'  REFERENCE TEMPERATURE =',F7.2"};
 
 constexpr Layout kSigmaError{
@@ -31,8 +24,6 @@ constexpr Layout kDiverged{
 constexpr Layout kNegativeSquareRoot{"TR1,'NEGATIVE SQUARE ROOT'"};
 constexpr Layout kZeroDiagonal{"TR1,'ZERO DIAGONAL ELEMENT'"};
 constexpr Layout kCholeskiError{"' ****ERROR FROM SUBROUTINE CHOLESKI '"};
-
-const Layout& scaleNote(bool rescaled) { return rescaled ? kRescaledNote : kNotRescaledNote; }
 
 // The rows of one parameter table, one per shown parameter, in parameter order.
 // The cycle tables print a huge ESD as TOO LARGE; the final table never does.
@@ -64,6 +55,8 @@ void writeCycleTables(Sink& sink, const FitResult& o, bool edgeLabel) {
 }
 
 }  // namespace
+
+const Layout& scaleNote(bool rescaled) { return rescaled ? kRescaledNote : kNotRescaledNote; }
 
 void writeErrorStop(Sink& sink, const Refinement& o) {
   switch (o.end) {

@@ -28,8 +28,6 @@ constexpr Layout kStatistics{
 // Six entries per line; with seven refined parameters the heading continues by
 // reversion and each row puts its seventh value on a line of its own, under the
 // seventh label.
-constexpr Layout kCorrelationHeading{"//TR3,'CORRELATION COEFFICIENTS (IN %)'/'  VARIABLE',6(TR5,A5)"};
-constexpr Layout kCorrelationRow{"TR4,A5,':',6F10.2"};
 constexpr Layout kCorrelationRowOfSeven{"TR4,A5,':',6F10.2/F10.2"};
 constexpr Layout kCovarianceHeading{"//TR3,'VARIANCE-COVARIANCE MATRIX ',A15/'  VARIABLE',6(TR5,A5)"};
 constexpr Layout kCovarianceRow{"TR4,A5,':',6F10.5"};
@@ -69,9 +67,9 @@ void writeMatrix(Sink& sink, const FitResult& o, bool edgeLabel, std::string_vie
   sink.section({});
 }
 
-// The correlations in per cent, formed from the unscaled inverse as the
-// refinement left it: 100 A^-1_ij / sqrt(A^-1_ii) / sqrt(A^-1_jj).
-RefinedMatrix percentCorrelation(const FitResult& o) {
+}  // namespace
+
+RefinedMatrix percentCorrelation(const Refinement& o) {
   const RefinedMatrix& a = o.inverse;
   RefinedMatrix m{o.n};
   for (int i = 0; i < o.n; ++i) {
@@ -79,8 +77,6 @@ RefinedMatrix percentCorrelation(const FitResult& o) {
   }
   return m;
 }
-
-}  // namespace
 
 void writeResidualTable(Sink& sink, std::span<const DataPoint> data, const FitResult& o) {
   const std::string_view column = o.eos.linear ? "Aobs" : "Vobs";

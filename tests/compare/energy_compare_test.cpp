@@ -257,6 +257,35 @@ TEST(EnergyCompare, ADatumThatCarriesTheWeightIsNamedByItsVolumeAndEnergy) {
       << *note;
 }
 
+// dominantWeight of one E-V fit: the datum of sigma E a thousand times below
+// the others carries nearly all of the weight, in the words of the
+// comparison's note for one fit; unit weights, a stopped fit and data of
+// another length have none.
+TEST(EnergyDominantWeight, TheDatumOfOneFit) {
+  const std::vector<EnergyPoint> data = perAtom();
+  std::vector<double> sigmas(data.size(), 1e-4);
+  sigmas[2] = 1e-7;
+  EnergyFitSetup setup = energyFitProblem(data, EosFamily::kBirchMurnaghan, 3);
+  setup.problem.sigmaInWeights = true;
+  setup.problem.sigmaE = sigmas;
+  const EnergyFitResult r = fitEnergy(setup.problem);
+  ASSERT_TRUE(r.completed());
+  const DominantWeight d = dominantWeight(data, r);
+  ASSERT_TRUE(d.found);
+  EXPECT_EQ(d.datum, 3);
+  EXPECT_EQ(d.weight, r.data[2].weight);
+  EXPECT_EQ(d.nextWeight, r.data[0].weight);
+  EXPECT_EQ(d.note, "datum 3 (V = 15.9253, E = -3.7402) carries over 99.9 % of the total weight (weight 1e+14, the "
+                    "next largest 1e+08): it outweighs all the other data together, so the fit is held at it and "
+                    "the ESDs of what it fixes rest on its sigma alone; check that sigma");
+  const EnergyFitResult unit = fitEnergy(energyFitProblem(data, EosFamily::kBirchMurnaghan, 3).problem);
+  EXPECT_FALSE(dominantWeight(data, unit).found);
+  EXPECT_FALSE(dominantWeight(std::span(data).first(5), r).found);
+  EnergyFitResult stopped = r;
+  stopped.end = FitEnd::kDiverged;
+  EXPECT_FALSE(dominantWeight(data, stopped).found);
+}
+
 // examples/ev/ev.csv: comment lines, a header, then "V,E" per line.
 std::vector<EnergyPoint> exampleData() {
   std::ifstream in(std::string(VELKOR_TEST_DIR) + "/../examples/ev/ev.csv");

@@ -149,16 +149,58 @@ def test_the_summary_without_pandas_is_a_list_of_dicts(sets, monkeypatch):
     assert isinstance(rows, list) and rows[0]["end"] == "converged" and "K0_esd" in rows[0]
 
 
-def test_energy_sets_through_the_core_batch():
-    # The E-V batch as far as the binding goes: a curve near its minimum
-    # (E0 + K0 (V - V0)^2 / (2 V0)) fitted by the Birch-Murnaghan form of
-    # order 2 gives back its V0 and E0; two points give no start (energyStart's
-    # sentence).
-    from velkor import _core
+def _energy_curves(count, n=9):
+    """E-V curves about a minimum, each its own (E0, V0, K0 and a cubic term
+    that the orders see), with a sigma of E on every other one."""
+    rng = np.random.default_rng(11)
+    out = []
+    for k in range(count):
+        v0 = 20.0 + 0.1 * k
+        v = np.linspace(0.92 * v0, 1.08 * v0, n)
+        x = v - v0
+        e = -5.4 + 0.5 * 0.55 * x * x / v0 - 0.004 * x ** 3 + rng.normal(0.0, 1e-5, n)
+        sigma = np.full(n, 1e-5) if k % 2 else None
+        out.append(velkor.EnergyData(v, e, sigma_e=sigma))
+    return out
+
+
+def same_energy_fit(a, b):
+    for name in ("params", "esd", "start"):
+        assert _bits(list(getattr(a, name).values())) == _bits(list(getattr(b, name).values())), name
+    for name in ("covariance", "e_calc", "weight", "residual", "chi2w", "aic", "bic"):
+        assert _bits(getattr(a, name)) == _bits(getattr(b, name)), name
+    assert (a.end, a.cycles, a.refined, a.warnings) == (b.end, b.cycles, b.refined, b.warnings)
+    assert a.console_report() == b.console_report()
+
+
+@pytest.mark.parametrize("form", ["BM2", "BM3", "BM4", "V", "NS3", "M"])
+def test_each_energy_fit_of_many_is_the_fit_made_alone(form):
+    # The curves through the core's E-V batch (more than one task, so that
+    # the threads share them) against fit_energy of each curve, bit for bit,
+    # in order; a curve of two points is refused in its place.
+    curves = _energy_curves(40)
+    curves.insert(3, velkor.EnergyData(curves[0].v[:2], curves[0].e[:2]))
+    many = velkor.fit_energy_many(curves, form, errors="keep")
+    assert len(many) == len(curves)
+    assert isinstance(many[3], velkor.FitError)
+    for k, d in enumerate(curves):
+        if k != 3:
+            same_energy_fit(many[k], velkor.fit_energy(d, form))
+    # Rows of two arrays are the same fits.
+    v = np.array([d.v for k, d in enumerate(curves) if k != 3])
+    e = np.array([d.e for k, d in enumerate(curves) if k != 3])
+    rows = velkor.fit_energy_many((v, e), form)
+    for k in range(len(rows)):
+        same_energy_fit(rows[k], velkor.fit_energy(velkor.EnergyData(v[k], e[k]), form))
+
+
+def test_energy_curves_of_many_give_back_their_minimum():
+    # A curve E0 + K0 (V - V0)^2 / (2 V0) is its own second-order expansion:
+    # the Birch-Murnaghan form of order 2 fitted to it among others gives back
+    # V0 and E0 near the values that made it.
     v = np.linspace(19.5, 21.5, 9)
     e = -5.42 + 0.02 * (v - 20.45) ** 2 / 20.45
-    out = _core.fit_energy_many([v, v[:2]], [e, e[:2]], np.array([2, 2], dtype=np.intc),
-                                np.array([2, 2], dtype=np.intc), 0)
-    assert out["end"][0] == "converged" and out["refusal"][0] == ""
-    assert abs(out["params"][0, 1] - 20.45) < 0.05 and abs(out["params"][0, 0] + 5.42) < 1e-4
-    assert out["refusal"][1] != "" and math.isnan(out["chi2w"][1])
+    many = velkor.fit_energy_many([velkor.EnergyData(v, e), velkor.EnergyData(v + 1.0, e)], "BM2")
+    assert many.ends == ["converged", "converged"]
+    assert abs(many.params()["V0"][0] - 20.45) < 0.05 and abs(many.params()["E0"][0] + 5.42) < 1e-4
+    assert abs(many.params()["V0"][1] - 21.45) < 0.05

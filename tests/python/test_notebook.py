@@ -1,6 +1,7 @@
 """The notebook examples/notebook/velkor.ipynb runs from the first cell to the
 last (Debian's nbclient and ipykernel, the kernel the module's Python), draws
-its figure, and shows the fit the module makes of the quick start's data.
+its figures, and shows the fit the module makes of the quick start's data and
+of the E-V example.
 The executed notebook and its figure are kept beside the test's build folder
 (python/notebook/) for a person to look at."""
 
@@ -33,8 +34,10 @@ def test_the_notebook_runs_and_shows_the_fit():
             if "image/png" in data:
                 images.append(base64.b64decode(data["image/png"]))
     text = "\n".join(texts)
-    assert len(images) == 1 and len(images[0]) > 30000
+    # The figure of the P-V fit, and that of the E-V fit.
+    assert len(images) == 2 and all(len(image) > 30000 for image in images)
     (out / "figure.png").write_bytes(images[0])
+    (out / "figure_ev.png").write_bytes(images[1])
     fit = velkor.fit(quickstart_data(), "BM3")
     assert fit.report() in text
     assert "| K0 | %.5f | %.5f |" % (fit.params["K0"], fit.esd["K0"]) in text
@@ -43,3 +46,14 @@ def test_the_notebook_runs_and_shows_the_fit():
     # The gold standard's pressures with their sigmas, and the sample's fit.
     assert "| V(Au) | P | sigma from the EoS | sigma with sigma V |" in text
     assert "[[Fit]] BM3 to 8 data (weights from sigma_p, sigma_v)" in text
+    # The E-V curve: its fit, its pressures with their sigmas, every form compared.
+    ev = velkor.read_energy(SOURCE / "examples" / "ev" / "ev.csv", per="atom")
+    ev_fit = velkor.fit_energy(ev, "BM3")
+    assert ev_fit.report() in text
+    assert "| K0 | %.8f | %.8f |" % (ev_fit.params["K0"], ev_fit.esd["K0"]) in text
+    p, sigma_p = ev_fit.eos.pressure(21.5, esd=True)
+    assert "| 21.50 | %.4f | %.4f |" % (p, sigma_p) in text
+    comparison = velkor.compare_energy(ev)
+    for verdict in comparison.verdicts:
+        assert verdict in text
+    assert "Delta(BM3, V) = %.4f meV/atom" % velkor.delta(ev_fit, comparison["V"].fit) in text

@@ -43,7 +43,7 @@ SURFACE = [velkor.read_data, velkor.fit, velkor.Data, velkor.Eos, velkor.Fit, ve
            velkor.VelkorError, velkor.ArgumentTypeError, velkor.DataError, velkor.ParameterError,
            velkor.EvaluationError, velkor.FitError,
            velkor.plot.figure, velkor.plot.ellipse, velkor.read_columns, velkor.ColumnFileError,
-           velkor.starting_eos, velkor.fit_report_pauses, velkor.real_answer]
+           velkor.starting_eos, velkor.fit_report_pauses, velkor.real_answer, velkor.set_threads]
 
 
 @pytest.mark.parametrize("obj", SURFACE, ids=lambda o: o.__name__)

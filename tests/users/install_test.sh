@@ -2,7 +2,7 @@
 # cmake --install puts the program and its tools into bin/ and the manual
 # page into share/man/man1/ under the prefix, the package of the tools into
 # share/velkor/python/, the gnuplot scripts into share/velkor/gnuplot/ and the
-# examples into share/velkor/examples/; velkor-compare and velkor-data beside the
+# examples into share/velkor/examples/; velkor-compare, velkor-ev and velkor-data beside the
 # program find their package and the module velkor without being told.  From the prefix alone, with only the system's PATH,
 # the installed programs run the worked example and the quick start, and the
 # installed checker passes their sessions.  The installed tools print the
@@ -29,6 +29,8 @@ cmp -s "$prefix/share/man/man1/velkor.1" "$source/doc/velkor.1" \
   || { echo "share/man/man1/velkor.1 missing or not the manual page"; fail=1; }
 [ -x "$prefix/bin/velkor-compare" ] && cmp -s "$prefix/bin/velkor-compare" "$source/tools/velkor-compare" \
   || { echo "bin/velkor-compare missing, not executable or not tools/velkor-compare"; fail=1; }
+[ -x "$prefix/bin/velkor-ev" ] && cmp -s "$prefix/bin/velkor-ev" "$source/tools/velkor-ev" \
+  || { echo "bin/velkor-ev missing, not executable or not tools/velkor-ev"; fail=1; }
 [ -x "$prefix/bin/velkor-check-answers" ] \
   && cmp -s "$prefix/bin/velkor-check-answers" "$source/tools/velkor-check-answers" \
   || { echo "bin/velkor-check-answers missing, not executable or not tools/velkor-check-answers"; fail=1; }
@@ -56,7 +58,7 @@ printf '%s\n' "$version" | cmp -s - "$prefix/$package/VERSION" \
 extra=$(cd "$prefix/$package" 2>/dev/null && ls -A | grep -v '\.py$' | grep -vx VERSION)
 [ -z "$extra" ] || { echo "$package holds more than the units: $extra"; fail=1; }
 # The installed tools name the version, from the prefix alone.
-for tool in velkor-plot velkor-compare velkor-check-answers; do
+for tool in velkor-plot velkor-compare velkor-ev velkor-check-answers; do
   printf '%s %s\n' "$tool" "$version" | cmp -s - <(PATH=/usr/bin:/bin "$prefix/bin/$tool" --version 2>&1) \
     || { echo "bin/$tool --version does not print $tool $version"; fail=1; }
 done
@@ -71,6 +73,10 @@ if [ $module = 1 ]; then
     | grep -q '^Order the tests choose (closed testing, 5 % family-wise):' \
     || { echo "the installed velkor-compare did not compare through the module beside it"; fail=1; }
   [ ! -e "$prefix/$package/__pycache__" ] || { echo "the installed velkor-compare wrote byte code"; fail=1; }
+  # And velkor-ev its example, from the installed examples.
+  PATH=/usr/bin:/bin "$prefix/bin/velkor-ev" "$prefix/$examples/ev/ev.csv" 2>&1 \
+    | grep -q '^ev.csv: BM3 E(V) of 9 energies' \
+    || { echo "the installed velkor-ev did not fit through the module beside it"; fail=1; }
 fi
 # The worked example and the quick start, from the prefix: the session runs to
 # EXIT, the checker beside velkor passes it, the gnuplot script draws the table.

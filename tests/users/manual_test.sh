@@ -9,7 +9,8 @@
 #   the two table lines the page shows;
 # - the checker passes it, and the gnuplot scripts draw the two tables;
 # - the fit of the CSV file runs from the conversion to the figure;
-# - the data example is the head of examples/pv/pv.dat.
+# - the data example is the head of examples/pv/pv.dat;
+# - velkor-ev fits and draws the E-V example.
 # The commands find the programs on the PATH (the program under test and the
 # tools of the source tree) and the installed files in ~/.local/share/velkor,
 # which here is a folder whose examples/ and gnuplot/ are those of the source.
@@ -90,7 +91,7 @@ head -n "$(wc -l < "$work/data")" "$source/examples/pv/pv.dat" | cmp -s - "$work
 # The programs on the PATH, the installed files in ~/.local/share/velkor.
 mkdir -p "$work/bin" "$work/home/.local/share/velkor" "$work/run"
 ln -s "$velkor" "$work/bin/velkor"
-for tool in velkor-data velkor-plot velkor-check-answers; do ln -s "$source/tools/$tool" "$work/bin/"; done
+for tool in velkor-data velkor-plot velkor-ev velkor-check-answers; do ln -s "$source/tools/$tool" "$work/bin/"; done
 ln -s "$source/examples" "$work/home/.local/share/velkor/examples"
 ln -s "$source/tools" "$work/home/.local/share/velkor/gnuplot"
 # run NAME FROM TO [FOLDER [DROP]]: the block, without its lines that match
@@ -140,5 +141,13 @@ if /usr/bin/python3 -c 'import velkor' 2>/dev/null; then
   fi
 else
   echo "the module velkor cannot be imported: the CSV example is skipped"
+fi
+# The E-V example of velkor-ev, with the module and Debian's matplotlib.
+if /usr/bin/python3 -c 'import velkor, matplotlib' 2>/dev/null; then
+  mkdir -p "$work/run/ev"
+  if run ev '^ *An example, the synthetic silicon' '^ *Exit status 0 when every curve' ev; then
+    grep -q '^ev.csv: BM3 E(V) of 9 energies' "$work/ev.out" || { echo "the E-V example did not fit"; fail=1; }
+    [ -s "$work/run/ev/ev_fit.png" ] && [ -s "$work/run/ev/ev_fit.pdf" ] || { echo "the E-V example drew no figure"; fail=1; }
+  fi
 fi
 exit $fail

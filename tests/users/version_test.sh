@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# --version of velkor-plot, velkor-compare and velkor-check-answers: the
+# --version of velkor-plot, velkor-compare, velkor-ev and velkor-check-answers: the
 # tool's name and the version of project() in CMakeLists.txt, on standard
 # output with status 0, without the input the tool needs otherwise.  The version
 # follows project(): in the source tree as CMake sets it (VERSION, given by
@@ -13,7 +13,7 @@ version=$2
 work=$3
 rm -rf "$work" && mkdir -p "$work"
 fail=0
-names="velkor-plot velkor-compare velkor-check-answers"
+names="velkor-plot velkor-compare velkor-ev velkor-check-answers"
 
 # expect NAME PATH VERSION: PATH --version prints "NAME VERSION", status 0.
 expect() {

@@ -1,6 +1,6 @@
-"""The tools beside velkor, in one package: velkor-compare, velkor-plot and
-velkor-data compute through the Python module velkor (velkor-data writes
-what velkor reads). The units, each with one job:
+"""The tools beside velkor, in one package: velkor-compare, velkor-plot,
+velkor-ev and velkor-data compute through the Python module velkor
+(velkor-data writes what velkor reads). The units, each with one job:
 
   console      the console program's vocabulary, the engine's from the module:
                family names and codes, table labels and display scales, the
@@ -13,6 +13,8 @@ what velkor reads). The units, each with one job:
                engine's (Comparison.table of the module);
   plot_cli     velkor-plot's command line: the log's fit made again, checked,
                and drawn by velkor.plot.figure;
+  ev_cli       velkor-ev's command line: E-V curves read, fitted, tabulated and
+               compared (Delta, epsilon, nu) by the module, and drawn;
   version      the project's version for every tool's --version (written by
                the install, read from CMakeLists.txt in the source tree).
 

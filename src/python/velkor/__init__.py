@@ -22,6 +22,17 @@ fit(data, eos="BM3", start=None, refine=None, weights=None, tref=None, scale_cov
     report() (a short report), console_report() (the console's text) and eos.
 starting_eos(data, eos="BM3", tref=None)
     The EoS a fit starts from when no starting values are given.
+EnergyData(v, e, sigma_e=None, unit="eV", per=None, name=None)
+    Energies computed at a few volumes (an E-V curve); read_energy(path)
+    reads columns of V and E, read_energy_curves(path) the JSON of several
+    named curves.
+fit_energy(data, eos="BM3", start=None, refine=None, weights=None, scale_covar=None)
+    The E-V fit: an `EnergyFit` with the names of a `Fit` (params with E0,
+    esd, covariance, chi2w, report(), console_report(), band(), warnings)
+    and eos, the fitted EoS in A^3 and GPa with its covariance;
+    fit_energy_many(curves, ...) fits many curves in one call,
+    compare_energy(data) every E(V) form, delta/epsilon/nu(a, b) compare
+    two curves (`EnergyCurve`).
 Eos(eos="BM3", V0=..., K0=..., Kp=..., ..., esd=None, covariance=None)
     An equation of state: pressure, volume, bulk_modulus, kprime, kprime2,
     strain, normalized_pressure, integral_vdp, vectorised over numpy arrays,
@@ -38,6 +49,24 @@ PARAMETERS
 fit_report_pauses(count), real_answer(x)
     For files of answers to the console program: the pauses of FIT's report,
     a real as the console's prompts read it.
+set_threads(n=None), threads()
+    How many threads the module's calls may use (see Threads below).
+
+Threads
+-------
+A fit spreads the evaluations of each cycle over worker threads, and the Eos
+methods the elements of a large array; the numbers are the same with any
+number of threads, to the last bit. By default a call may use as many threads
+as the CPUs the calling thread may run on (its affinity mask: one under
+``taskset -c 0``), read again at every call large enough for threads.
+``set_threads(n)`` sets the number (1: no worker thread at all; None: the
+default again), and so does the environment variable VELKOR_THREADS, read at
+import (a whole number from 1 to 1024, or "auto"; any other value is ignored
+with a RuntimeWarning). A call whose work is below about 0.15 ms (a BM3 fit
+of fewer than some 3 000 points, fewer than some 5 000 pressures) runs on the
+calling thread whatever the setting. On a busy machine the default wakes no
+more threads than there are idle CPUs, and threads that stop paying are not
+woken again for a while.
 
 Example
 -------
@@ -58,11 +87,24 @@ from ._eos import Eos
 from ._errors import (ArgumentTypeError, DataError, EvaluationError, FitError, ParameterError,
                       VelkorError)
 from ._fit import Fit, fit, starting_eos
-from ._names import EOS_NAMES, PARAMETERS
+from ._energy import ENERGY_PARAMETERS, ENERGY_UNITS, EnergyCurve, EnergyData, energy_unit
+from ._energy_fit import EnergyFit, delta, epsilon, fit_energy, nu
+from ._energy_many import EnergyFits, fit_energy_many
+from ._energy_compare import EnergyComparison, compare_energy
+from ._energy_files import EnergyFileError, read_energy, read_energy_curves
+from ._names import EOS_NAMES, PARAMETERS, eos_name
+from ._threads import apply_environment as _apply_environment
+from ._threads import set_threads, threads
 
 __all__ = ["ArgumentTypeError", "ColumnFileError", "Comparison", "Data", "DataError", "DataFileError",
            "Eos", "EOS_NAMES", "EvaluationError", "Fit", "FitError", "Fits", "PARAMETERS", "ParameterError",
            "VelkorError", "compare", "compare_many", "fit", "fit_many", "fit_report_pauses", "read_columns",
-           "read_data", "real_answer", "starting_eos", "summary"]
+           "read_data", "real_answer", "set_threads", "starting_eos", "summary", "threads",
+           "ENERGY_PARAMETERS", "ENERGY_UNITS", "EnergyComparison", "EnergyCurve", "EnergyData",
+           "EnergyFileError", "EnergyFit", "EnergyFits", "compare_energy", "delta", "energy_unit",
+           "eos_name", "epsilon", "fit_energy", "fit_energy_many", "nu", "read_energy",
+           "read_energy_curves"]
 # The project's version, from the engine (CMakeLists.txt's project()).
 __version__ = _core.version
+
+_apply_environment()

@@ -125,6 +125,12 @@ class Eos:
     pressure. The sigma of a cell edge a is carried to the volume as
     (3 a) a sigma(a).
 
+    A large array is spread over the module's worker threads (see
+    `velkor.set_threads`): the module times the first elements and shares the
+    rest out when their work exceeds about 0.15 ms (some 5 000 pressures,
+    250 volumes, a few integrals); smaller arrays are computed on the calling
+    thread. The results do not depend on the threads.
+
     Examples
     --------
     >>> import velkor

@@ -103,6 +103,9 @@ class Fit:
         The refinement cycles run.
     p_calc, weight, residual : ndarray
         Per datum: model pressure, weight, P_obs - p_calc, of the last cycle.
+    warnings : tuple of str
+        The core's warnings of a completed fit in its words: a datum that
+        carries more than half of the total weight.
     eos : Eos
         The fitted EoS; after a completed fit it carries the
         variance-covariance matrix (by the rule of `scale_covar`), so that
@@ -291,16 +294,14 @@ class Fit:
     @property
     def aic(self):
         """Akaike's information criterion as lmfit gives it,
-        N ln(chisqr / N) + 2 n; NaN after a stop."""
-        n = self.ndata
-        return n * math.log(self.chisqr / n) + 2 * self.nvarys if self.success else math.nan
+        N ln(chisqr / N) + 2 n (the engine's); NaN after a stop."""
+        return self._run.information_criteria()[0]
 
     @property
     def bic(self):
         """The Bayesian information criterion as lmfit gives it,
-        N ln(chisqr / N) + ln(N) n; NaN after a stop."""
-        n = self.ndata
-        return n * math.log(self.chisqr / n) + math.log(n) * self.nvarys if self.success else math.nan
+        N ln(chisqr / N) + ln(N) n (the engine's); NaN after a stop."""
+        return self._run.information_criteria()[1]
 
     @property
     def rescaled(self):
@@ -351,6 +352,15 @@ class Fit:
         """How the fit ended when it did not converge, in words; ""
         otherwise."""
         return self._once("message", lambda: _stop_words(self))
+
+    @property
+    def warnings(self):
+        """The core's warnings of a completed fit, in its words (tuple of
+        str, empty when there is none): a datum that carries more than half
+        of the total weight, which holds the fit at it and leaves the ESDs of
+        what it fixes to its sigma alone (the note velkor-compare gives)."""
+        return self._once("warnings", lambda: tuple(_core.fit_warnings(self._run))
+                          if self.success else ())
 
     # ------------------------------------------------------------- the texts
 
@@ -483,32 +493,50 @@ class Fit:
             self.eos.name, self.end, text, self.chi2w, self.ndata)
 
 
+def sigma_words(name, k, value):
+    """The words of a sigma stop whose weight was 1/sigma^2 of the
+    observation alone: the array `name` and the index k of the datum."""
+    return "sigma error: %s[%d] is %r, too small for a weight 1/%s^2" % (name, k, value, name)
+
+
+def too_few_data(count, n):
+    """The FitError of a fit of `count` data refining n parameters."""
+    return FitError("too few data: %d data for %d refined parameters (a fit needs more "
+                    "data than parameters)" % (count, n))
+
+
 def _stop_words(fit):
     """The module's words for how a fit that did not converge ended."""
-    end = fit.end
-    if end == "converged":
-        return ""
-    if end == "not converged":
-        return ("not converged: the sum of |shift/ESD| did not fall below %g in %d cycles; "
-                "the values are those of the last cycle" % (_core.CONVERGENCE_LIMIT, fit.cycles))
-    if end == "sigma error":
+    def sigma_stop():
         datum, pressure_only = _core.stop_details(fit._run)
         k = datum - 1
         weights = fit._run_weights()
         if pressure_only:
-            return ("sigma error: sigma_p[%d] is %r, too small for a weight 1/sigma_p^2"
-                    % (k, float(fit.data.sigma_p[k])))
+            return sigma_words("sigma_p", k, float(fit.data.sigma_p[k]))
         used = ", ".join("%s[%d] is %r" % (name, k, float(getattr(fit.data, name)[k]))
                          for name in weights)
         return ("sigma error: the effective variance of datum %d is too small or zero for a "
                 "weight (%s)" % (k, used))
+    return stop_words(fit.end, fit.cycles, sigma_stop)
+
+
+def stop_words(end, cycles, sigma_stop):
+    """The module's words for how a fit (of either kind) that did not
+    converge ended; sigma_stop() gives those of a sigma stop."""
+    if end == "converged":
+        return ""
+    if end == "not converged":
+        return ("not converged: the sum of |shift/ESD| did not fall below %g in %d cycles; "
+                "the values are those of the last cycle" % (_core.CONVERGENCE_LIMIT, cycles))
+    if end == "sigma error":
+        return sigma_stop()
     if end == "CHOLESKI error":
         return ("CHOLESKI error: the normal matrix is not positive definite in cycle %d (a "
                 "parameter the data do not determine, or starting values far off)"
-                % (fit.cycles + 1))
+                % (cycles + 1))
     if end == "diverged":
         return ("diverged in cycle %d: V0 or K0 not positive or a parameter not a number; "
-                "the values are those before that cycle (try other starting values)" % fit.cycles)
+                "the values are those before that cycle (try other starting values)" % cycles)
     return end
 
 
@@ -575,6 +603,9 @@ def _weights(data, weights):
 def _checked(data):
     """The data argument of `fit` and `compare`: a Data, with values a fit can use."""
     if not isinstance(data, Data):
+        if type(data).__name__ == "EnergyData":
+            raise ArgumentTypeError("data are E-V data (a velkor.EnergyData): fit them with "
+                                    "velkor.fit_energy, compare them with velkor.compare_energy")
         raise ArgumentTypeError("data must be a velkor.Data (velkor.Data(p, v, ...) or "
                         "velkor.read_data(path)), not %s" % type(data).__name__)
     data._check()
@@ -679,6 +710,17 @@ def fit(data, eos="BM3", start=None, refine=None, weights=None, tref=None, scale
     -----
     Each of these is a VelkorError, and a ValueError or a TypeError.
 
+    Notes
+    -----
+    The evaluations of each cycle (the model pressure and its derivatives at
+    every datum) run on the module's worker threads where they pay for it:
+    the module times the first of them and shares the rest out when their
+    work exceeds about 0.15 ms (some 3 000 data of a BM3 fit with sigma-P
+    weights; a fit of fewer than 300 data never uses threads). Smaller fits
+    run on the calling thread, and so do all fits while threads do not pay
+    (other processes keeping the CPUs busy). `velkor.set_threads` (or VELKOR_THREADS) sets
+    how many threads; the results do not depend on it, to the last bit.
+
     Examples
     --------
     >>> import velkor
@@ -729,8 +771,7 @@ def fit(data, eos="BM3", start=None, refine=None, weights=None, tref=None, scale
                                 % (scale_covar,))
     n = sum(flags)
     if len(data) <= n:
-        raise FitError("too few data: %d data for %d refined parameters (a fit needs more "
-                         "data than parameters)" % (len(data), n))
+        raise too_few_data(len(data), n)
     sigmas = _weights(data, weights)
     name = data.name if data.name else ""
     run = _core.fit(points, value, flags, list(sigmas), name)

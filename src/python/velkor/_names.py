@@ -90,6 +90,28 @@ def parse_eos(eos):
     return family, 3 if order is None else order
 
 
+def eos_name(eos):
+    """The short name of an EoS named as `velkor.fit` takes it.
+
+    Parameters
+    ----------
+    eos : str
+        A short name ("bm3") or a long spelling ("Birch-Murnaghan 3",
+        "third-order Birch-Murnaghan", "Vinet").
+
+    Returns
+    -------
+    str
+        "M", "BM2", "BM3", "BM4", "V", "NS2", "NS3" or "NS4".
+
+    Raises
+    ------
+    ParameterError
+        An EoS the engine does not have.
+    """
+    return short_name(*parse_eos(eos))
+
+
 def _kind_refused(name, what):
     return ArgumentTypeError("%s must be real numbers, not %s" % (name, what))
 

@@ -19,17 +19,25 @@ Needs matplotlib (Debian's python3-matplotlib).
 """
 
 import math
+import textwrap
 
 import numpy as np
 
 from . import _core
 from ._names import DISPLAY_SCALE
+# The E-V figure, which figure() draws of an EnergyFit, and the volumes of
+# its curves (velkor.plot.curve_volumes).
+from ._plot_energy import curve_volumes, energy_figure  # noqa: F401
 
 # Below this distance from zero strain F is nearly 0/0 and not drawn.
 MIN_STRAIN = 1e-4
 # Points whose bar of F is more than this many times the median bar are not drawn.
 WIDE_BARS = 10.0
 _ORDINAL = {2: "second", 3: "third", 4: "fourth"}
+# The core's warnings of a fit stand in a note of lines of this many
+# characters, in this colour.
+NOTE_WIDTH = 64
+NOTE_COLOUR = "#8a1c10"
 
 
 def ellipse(covariance, centre, delta_chi2, n=361):
@@ -444,11 +452,12 @@ def figure_title(eos, name, temperature=None):
 
 def figure(fit, normalized=False, pressure_unit="GPa", volume_unit="\u00c5$^3$",
            length_unit="\u00c5", title=None):
-    """The four panels of velkor-plot for a fit, as a matplotlib Figure.
+    """The four panels of velkor-plot for a fit, as a matplotlib Figure; for
+    an E-V fit (`EnergyFit`) its three panels (`energy_figure`).
 
     Parameters
     ----------
-    fit : Fit
+    fit : Fit or EnergyFit
         A completed fit (`Fit.success`).
     normalized : bool, optional
         Residuals as delta P / sigma (the square root of each weight) in
@@ -470,6 +479,9 @@ def figure(fit, normalized=False, pressure_unit="GPa", volume_unit="\u00c5$^3$",
     ValueError
         A fit that stopped (it has no curve or matrix to draw).
     """
+    from ._energy_fit import EnergyFit
+    if isinstance(fit, EnergyFit):
+        return energy_figure(fit, title=title, normalized=normalized)
     if not fit.success:
         raise ValueError("a fit that stopped (%s) has no figure: %s" % (fit.end, fit.message))
     import matplotlib.pyplot as plt
@@ -509,6 +521,13 @@ def figure(fit, normalized=False, pressure_unit="GPa", volume_unit="\u00c5$^3$",
     keys_pv = [_LegendKey(ax_pv, handles, labels, fontsize=9 if eos.thermal else 10,
                           **_LEGEND_FRAME)]
     ax_pv.tick_params(labelbottom=False)
+    # The core's warnings (a datum that carries the weight), in its words.
+    if fit.warnings:
+        note = ax_pv.text(0.02, 0.03, "\n".join(textwrap.fill(w, NOTE_WIDTH) for w in fit.warnings),
+                          transform=ax_pv.transAxes, fontsize=7.5, color=NOTE_COLOUR,
+                          multialignment="left")
+        keys_pv.append(_TextKey(note, _places("upper center", "lower center", "upper left",
+                                              "upper right", "lower left", "lower right")))
     # The fitted parameters with their ESDs, where V falls away from the curve.
     vunit = length_unit if d.edges else volume_unit
     units = {"V0": vunit, "K0": punit, "Kpp": "%s$^{-1}$" % punit, "alpha0": "K$^{-1}$",

@@ -1,0 +1,139 @@
+// The parts of a comparison (velkor/compare.h) as plain Python values, for
+// the E-V comparison of velkor.compare_energy (energy_compare.cpp): the checks
+// of a row, the tests, the order choices and the table's sections, shaped as
+// velkor.compare's (compare.cpp), so that the package builds the same records
+// of both.
+#pragma once
+
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <string>
+#include <vector>
+
+#include "velkor/velkor.h"
+
+namespace velkor::python {
+
+namespace py = pybind11;
+
+inline const char* scatterName(Scatter s) {
+  switch (s) {
+    case Scatter::kAsExpected: return "as expected";
+    case Scatter::kFarBelow: return "far below";
+    case Scatter::kFarAbove: return "far above";
+    case Scatter::kNotJudged: break;
+  }
+  return "not judged";
+}
+
+inline const char* statusName(TestStatus s) {
+  switch (s) {
+    case TestStatus::kMade: return "made";
+    case TestStatus::kNotNested: return "not nested";
+    case TestStatus::kNotMade: break;
+  }
+  return "not made";
+}
+
+inline py::dict scatterOf(const ScatterCheck& c) {
+  py::dict out;
+  out["verdict"] = scatterName(c.verdict);
+  out["lower_tail"] = c.lowerTail;
+  out["upper_tail"] = c.upperTail;
+  out["note"] = c.note;
+  return out;
+}
+
+inline py::dict runsOf(const RunsCheck& c) {
+  py::dict out;
+  out["made"] = c.made;
+  out["runs"] = c.runs;
+  out["positive"] = c.positive;
+  out["negative"] = c.negative;
+  out["expected"] = c.expected;
+  out["p"] = c.p;
+  out["significant"] = c.significant;
+  out["note"] = c.note;
+  return out;
+}
+
+inline py::dict testOf(const OrderTest& t) {
+  py::dict out;
+  out["name"] = t.name;
+  out["family"] = t.family;
+  out["lower"] = t.lower;
+  out["higher"] = t.higher;
+  out["added"] = t.added;
+  out["status"] = statusName(t.status);
+  out["f"] = t.f;
+  out["df1"] = t.df1;
+  out["df2"] = t.df2;
+  out["p"] = t.p;
+  out["significant"] = t.significant;
+  if (t.closeness.made) {
+    py::dict c;
+    c["parameter"] = t.closeness.parameter;
+    c["value"] = t.closeness.value;
+    c["implied"] = t.closeness.implied;
+    c["esd"] = t.closeness.esd;
+    c["distance"] = t.closeness.distance;
+    c["within_one_esd"] = t.closeness.withinOneEsd;
+    out["closeness"] = c;
+  } else {
+    out["closeness"] = py::none();
+  }
+  out["verdict"] = t.verdict;
+  return out;
+}
+
+inline py::dict choiceOf(const OrderChoice& choice) {
+  py::dict d;
+  d["family"] = choice.family;
+  d["order"] = choice.order;
+  d["row"] = choice.row;
+  d["decided_by"] = choice.decidedBy;
+  d["verdict"] = choice.verdict;
+  return d;
+}
+
+// Texts cross as UTF-8 bytes; a name Python holds with undecodable bytes
+// (surrogate escapes, as os.fsdecode makes them) comes back as it went.
+inline py::str decoded(const std::string& text) {
+  PyObject* s = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
+  if (s == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(s);
+}
+
+inline py::list decodedAll(const std::vector<std::string>& texts) {
+  py::list out;
+  for (const std::string& t : texts) out.append(decoded(t));
+  return out;
+}
+
+inline TableForm formNamed(const std::string& style) {
+  if (style == "text") return TableForm::kText;
+  if (style == "csv") return TableForm::kCsv;
+  if (style == "markdown") return TableForm::kMarkdown;
+  throw py::value_error("style must be 'text', 'csv' or 'markdown', not '" + style + "'");
+}
+
+// The sections of a table, each as a dictionary of its cells and lines.
+inline py::list sectionsOf(const CompareTable& table) {
+  py::list out;
+  for (const TableSection* s : {&table.heading, &table.fits, &table.tests, &table.verdicts, &table.notes}) {
+    py::dict d;
+    d["name"] = s->name;
+    d["header"] = decodedAll(s->header);
+    d["words"] = s->words;
+    py::list rows;
+    for (const std::vector<std::string>& row : s->rows) rows.append(decodedAll(row));
+    d["rows"] = rows;
+    d["title"] = decoded(s->title);
+    d["lines"] = decodedAll(s->lines);
+    out.append(d);
+  }
+  return out;
+}
+
+}  // namespace velkor::python

@@ -1,0 +1,94 @@
+// velkor._core, the part for velkor.compare_energy: the comparison of every
+// E(V) form (velkor/energy_compare.h) of the points velkor.EnergyData holds,
+// as plain Python values shaped as velkor.compare's (compare_values.h), each
+// row's fit as the EnergyFitRun velkor.fit_energy is made from (energy_run.h);
+// the table (compareTable, renderTable) is written from the comparison kept
+// whole (EnergyComparisonValue). Every number and word is the engine's.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "compare_values.h"
+#include "energy_run.h"
+#include "velkor/velkor.h"
+
+namespace py = pybind11;
+
+namespace {
+
+using velkor::python::EnergyPoints;
+
+struct EnergyComparisonValue {
+  velkor::EnergyComparison comparison;
+};
+
+py::dict rowOf(const velkor::EnergyCompareRow& row, const std::shared_ptr<EnergyPoints>& points, bool sigmas) {
+  py::dict out;
+  out["name"] = row.name;
+  out["family"] = row.family;
+  out["order"] = row.order;
+  out["start_from"] = row.startFrom;
+  out["start_refusal"] = row.startRefusal;
+  out["refine"] = row.refine;
+  out["end"] = row.end;
+  out["message"] = velkor::stopMessage(row.result);
+  out["aicc"] = row.aicc;
+  out["delta_aicc"] = row.deltaAicc;
+  out["scatter"] = velkor::python::scatterOf(row.scatter);
+  out["runs"] = velkor::python::runsOf(row.runs);
+  out["range_note"] = row.rangeNote;
+  if (row.startValid) {
+    std::unique_ptr<velkor::python::EnergyFitRun> run = velkor::python::energyFitRun(points, row.start, row.refine, sigmas);
+    run->result = row.result;
+    out["run"] = py::cast(std::move(run));
+  } else {
+    out["run"] = py::none();
+  }
+  return out;
+}
+
+py::dict compareEnergy(const std::shared_ptr<EnergyPoints>& points, bool sigmas) {
+  velkor::EnergyCompareProblem problem;
+  problem.data = points->points;
+  problem.unit = points->unit;
+  problem.sigmaInWeights = sigmas;
+  problem.sigmaE = points->sigmaE;
+  velkor::EnergyComparison c;
+  {
+    py::gil_scoped_release unlocked;
+    c = velkor::compareEnergyEos(problem);
+  }
+  py::dict out;
+  py::list rows, tests, choices;
+  for (const velkor::EnergyCompareRow& row : c.rows) rows.append(rowOf(row, points, sigmas));
+  for (const velkor::OrderTest& test : c.tests) tests.append(velkor::python::testOf(test));
+  for (const velkor::OrderChoice& choice : c.choices) choices.append(velkor::python::choiceOf(choice));
+  out["rows"] = rows;
+  out["tests"] = tests;
+  out["choices"] = choices;
+  out["best_by_aicc"] = c.bestByAicc;
+  out["aicc_verdict"] = c.aiccVerdict;
+  out["aicc_rule"] = c.aiccRule;
+  out["notes"] = c.notes;
+  out["value"] = EnergyComparisonValue{std::move(c)};
+  return out;
+}
+
+py::bytes tableOf(const EnergyComparisonValue& value, const std::string& style, const std::string& name) {
+  return py::bytes(velkor::renderTable(velkor::compareTable(value.comparison, name), velkor::python::formNamed(style)));
+}
+
+py::list cellsOf(const EnergyComparisonValue& value, const std::string& name) {
+  return velkor::python::sectionsOf(velkor::compareTable(value.comparison, name));
+}
+
+}  // namespace
+
+// Called by bindEnergy (energy.cpp).
+void bindEnergyCompare(py::module_& m) {
+  py::class_<EnergyComparisonValue>(m, "EnergyComparisonValue").def("table", &tableOf).def("cells", &cellsOf);
+  m.def("compare_energy", &compareEnergy);
+}
