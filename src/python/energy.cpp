@@ -16,11 +16,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "energy_run.h"
 #include "interruptible.h"
+#include "pickling.h"
 #include "velkor/batch.h"
 #include "velkor/velkor.h"
 #include "fit_workers.h"
@@ -416,6 +419,55 @@ py::list unitTable() {
 
 }  // namespace
 
+// ---------------------------------------------------------- pickling
+
+static_assert(std::is_trivially_copyable_v<velkor::EnergyPoint>);
+
+// The points as a pickle holds them (pickling.h): every bit of each V and E,
+// the sigmas of E, the unit.
+py::bytes pointsState(const EnergyPoints& p) {
+  velkor::python::Writer w;
+  w.rawVector(p.points);
+  w.rawVector(p.sigmaE);
+  w.raw(p.unit);
+  return py::bytes(w.bytes());
+}
+
+std::shared_ptr<EnergyPoints> restoredPoints(const py::bytes& state) {
+  velkor::python::Reader r(static_cast<std::string_view>(state));
+  auto p = std::make_shared<EnergyPoints>();
+  r.rawVector(p->points);
+  r.rawVector(p->sigmaE);
+  r.raw(p->unit);
+  r.end();
+  unitOfCode(codeOfUnit(p->unit));  // a unit the engine knows
+  return p;
+}
+
+// An E-V fit's problem and result as bytes, without its points (the
+// EnergyData carries them once).
+py::bytes runState(const EnergyFitRun& run) {
+  velkor::python::Writer w;
+  velkor::python::energyProblemFields(w, run.problem);
+  velkor::python::energyFitResultFields(w, run.result);
+  return py::bytes(w.bytes());
+}
+
+// The fit of runState's bytes over `points`: the same problem and result,
+// nothing fitted again.
+std::unique_ptr<EnergyFitRun> restoredRun(const py::bytes& state, const std::shared_ptr<EnergyPoints>& points) {
+  velkor::python::Reader r(static_cast<std::string_view>(state));
+  velkor::EnergyFitProblem problem;
+  velkor::python::energyProblemFields(r, problem);
+  std::unique_ptr<EnergyFitRun> run = velkor::python::energyFitRun(points, problem.start, problem.refine,
+                                                                   problem.sigmaInWeights);
+  run->problem.unit = problem.unit;
+  velkor::python::energyFitResultFields(r, run->result);
+  r.end();
+  run->result.fault = velkor::energyProblemFault(run->problem);
+  return run;
+}
+
 // velkor.compare_energy's part (energy_compare.cpp).
 void bindEnergyCompare(py::module_& m);
 
@@ -423,12 +475,14 @@ void bindEnergyCompare(py::module_& m);
 void bindEnergy(py::module_& m) {
   py::class_<EnergyPoints, std::shared_ptr<EnergyPoints>>(m, "EnergyPoints", "E-V points as the engine holds them.")
       .def("__len__", [](const EnergyPoints& p) { return p.points.size(); })
-      .def_property_readonly("unit", [](const EnergyPoints& p) { return codeOfUnit(p.unit); });
+      .def_property_readonly("unit", [](const EnergyPoints& p) { return codeOfUnit(p.unit); })
+      .def(py::pickle(&pointsState, &restoredPoints));
   m.def("energy_points", &energyPoints);
   m.def("energy_points_of_rows", &pointsOfRows);
 
   py::class_<EnergyFitRun>(m, "EnergyFitRun", "An E-V fit: its points, its problem and the engine's result.")
       .def("summary", &summaryOf)
+      .def("state", &runState)
       .def("report", [](const EnergyFitRun& run) { return py::bytes(velkor::energyFitReport(run.problem, run.result)); })
       .def("message", [](const EnergyFitRun& run) { return velkor::stopMessage(run.result); })
       .def("warnings", &warningsOf)
@@ -448,6 +502,7 @@ void bindEnergy(py::module_& m) {
         for (py::ssize_t i = 0; i < n; ++i) o[i] = velkor::energySigmaAt(run.result, vs[i]);
         return out;
       });
+  m.def("restore_energy_run", &restoredRun);
   m.def("fit_energy", &fitOne);
   m.def("fit_energy_many", &fitMany);
   m.def("energy_table_of_many", &tableOfMany);

@@ -166,6 +166,30 @@ void fitResultFields(IO& io, R& o) {
   eosFields(io, o.eos);
 }
 
+// Every field of an E-V fit's result but `fault`.
+template <class IO, class R>
+void energyFitResultFields(IO& io, R& o) {
+  refinementFields(io, o);
+  eosFields(io, o.eos);
+  io.raw(o.e0);
+  io.raw(o.unit);
+  io.raw(o.energyOrigin);
+  io.raw(o.eosCovariance);
+  io.raw(o.volumeLow);
+  io.raw(o.volumeHigh);
+  io.raw(o.minimumSampled);
+}
+
+// An E-V fit's problem but its views of the points (data, sigmaE).
+template <class IO, class P>
+void energyProblemFields(IO& io, P& p) {
+  io.raw(p.unit);
+  eosFields(io, p.start.eos);
+  io.raw(p.start.e0);
+  io.raw(p.refine);
+  io.raw(p.sigmaInWeights);
+}
+
 // A string field, written or read.
 inline void textField(Writer& w, const std::string& s) { w.text(s); }
 inline void textField(Reader& r, std::string& s) { s = r.text(); }
@@ -240,6 +264,64 @@ void choiceFields(IO& io, Choice& c) {
   }
   io.rawVector(c.decidedBy);
   textField(io, c.verdict);
+}
+
+template <class IO, class Scatter>
+void scatterFields(IO& io, Scatter& s) {
+  io.raw(s.verdict);
+  io.raw(s.lowerTail);
+  io.raw(s.upperTail);
+  textField(io, s.note);
+}
+
+// A vector of records, its length first, each record by `fields`.
+template <class IO, class V, class Fields>
+void eachField(IO& io, V& v, Fields fields) {
+  if constexpr (std::is_same_v<IO, Writer>) {
+    io.raw(v.size());
+  } else {
+    v.resize(io.template raw<std::size_t>());
+  }
+  for (auto& x : v) fields(io, x);
+}
+
+template <class IO, class Row>
+void energyRowFields(IO& io, Row& row) {
+  textField(io, row.name);
+  textField(io, row.family);
+  io.raw(row.order);
+  eosFields(io, row.start.eos);
+  io.raw(row.start.e0);
+  io.raw(row.refine);
+  textField(io, row.startFrom);
+  io.raw(row.startValid);
+  textField(io, row.startRefusal);
+  energyFitResultFields(io, row.result);
+  textField(io, row.end);
+  io.raw(row.aicc);
+  io.raw(row.deltaAicc);
+  scatterFields(io, row.scatter);
+  runsFields(io, row.runs);
+  textField(io, row.rangeNote);
+}
+
+// Every field of an E-V comparison, the rows whole.
+template <class IO, class C>
+void energyComparisonFields(IO& io, C& c) {
+  io.raw(c.count);
+  io.raw(c.unit);
+  io.raw(c.sigmaInWeights);
+  eachField(io, c.rows, [](IO& i, auto& row) { energyRowFields(i, row); });
+  eachField(io, c.tests, [](IO& i, auto& t) { testFields(i, t); });
+  eachField(io, c.choices, [](IO& i, auto& ch) { choiceFields(i, ch); });
+  io.raw(c.sigmaRow);
+  scatterFields(io, c.sigmas);
+  io.raw(c.aiccForm);
+  io.raw(c.bestByAicc);
+  textField(io, c.aiccVerdict);
+  textField(io, c.aiccRule);
+  textsField(io, c.notes);
+  io.raw(c.cancelled);
 }
 
 // Every field of a comparison, the rows whole.

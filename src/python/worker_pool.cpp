@@ -393,11 +393,16 @@ std::size_t WorkerPool::startWorkers(Crew& crew, std::size_t parts) {
       }
       Worker& w = *crew.slots[i].load();
       if (!w.thread.joinable()) {
+        // The job last asked of it as the thread starts, read here rather
+        // than by the thread: the job it is started for asks it at once, and
+        // a thread that read `asked` after that would sleep through it.
+        std::uint32_t seen;
         {
           std::lock_guard<std::mutex> lock(w.mutex);
           w.stop = false;
+          seen = w.asked;
         }
-        w.thread = std::thread([&crew, &w] { work(crew, w); });
+        w.thread = std::thread([&crew, &w, seen] { work(crew, w, seen); });
       }
     }
   } catch (const std::system_error&) {
@@ -500,12 +505,7 @@ void WorkerPool::wakeFrom(Crew& crew, std::size_t node, std::size_t helpers, std
   }
 }
 
-void WorkerPool::work(Crew& crew, Worker& me) {
-  std::uint32_t seen;
-  {
-    std::lock_guard<std::mutex> lock(me.mutex);
-    seen = me.asked;
-  }
+void WorkerPool::work(Crew& crew, Worker& me, std::uint32_t seen) {
   for (;;) {
     std::size_t helpers;
     {

@@ -133,7 +133,8 @@ class WorkerPool {
   // With `busy` held: runs the job on `parts` threads.
   static void runJob(Crew& crew, std::size_t count, std::size_t parts, std::size_t size, const SliceTask& slice);
   static std::size_t startWorkers(Crew& crew, std::size_t parts);
-  static void work(Crew& crew, Worker& me);
+  // A worker's loop; `seen`: the last job asked of it before it started.
+  static void work(Crew& crew, Worker& me, std::uint32_t seen);
   static void take(Crew& crew, std::uint32_t generation);
   static bool open(Crew& crew, std::uint32_t generation);
   // Wakes the workers below `node` in the tree of wake-ups (node 0: the

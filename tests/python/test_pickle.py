@@ -116,3 +116,67 @@ def test_loading_fits_nothing_again(monkeypatch):
     f, c = pickle.loads(dumped)
     assert f.console_report() == FITS["converged"].console_report()
     assert math.isfinite(c["BM3"].fit.chi2w)
+
+
+# ------------------------------------------------------------- E-V results
+
+def energy_objects():
+    data = velkor.read_energy(SOURCE / "examples" / "ev" / "ev.csv")
+    v = np.linspace(19.0, 22.0, 9)
+    weighted = velkor.EnergyData(v, -5.4 + 0.014 * (v - 20.4) ** 2 - 0.004 * (v - 20.4) ** 3,
+                                 sigma_e=np.full(9, 1e-3), unit="Ry", per="atom", name="w")
+    return {
+        "data": data,
+        "weighted data": weighted,
+        "fit": velkor.fit_energy(data, "BM3"),
+        "weighted fit": velkor.fit_energy(weighted, "V", weights="e"),
+        "scale_covar": velkor.fit_energy(data, "NS3", scale_covar=True),
+        "curve": velkor.EnergyCurve("BM4", e0=-5.42, V0=20.45, K0=88.0, Kp=4.25, Kpp=-0.06, unit="Ha"),
+        "comparison": velkor.compare_energy(data),
+        "many": velkor.fit_energy_many({"a": data, "b": weighted, "none": None}, "BM2", errors="keep"),
+    }
+
+
+ENERGY = energy_objects()
+
+
+@pytest.mark.parametrize("copier", [lambda x: pickle.loads(pickle.dumps(x)), copy.deepcopy],
+                         ids=["pickle", "deepcopy"])
+@pytest.mark.parametrize("name", list(ENERGY))
+def test_energy_data_fits_curves_and_comparisons_come_back_whole(name, copier):
+    a = ENERGY[name]
+    b = copier(a)
+    equal(a, b)
+    assert repr(b) == repr(a)
+    if isinstance(a, velkor.EnergyFit):
+        assert b.console_report() == a.console_report() and b.report() == a.report()
+        # The data come back too: their fit is the fit, bit for bit.
+        again = velkor.fit_energy(b.data, a.eos.name, weights=a.weights, scale_covar=a.scale_covar)
+        assert again.console_report() == a.console_report()
+        equal(again, a)
+    if isinstance(a, velkor.EnergyComparison):
+        assert b.table() == a.table() and b.table("csv") == a.table("csv")
+        equal(b.cells(), a.cells())
+    if isinstance(a, velkor.EnergyFits):
+        assert b.keys == a.keys and b.ends == a.ends
+        assert all(np.array_equal(b.params()[k], a.params()[k], equal_nan=True) for k in a.params())
+        assert str(b["none"]) == str(a["none"])
+
+
+@pytest.mark.parametrize("name", ["fit", "weighted fit", "comparison"])
+def test_equal_energy_results_pickle_to_equal_bytes(name):
+    once = pickle.dumps(ENERGY[name])
+    assert pickle.dumps(pickle.loads(once)) == once
+
+
+def test_loading_energy_results_fits_nothing_again(monkeypatch):
+    dumped = pickle.dumps([ENERGY["fit"], ENERGY["comparison"], ENERGY["many"]])
+
+    def refused(*args, **kwargs):
+        raise AssertionError("a fit was made while loading")
+
+    for name in ("fit_energy", "fit_energy_many", "compare_energy"):
+        monkeypatch.setattr(velkor._core, name, refused)
+    f, c, many = pickle.loads(dumped)
+    assert f.console_report() == ENERGY["fit"].console_report()
+    assert math.isfinite(c["BM3"].fit.chi2w) and many["a"].chi2w == ENERGY["many"]["a"].chi2w
