@@ -172,10 +172,12 @@ py::list cellsOf(const ComparisonValue& value, const std::string& name) {
   return out;
 }
 
-// The module's worker pool as the engine's ParallelFor: the chains of a
-// comparison, the comparisons of a batch, the evaluations of a large fit
-// (fit_workers.h).
-velkor::ParallelFor onWorkers() { return velkor::python::compareParallelFor(velkor::python::WorkerPool::shared()); }
+// The module's worker pool as the engine's ParallelFor of comparisons of
+// `data` data in all: the chains of a comparison, the comparisons of a
+// batch, the evaluations of a large fit (fit_workers.h).
+velkor::ParallelFor onWorkers(std::size_t data) {
+  return velkor::python::compareParallelFor(velkor::python::WorkerPool::shared(), data);
+}
 
 // A comparison of this many data or more runs on a thread of its own while
 // the caller waits for Ctrl-C (interruptible.h).
@@ -207,7 +209,7 @@ py::dict compare(const velkor::python::Points& data, bool thermal, double tref, 
   const velkor::CompareProblem problem = problemOf(data, thermal, tref, sigmas, startGiven, start);
   velkor::Comparison c;
   velkor::python::interruptible(
-      [&](const velkor::CancelFlag* cancel) { c = velkor::compareEos(problem, onWorkers(), cancel); },
+      [&](const velkor::CancelFlag* cancel) { c = velkor::compareEos(problem, onWorkers(data.size()), cancel); },
       data.size() >= kDataWorthAThread);
   return comparisonOf(std::move(c), data, sigmas, name);
 }
@@ -220,11 +222,14 @@ py::list compareMany(const std::vector<velkor::python::Points*>& sets, const std
                      velkor::EosParams start, const std::vector<std::string>& names) {
   std::vector<velkor::CompareProblem> problems;
   problems.reserve(sets.size());
-  for (std::size_t i = 0; i < sets.size(); ++i)
+  std::size_t data = 0;
+  for (std::size_t i = 0; i < sets.size(); ++i) {
     problems.push_back(problemOf(*sets[i], thermal[i], tref, sigmas[i], startGiven, start));
+    data += sets[i]->size();
+  }
   velkor::BatchResults<velkor::Comparison> results;
   velkor::python::interruptible(
-      [&](const velkor::CancelFlag* cancel) { results = velkor::compareBatch(problems, onWorkers(), cancel); });
+      [&](const velkor::CancelFlag* cancel) { results = velkor::compareBatch(problems, onWorkers(data), cancel); });
   py::list out;
   for (std::size_t i = 0; i < sets.size(); ++i) out.append(comparisonOf(std::move(results[i]), *sets[i], sigmas[i], names[i]));
   return out;

@@ -67,7 +67,8 @@ py::dict compareEnergy(const std::shared_ptr<EnergyPoints>& points, bool sigmas)
   velkor::EnergyComparison c;
   // Its four chains at once on the module's workers (fit_workers.h), Ctrl-C
   // heard where the comparison is worth a thread of its own.
-  const velkor::ParallelFor parallel = velkor::python::compareParallelFor(velkor::python::WorkerPool::shared());
+  const velkor::ParallelFor parallel =
+      velkor::python::compareParallelFor(velkor::python::WorkerPool::shared(), points->points.size());
   velkor::python::interruptible(
       [&](const velkor::CancelFlag* cancel) { c = velkor::compareEnergyEos(problem, parallel, cancel); },
       points->points.size() >= kDataWorthAThread);

@@ -55,7 +55,8 @@ ParallelFor batchParallelFor(WorkerPool& pool) {
   };
 }
 
-ParallelFor compareParallelFor(WorkerPool& pool) {
+ParallelFor compareParallelFor(WorkerPool& pool, std::size_t data) {
+  if (pool.setting() == 1 || data < kFewestDataForThreads) return nullptr;
   return [&pool](std::size_t count, const std::function<void(std::size_t)>& task) {
     const SliceTask slice = [&task](std::size_t begin, std::size_t end) { eachTask(task, begin, end); };
     if (count <= static_cast<std::size_t>(kCompareFitCount)) {

@@ -66,7 +66,9 @@ with a RuntimeWarning). A call whose work is below about 0.15 ms (a BM3 fit
 of fewer than some 3 000 points, fewer than some 5 000 pressures) runs on the
 calling thread whatever the setting. On a busy machine the default wakes no
 more threads than there are idle CPUs, and threads that stop paying are not
-woken again for a while.
+woken again for a while. compare and compare_energy run their four chains of
+fits at once on the same threads; fit_many, fit_energy_many and compare_many
+share their data sets out over them.
 
 Example
 -------

@@ -192,7 +192,8 @@ def fit_many(sets, eos="BM3", start=None, refine=None, weights=None, tref=None, 
              by=None, columns=None, edges=False, per_set=None, errors="raise"):
     """Fit an equation of state to many data sets at once, across the
     module's threads: each result is the `Fit` that `velkor.fit` makes of the
-    set alone, bit for bit.
+    set alone, bit for bit. (Many E-V curves: `velkor.fit_energy_many`, by
+    the same batch of the engine.)
 
     Parameters
     ----------

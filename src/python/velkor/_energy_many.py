@@ -128,8 +128,10 @@ def _energy_fits_of_list(keys, items, datas, scale_covar, eos):
 def fit_energy_many(curves, eos="BM3", weights=None, scale_covar=None, errors="raise", unit="eV"):
     """Fit one E(V) form to many curves in one call: each result is the
     `EnergyFit` that `fit_energy` makes of the curve alone (from its data's
-    start, every parameter of the form refined), bit for bit; the fits run
-    in the engine with the interpreter free.
+    start, every parameter of the form refined), bit for bit, in the order
+    of the curves; the fits run in the engine's batch across the module's
+    threads (see "Threads" in help(velkor)) with the interpreter free, and
+    Ctrl-C stops them (KeyboardInterrupt; nothing is kept).
 
     Parameters
     ----------
