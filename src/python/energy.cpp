@@ -236,9 +236,15 @@ py::list fitMany(const std::vector<std::shared_ptr<EnergyPoints>>& sets, long fa
   if (sigmas.size() != sets.size()) throw py::value_error("one weighting per data set");
   const velkor::EosFamily f = familyOfCode(family);
   const std::array<bool, velkor::kEnergyParamCount> refine = velkor::refinableEnergyParameters(f, order);
-  std::vector<Prepared> prepared;
-  prepared.reserve(sets.size());
-  for (std::size_t i = 0; i < sets.size(); ++i) prepared.push_back(prepare(sets[i], {f, order, refine, sigmas[i]}, nullptr, 0.0));
+  // Each curve's start from its data (energyStart: some as much work as its
+  // fit) on the module's workers too, each written to its own place.
+  std::vector<Prepared> prepared(sets.size());
+  {
+    py::gil_scoped_release unlocked;
+    velkor::python::WorkerPool::shared().run(sets.size(), [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) prepared[i] = prepare(sets[i], {f, order, refine, sigmas[i]}, nullptr, 0.0);
+    });
+  }
   fitAll(prepared);
   py::list out;
   for (Prepared& p : prepared) {
