@@ -34,6 +34,11 @@ inline constexpr double kSignificance = 0.05;
 inline constexpr double kDominantWeightShare = 0.5;
 // The fits compared, in the order of the rows.
 inline constexpr int kCompareFitCount = 8;
+// The decimals of the table's parameters and ESDs, as the console's final
+// table shows them (F10.5), and of E0 of an E-V fit (1e-8 of an eV, a Ry or a
+// kJ/mol: the digits of total energies as codes print them).
+inline constexpr int kParameterDecimals = 5;
+inline constexpr int kEnergyDecimals = 8;
 
 struct CompareProblem {
   std::span<const DataPoint> data;  // not copied: must outlive the call

@@ -66,6 +66,13 @@ struct DataFile {
 // points are read. Only the first 60 characters of a line count.
 DataFile readDataFile(const std::string& path);
 DataFile readDataText(std::string_view contents);
+// The name of a refusal for the doors without a console: "cannot open",
+// "header", "bad line", "too many", "empty" ("" for kNone).
+std::string_view dataFileErrorName(DataFileError error);
+// A refusal in one line of plain words, naming the line of a kBadLine
+// ("data line 3 is not numbers in fields of 10 characters"); "" for kNone.
+std::string dataFileWords(const DataFile& file);
+
 // Whether a text is a file of this format rather than a table of another kind:
 // its first line that is not a comment line is the column line, by READ's
 // rules (first 60 characters, either case, a carriage return dropped).

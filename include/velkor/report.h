@@ -53,6 +53,15 @@ int reportPauses(std::size_t count);
 // (velkor/energy_fit.h), whose refinement shares every rule of a P-V fit's.
 std::string stopMessage(const Refinement& result);
 
+// How a fit ended in plain words, one line, for the doors that have no
+// console (the module, the page, the tools): "converged in 5 cycles",
+// "not converged: ..." and the words of each stop, with the cycle it came in.
+// A sigma stop names its datum by its number from 1 (a door that can name
+// the datum's own arrays may say more); kInvalidProblem gives the engine's
+// fault (empty for a result no fit made), kCancelled that the result is not
+// to be used (a door discards it). The same words for an E-V fit.
+std::string endWords(const Refinement& result);
+
 // READ's message for a refused file: its lines without the prompt tag and
 // without the blanks that place them on the console, joined by '\n' (for
 // kCannotOpen without the file name); empty for kNone.

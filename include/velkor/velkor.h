@@ -12,6 +12,7 @@
 //                      and as cells (each value with its field's text)
 //   velkor/tables.h    the P-V-K and f-F tables as the console writes them
 //   velkor/start.h     starting values of a fit chosen from the data
+//   velkor/isotherms.h the isotherms of P-V-T data
 //   velkor/compare.h   every EoS fitted to one data set, with the tests that
 //                      choose the order and set the families side by side
 //   velkor/distributions.h  the F, chi-squared and runs distributions they use
@@ -40,6 +41,7 @@
 #include "velkor/eos.h"
 #include "velkor/families.h"
 #include "velkor/fit.h"
+#include "velkor/isotherms.h"
 #include "velkor/report.h"
 #include "velkor/start.h"
 #include "velkor/tables.h"

@@ -25,8 +25,6 @@ std::string fixed(double x, int decimals) {
   return printed(("%." + std::to_string(decimals) + "f").c_str(), x);
 }
 
-constexpr int kParameterDecimals = 5;  // as the console's final table (F10.5)
-
 // The parameter columns: index and heading.
 struct Column {
   int parameter;
@@ -79,7 +77,8 @@ std::string oneLine(std::string_view text) {
 
 template <class Row>
 std::string endCell(const Row& row) {
-  if (row.result.end == FitEnd::kConverged) return "converged (" + std::to_string(row.result.cycles) + " cycles)";
+  if (row.result.end == FitEnd::kConverged)
+    return "converged (" + std::to_string(row.result.cycles) + (row.result.cycles == 1 ? " cycle)" : " cycles)");
   return row.end;
 }
 
@@ -207,10 +206,6 @@ TableSection noteSection(const Comparison& c) {
 }
 
 // --- E-V data -------------------------------------------------------------
-
-// E0 to the digits of total energies as codes print them (1e-8 of an eV, a
-// Ry or a kJ/mol); V0, K0, K', K'' as the P-V table shows its parameters.
-constexpr int kEnergyDecimals = 8;
 
 // The parameter columns of an E-V fit: index (EnergyParamIndex) and heading.
 constexpr Column kEnergyColumns[] = {

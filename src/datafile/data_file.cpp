@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <string>
+#include <string_view>
 
 #include "velkor/data.h"
 #include "text/input.h"
@@ -129,6 +131,35 @@ bool isSkippedDataLine(std::span<const double> values) {
   double sum = 0.0;
   for (double v : values) sum += v;
   return std::fabs(sum) < kZeroSum;
+}
+
+std::string_view dataFileErrorName(DataFileError error) {
+  switch (error) {
+    case DataFileError::kNone: return "";
+    case DataFileError::kCannotOpen: return "cannot open";
+    case DataFileError::kHeader: return "header";
+    case DataFileError::kBadLine: return "bad line";
+    case DataFileError::kTooMany: return "too many";
+    case DataFileError::kEmpty: break;
+  }
+  return "empty";
+}
+
+std::string dataFileWords(const DataFile& file) {
+  switch (file.error) {
+    case DataFileError::kNone: return "";
+    case DataFileError::kCannotOpen: return "the file cannot be read";
+    case DataFileError::kHeader:
+      return "no column line: the header needs a line with FORMAT and the columns (PRESS, VOLUME or LINEAR, and any "
+             "of TEMP, SIGP, SIGT, SIGV or SIGL)";
+    case DataFileError::kBadLine:
+      return "data line " + std::to_string(file.line) + " is not numbers in fields of " +
+             std::to_string(kDataFieldWidth) + " characters";
+    case DataFileError::kTooMany:
+      return "more data lines than a data file holds (" + std::to_string(kMaxFilePoints) + ")";
+    case DataFileError::kEmpty: break;
+  }
+  return "no data lines";
 }
 
 }  // namespace velkor

@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "velkor/data.h"
+#include "velkor/isotherms.h"
 
 namespace velkor {
-
-// Points closer in temperature than this belong to one isotherm.
-inline constexpr double kIsothermGap = 5.0;
 
 struct IsothermPoint {
   double p, t, v;

@@ -105,6 +105,8 @@ py::dict readFile(const std::string& path) {
   velkor::DataFile file = velkor::readDataFile(path);
   py::dict out;
   out["error"] = static_cast<int>(file.error);
+  out["reason"] = std::string(velkor::dataFileErrorName(file.error));
+  out["words"] = velkor::dataFileWords(file);
   out["line"] = file.line;
   out["message"] = velkor::dataFileMessage(file);
   if (file.error == velkor::DataFileError::kNone) {
@@ -520,6 +522,7 @@ py::dict fitSummary(const py::object& self) {
   out["end"] = std::string(velkor::fitEndName(r.end));
   out["completed"] = r.completed();
   out["cycles"] = r.cycles;
+  out["end_words"] = velkor::endWords(r);
   out["message"] = velkor::stopMessage(r);
   out["fault"] = r.fault != nullptr ? std::string(r.fault) : std::string();
   out["refined"] = r.refined;
@@ -720,12 +723,23 @@ PYBIND11_MODULE(_core, m) {
   });
   m.def("families", &familyTable);
   m.def("parameters", &parameterTable);
+  // The codes of the families, by name, for the package's rules that differ by family.
+  m.attr("MURNAGHAN") = codeOf(velkor::EosFamily::kMurnaghan);
+  m.attr("BIRCH_MURNAGHAN") = codeOf(velkor::EosFamily::kBirchMurnaghan);
+  m.attr("VINET") = codeOf(velkor::EosFamily::kVinet);
+  m.attr("NATURAL_STRAIN") = codeOf(velkor::EosFamily::kNaturalStrain);
   m.attr("EDGE_LABEL") = std::string(velkor::kEdgeLabel);
   m.attr("VALIDITY_LIMIT") = velkor::kValidityLimit;
   m.attr("MAX_FILE_POINTS") = velkor::kMaxFilePoints;
   m.def("report_pauses", [](std::size_t count) { return velkor::reportPauses(count); });
   m.def("starting_eos", [](const Points& p, const velkor::Eos& shape) {
     return velkor::startingEos(p.points, shape);
+  });
+  // The mean temperatures of the isotherms of P-V-T data, coldest first.
+  m.def("isotherm_temperatures", [](const std::vector<double>& t) {
+    std::vector<double> out;
+    for (const velkor::IsothermGroup& i : velkor::isothermsOf(t)) out.push_back(i.temperature);
+    return out;
   });
   m.def("edge_to_volume", [](double a) {
     return velkor::linearVolumeConvert(a, 0.0, velkor::LinearConversion::kEdgeToVolume).value;

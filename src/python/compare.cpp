@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "compare_values.h"
 #include "fit_run.h"
 #include "fit_workers.h"
 #include "interruptible.h"
@@ -26,24 +27,10 @@ namespace py = pybind11;
 
 namespace {
 
-const char* scatterName(velkor::Scatter s) {
-  switch (s) {
-    case velkor::Scatter::kAsExpected: return "as expected";
-    case velkor::Scatter::kFarBelow: return "far below";
-    case velkor::Scatter::kFarAbove: return "far above";
-    case velkor::Scatter::kNotJudged: break;
-  }
-  return "not judged";
-}
-
-const char* statusName(velkor::TestStatus s) {
-  switch (s) {
-    case velkor::TestStatus::kMade: return "made";
-    case velkor::TestStatus::kNotNested: return "not nested";
-    case velkor::TestStatus::kNotMade: break;
-  }
-  return "not made";
-}
+using velkor::python::choiceOf;
+using velkor::python::runsOf;
+using velkor::python::scatterOf;
+using velkor::python::testOf;
 
 // A row of the comparison, with its fit as velkor.fit hands one over (None
 // when its start was not valid and no fit was made). The fit takes the
@@ -63,22 +50,8 @@ py::dict rowOf(velkor::CompareRow& row, const velkor::python::Points& points,
   out["message"] = velkor::stopMessage(r);
   out["aicc"] = row.aicc;
   out["delta_aicc"] = row.deltaAicc;
-  py::dict scatter;
-  scatter["verdict"] = scatterName(row.scatter.verdict);
-  scatter["lower_tail"] = row.scatter.lowerTail;
-  scatter["upper_tail"] = row.scatter.upperTail;
-  scatter["note"] = row.scatter.note;
-  out["scatter"] = scatter;
-  py::dict runs;
-  runs["made"] = row.runs.made;
-  runs["runs"] = row.runs.runs;
-  runs["positive"] = row.runs.positive;
-  runs["negative"] = row.runs.negative;
-  runs["expected"] = row.runs.expected;
-  runs["p"] = row.runs.p;
-  runs["significant"] = row.runs.significant;
-  runs["note"] = row.runs.note;
-  out["runs"] = runs;
+  out["scatter"] = scatterOf(row.scatter);
+  out["runs"] = runsOf(row.runs);
   if (row.startValid) {
     std::unique_ptr<velkor::python::FitRun> run = velkor::python::fitRun(points, row.start, row.refine, sigmas, name);
     std::vector<velkor::DatumFit> data = std::move(row.result.data);
@@ -92,84 +65,20 @@ py::dict rowOf(velkor::CompareRow& row, const velkor::python::Points& points,
   return out;
 }
 
-py::dict testOf(const velkor::OrderTest& t) {
-  py::dict out;
-  out["name"] = t.name;
-  out["family"] = t.family;
-  out["lower"] = t.lower;
-  out["higher"] = t.higher;
-  out["added"] = t.added;
-  out["status"] = statusName(t.status);
-  out["f"] = t.f;
-  out["df1"] = t.df1;
-  out["df2"] = t.df2;
-  out["p"] = t.p;
-  out["significant"] = t.significant;
-  if (t.closeness.made) {
-    py::dict c;
-    c["parameter"] = t.closeness.parameter;
-    c["value"] = t.closeness.value;
-    c["implied"] = t.closeness.implied;
-    c["esd"] = t.closeness.esd;
-    c["distance"] = t.closeness.distance;
-    c["within_one_esd"] = t.closeness.withinOneEsd;
-    out["closeness"] = c;
-  } else {
-    out["closeness"] = py::none();
-  }
-  out["verdict"] = t.verdict;
-  return out;
-}
-
 // A comparison kept whole for its table, which is written when asked for,
 // with the data file's name the caller gives.
 struct ComparisonValue {
   velkor::Comparison comparison;
 };
 
-// Texts cross as UTF-8 bytes; a name Python holds with undecodable bytes
-// (surrogate escapes, as os.fsdecode makes them) comes back as it went.
-py::str decoded(const std::string& text) {
-  PyObject* s = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
-  if (s == nullptr) throw py::error_already_set();
-  return py::reinterpret_steal<py::str>(s);
-}
-
-py::list decodedAll(const std::vector<std::string>& texts) {
-  py::list out;
-  for (const std::string& t : texts) out.append(decoded(t));
-  return out;
-}
-
-velkor::TableForm formNamed(const std::string& style) {
-  if (style == "text") return velkor::TableForm::kText;
-  if (style == "csv") return velkor::TableForm::kCsv;
-  if (style == "markdown") return velkor::TableForm::kMarkdown;
-  throw py::value_error("style must be 'text', 'csv' or 'markdown', not '" + style + "'");
-}
-
 // The table in one of its forms, as UTF-8 bytes.
 py::bytes tableOf(const ComparisonValue& value, const std::string& style, const std::string& name) {
-  return py::bytes(velkor::renderTable(velkor::compareTable(value.comparison, name), formNamed(style)));
+  return py::bytes(velkor::renderTable(velkor::compareTable(value.comparison, name), velkor::python::formNamed(style)));
 }
 
 // The sections of the table, each as a dictionary of its cells and lines.
 py::list cellsOf(const ComparisonValue& value, const std::string& name) {
-  const velkor::CompareTable table = velkor::compareTable(value.comparison, name);
-  py::list out;
-  for (const velkor::TableSection* s : {&table.heading, &table.fits, &table.tests, &table.verdicts, &table.notes}) {
-    py::dict d;
-    d["name"] = s->name;
-    d["header"] = decodedAll(s->header);
-    d["words"] = s->words;
-    py::list rows;
-    for (const std::vector<std::string>& row : s->rows) rows.append(decodedAll(row));
-    d["rows"] = rows;
-    d["title"] = decoded(s->title);
-    d["lines"] = decodedAll(s->lines);
-    out.append(d);
-  }
-  return out;
+  return velkor::python::sectionsOf(velkor::compareTable(value.comparison, name));
 }
 
 // The module's worker pool as the engine's ParallelFor of comparisons of
@@ -243,18 +152,11 @@ py::dict comparisonOf(velkor::Comparison c, const velkor::python::Points& data, 
   py::list rows, tests, choices;
   for (velkor::CompareRow& row : c.rows) rows.append(rowOf(row, shared, sigmas, name));
   for (const velkor::OrderTest& test : c.tests) tests.append(testOf(test));
-  for (const velkor::OrderChoice& choice : c.choices) {
-    py::dict d;
-    d["family"] = choice.family;
-    d["order"] = choice.order;
-    d["row"] = choice.row;
-    d["decided_by"] = choice.decidedBy;
-    d["verdict"] = choice.verdict;
-    choices.append(d);
-  }
+  for (const velkor::OrderChoice& choice : c.choices) choices.append(choiceOf(choice));
   out["rows"] = rows;
   out["tests"] = tests;
   out["choices"] = choices;
+  velkor::python::addJudgedSigmas(out, c.sigmaRow, c.sigmas, c.aiccForm);
   out["best_by_aicc"] = c.bestByAicc;
   out["aicc_verdict"] = c.aiccVerdict;
   out["aicc_rule"] = c.aiccRule;

@@ -1,8 +1,8 @@
 // The parts of a comparison (velkor/compare.h) as plain Python values, for
-// the E-V comparison of velkor.compare_energy (energy_compare.cpp): the checks
-// of a row, the tests, the order choices and the table's sections, shaped as
-// velkor.compare's (compare.cpp), so that the package builds the same records
-// of both.
+// velkor.compare (compare.cpp) and the E-V comparison of velkor.compare_energy
+// (energy_compare.cpp): the checks of a row, the tests, the order choices, the
+// data set's sigmas and the form of AICc, and the table's sections, shaped
+// alike, so that the package builds the same records of both.
 #pragma once
 
 #include <pybind11/pybind11.h>
@@ -43,6 +43,23 @@ inline py::dict scatterOf(const ScatterCheck& c) {
   out["upper_tail"] = c.upperTail;
   out["note"] = c.note;
   return out;
+}
+
+inline const char* aiccFormName(AiccForm form) {
+  switch (form) {
+    case AiccForm::kKnownSigmas: return "known sigmas";
+    case AiccForm::kScaleEstimated: return "scale estimated";
+    case AiccForm::kUnitWeights: break;
+  }
+  return "unit weights";
+}
+
+// The sigmas of the data set as judged once (on the row `row`, -1 for none)
+// and the form of AICc that follows from them.
+inline void addJudgedSigmas(py::dict& out, int row, const ScatterCheck& sigmas, AiccForm form) {
+  out["sigma_row"] = row;
+  out["sigmas"] = scatterOf(sigmas);
+  out["aicc_form"] = aiccFormName(form);
 }
 
 inline py::dict runsOf(const RunsCheck& c) {

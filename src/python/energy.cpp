@@ -299,6 +299,7 @@ py::dict summaryOf(const EnergyFitRun& run) {
   out["end"] = std::string(velkor::fitEndName(r.end));
   out["completed"] = r.completed();
   out["cycles"] = r.cycles;
+  out["end_words"] = velkor::endWords(r);
   out["fault"] = r.fault != nullptr ? std::string(r.fault) : std::string();
   out["refined"] = r.refined;
   out["shown"] = r.shown;

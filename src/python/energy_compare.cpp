@@ -80,6 +80,7 @@ py::dict compareEnergy(const std::shared_ptr<EnergyPoints>& points, bool sigmas)
   out["rows"] = rows;
   out["tests"] = tests;
   out["choices"] = choices;
+  velkor::python::addJudgedSigmas(out, c.sigmaRow, c.sigmas, c.aiccForm);
   out["best_by_aicc"] = c.bestByAicc;
   out["aicc_verdict"] = c.aiccVerdict;
   out["aicc_rule"] = c.aiccRule;
@@ -126,4 +127,7 @@ void bindEnergyCompare(py::module_& m) {
             return v;
           }));
   m.def("compare_energy", &compareEnergy);
+  // The decimals the comparison's table (and velkor-ev) shows E0 and the other parameters with.
+  m.attr("ENERGY_DECIMALS") = velkor::kEnergyDecimals;
+  m.attr("PARAMETER_DECIMALS") = velkor::kParameterDecimals;
 }

@@ -87,6 +87,33 @@ TEST(ReadDataText, EachFileGivesItsPointsOrItsRefusal) {
   }
 }
 
+// The refusals in the plain words of the doors without a console.
+TEST(ReadDataText, EachRefusalHasANameAndOneLineOfWords) {
+  struct Case {
+    std::string text;
+    const char* name;
+    const char* words;
+  };
+  const std::vector<Case> cases{
+      {"FORMAT PRESS VOLUME\n1.0,100.0\n", "", ""},
+      {"TITLE a\n", "header",
+       "no column line: the header needs a line with FORMAT and the columns (PRESS, VOLUME or LINEAR, and any of "
+       "TEMP, SIGP, SIGT, SIGV or SIGL)"},
+      {"FORMAT PRESS VOLUME\n1.0,100.0\n1.0,10O.0\n", "bad line",
+       "data line 2 is not numbers in fields of 10 characters"},
+      {points(501), "too many", "more data lines than a data file holds (500)"},
+      {"FORMAT PRESS VOLUME\n", "empty", "no data lines"},
+  };
+  for (const Case& c : cases) {
+    const DataFile file = readDataText(c.text);
+    EXPECT_EQ(dataFileErrorName(file.error), c.name) << c.name;
+    EXPECT_EQ(dataFileWords(file), c.words) << c.name;
+  }
+  const DataFile missing = readDataFile("/nonexistent/velkor/pv.dat");
+  EXPECT_EQ(dataFileErrorName(missing.error), "cannot open");
+  EXPECT_EQ(dataFileWords(missing), "the file cannot be read");
+}
+
 // The same files from disk give the same, and the last line counts without a line end.
 class ReadDataFile : public testing::ScratchFolder {};
 

@@ -23,6 +23,7 @@ DATA = {
     "misfit": SOURCE / "tests" / "compare" / "data" / "misfit.dat",
     "large_sigmas": SOURCE / "tests" / "compare" / "data" / "large_sigmas.dat",
     "four_points": SOURCE / "tests" / "compare" / "data" / "four_points.dat",
+    "scale": SOURCE / "tests" / "compare" / "data" / "scale.dat",
 }
 NAMES = ["M", "BM2", "BM3", "BM4", "V", "NS2", "NS3", "NS4"]
 
@@ -157,6 +158,32 @@ def test_aicc_of_each_converged_fit():
     k = row.fit.nvarys + 1
     assert row.aicc == pytest.approx(16 * math.log(row.fit.wssq / 16) + 2 * k
                                      + 2 * k * (k + 1) / (16 - k - 1), rel=1e-12)
+
+
+@pytest.mark.parametrize("name, weights, form, verdict", [
+    ("pv", None, "known sigmas", "as expected"),
+    ("scale", None, "scale estimated", "far above"),
+    ("pv", "unit", "unit weights", "not judged"),
+])
+def test_the_data_sets_sigmas_judged_once_and_the_form_of_aicc(name, weights, form, verdict):
+    c = compared(name, weights=weights)
+    assert (c.aicc_form, c.sigmas.verdict) == (form, verdict)
+    if weights == "unit":
+        assert c.sigmas_judged_on is None
+        return
+    # Judged on the converged fit of lowest weighted chi-squared per degree
+    # of freedom, with that fit's own tails.
+    lowest = min((r for r in c.rows if r.end == "converged"),
+                 key=lambda r: r.fit.wssq / (len(c.data) - r.fit.nvarys))
+    assert c.sigmas_judged_on is lowest
+    nu = len(c.data) - lowest.fit.nvarys
+    assert c.sigmas.upper_tail == pytest.approx(stats.chi2.sf(lowest.fit.wssq, nu), rel=1e-10)
+    if form == "scale estimated":
+        n = len(c.data)
+        for row in c.rows:
+            k = row.fit.nvarys + 1
+            assert row.aicc == pytest.approx(n * math.log(row.fit.wssq / n) + 2 * k
+                                             + 2 * k * (k + 1) / (n - k - 1), rel=1e-12)
 
 
 def test_too_few_data_for_the_fourth_orders():

@@ -126,6 +126,16 @@ def test_every_number_and_text_of_a_fit_is_the_cores(name, tmp_path):
     assert many.ends == ["converged", "converged"]
 
 
+def test_comparison_of_the_example_end_cells_and_judgement():
+    c = velkor.compare_energy(example())
+    fits = c.cells()["fits"]
+    end = fits.header.index("end")
+    ends = {row[0] + row[1]: row[end] for row in fits.rows}
+    # BM2 from the polynomial start is done in one cycle, BM3 in three.
+    assert (ends["Birch-Murnaghan2"], ends["Birch-Murnaghan3"]) == ("converged (1 cycle)", "converged (3 cycles)")
+    assert (c.aicc_form, c.sigmas.verdict, c.sigmas_judged_on) == ("unit weights", "not judged", None)
+
+
 # ------------------------------------------------ the parameters that made the data
 
 TRUE = dict(E0=-5.4236, V0=20.45, K0=88.0, Kp=4.25, Kpp=-0.06)
@@ -308,7 +318,8 @@ def test_the_short_report():
     f = velkor.fit_energy(d, "BM3")
     lines = f.report().splitlines()
     assert lines[0] == "[[Fit]] BM3 E(V) to 9 energies in eV per atom (unit weights)"
-    assert lines[1] == "    ended:   converged in %d cycles" % f.cycles
+    # The start of BM3 is already the least-squares minimum: one cycle confirms it.
+    assert lines[1] == "    ended:   converged in 1 cycle"
     assert "[[Parameters]] (E0 in eV, V0 in A^3, K0 in GPa, Kpp in 1/GPa)" in lines
     assert "    Kpp     %.10g (implied)" % f.params["Kpp"] in lines
     assert "    K0      %.10g +/- %.6g" % (f.params["K0"], f.esd["K0"]) in lines

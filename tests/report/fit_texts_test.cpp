@@ -168,5 +168,42 @@ TEST(StopMessage, EveryStopInTheConsolesWords) {
   EXPECT_EQ(stopMessage(FitResult{}), "");
 }
 
+TEST(EndWords, OneLineForEveryEnd) {
+  struct Case {
+    FitEnd end;
+    int cycles;
+    int sigmaDatum;
+    std::string words;
+  };
+  const std::vector<Case> cases{
+      {FitEnd::kConverged, 1, 0, "converged in 1 cycle"},
+      {FitEnd::kConverged, 5, 0, "converged in 5 cycles"},
+      {FitEnd::kNotConverged, 15, 0,
+       "not converged: the sum of |shift/ESD| did not fall below 1e-05 in 15 cycles; the values are those of "
+       "the last cycle"},
+      {FitEnd::kSigmaError, 0, 7, "sigma error: the sigma (or effective variance) of datum 7 is too small or zero "
+                                  "for a weight"},
+      // The stop came in the cycle after the last one with a table.
+      {FitEnd::kCholeskiError, 2, 0,
+       "CHOLESKI error: the normal matrix is not positive definite in cycle 3 (a parameter the data do not "
+       "determine, or starting values far off)"},
+      {FitEnd::kTooFewData, 0, 0, "too few data: a fit needs more data than refined parameters"},
+      {FitEnd::kDiverged, 4, 0,
+       "diverged in cycle 4: V0 or K0 not positive or a parameter not a number; the values are those before "
+       "that cycle (try other starting values)"},
+      {FitEnd::kCancelled, 3, 0, "stopped on request after 3 cycles: the result is not to be used"},
+  };
+  for (const Case& c : cases) {
+    FitResult r = stopped(c.end);
+    r.cycles = c.cycles;
+    r.sigmaDatum = c.sigmaDatum;
+    EXPECT_EQ(endWords(r), c.words) << c.words;
+  }
+  // A problem the engine does not define: its fault; a result no fit made: nothing.
+  const FitProblem bad{.data = {}, .start = Eos{.family = EosFamily{9}}, .refine = {}, .sigmaInWeights = {}};
+  EXPECT_EQ(endWords(fit(bad)), std::string(problemFault(bad)));
+  EXPECT_EQ(endWords(FitResult{}), "");
+}
+
 }  // namespace
 }  // namespace velkor

@@ -72,8 +72,9 @@ def curve_lines(name, fit, per=''):
         d_ = 8 if p == 'E0' else 5
         text = '%.*f' % (d_, value) + (' (implied)' if esd is None else ' +/- %.*f' % (d_, esd))
         lines.append(('  %-3s = %s %s' % (labels[p], text, units[p])).rstrip())
-    lines.append('  converged in %d cycles: chi2w = %#.4g, max|dE| = %#.3g %s%s, Ru = %.4f %%, Rw = %.4f %%'
-                 % (fit.cycles, fit.chi2w, 1000.0 * abs(fit.max_delta), d.milli_unit, per, fit.ru, fit.rw))
+    cycles = '1 cycle' if fit.cycles == 1 else '%d cycles' % fit.cycles
+    lines.append('  converged in %s: chi2w = %#.4g, max|dE| = %#.3g %s%s, Ru = %.4f %%, Rw = %.4f %%'
+                 % (cycles, fit.chi2w, 1000.0 * abs(fit.max_delta), d.milli_unit, per, fit.ru, fit.rw))
     lines += ['  warning: ' + w for w in fit.warnings]
     return lines
 

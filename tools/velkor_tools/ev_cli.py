@@ -116,9 +116,16 @@ def heading(name, data, fit):
         'weights from sigma(E)' if fit.weights else 'unit weights')
 
 
-# The labels and the decimals of the parameters.
+# The labels of the parameters.
 LABELS = {'E0': 'E0', 'V0': 'V0', 'K0': 'K0', 'Kp': "K'", 'Kpp': "K''"}
-DECIMALS = {'E0': 8, 'V0': 5, 'K0': 5, 'Kp': 5, 'Kpp': 5}
+
+
+def decimals(name):
+    """The decimals of a parameter as the comparison's table shows them
+    (the engine's: E0 to 1e-8 of its unit, the others as the console's final
+    table)."""
+    core = sys.modules['velkor']._core  # loaded by main() before any fit
+    return core.ENERGY_DECIMALS if name == 'E0' else core.PARAMETER_DECIMALS
 
 
 def parameter_lines(fit):
@@ -132,7 +139,7 @@ def parameter_lines(fit):
         esd = fit.esd[name]
         if name == 'Kpp' and esd is None:
             continue
-        d = DECIMALS[name]
+        d = decimals(name)
         text = '%.*f' % (d, value) + (' (implied)' if esd is None else ' +/- %.*f' % (d, esd))
         lines.append(('  %-3s = %s %s' % (LABELS[name], text, units[name])).rstrip())
     return lines
@@ -142,10 +149,12 @@ def statistics_line(fit):
     """How the fit ended, with its statistics (or the words of a stop)."""
     if not fit.success:
         return '  ' + fit.message
-    how = 'converged' if fit.converged else 'not converged'
-    return '  %s in %d cycles: chi2w = %#.4g, max|dE| = %#.3g %s, Ru = %.4f %%, Rw = %.4f %%' % (
-        how, fit.cycles, fit.chi2w, 1000.0 * abs(fit.max_delta), fit.data.milli_unit + per_text(fit.data),
-        fit.ru, fit.rw)
+    # Not converged: the statistics of the last cycle, then the words of it.
+    how = fit.end_words if fit.converged else fit.end
+    after = '' if fit.converged else '\n  ' + fit.message
+    return '  %s: chi2w = %#.4g, max|dE| = %#.3g %s, Ru = %.4f %%, Rw = %.4f %%' % (
+        how, fit.chi2w, 1000.0 * abs(fit.max_delta), fit.data.milli_unit + per_text(fit.data),
+        fit.ru, fit.rw) + after
 
 
 def weights_of(args):
@@ -191,7 +200,7 @@ def table_rows(velkor, args, curves):
         if isinstance(fit, velkor.EnergyFit) and fit.success:
             for p in names:
                 esd = fit.esd[p]
-                row += ['%.*f' % (DECIMALS[p], fit.params[p]), 'fixed' if esd is None else '%.*f' % (DECIMALS[p], esd)]
+                row += ['%.*f' % (decimals(p), fit.params[p]), 'fixed' if esd is None else '%.*f' % (decimals(p), esd)]
             row += ['%#.4g' % fit.chi2w, '%#.3g' % (1000.0 * abs(fit.max_delta)), '']
         else:
             # A curve without data or one the fit refuses: the words after its

@@ -184,6 +184,8 @@ class Fit:
     def warnings(self) -> tuple[str, ...]: ...
     @property
     def cycles(self) -> int: ...
+    @property
+    def end_words(self) -> str: ...
     p_calc: FloatArray
     weight: FloatArray
     residual: FloatArray
@@ -289,6 +291,9 @@ class Comparison:
     rows: list[Row]
     tests: list[OrderTest]
     choices: list[OrderChoice]
+    sigmas: Scatter
+    sigmas_judged_on: Row | None
+    aicc_form: str
     best: Row | None
     aicc_verdict: str
     aicc_rule: str
@@ -439,6 +444,8 @@ class EnergyFit:
     def warnings(self) -> tuple[str, ...]: ...
     @property
     def cycles(self) -> int: ...
+    @property
+    def end_words(self) -> str: ...
     e_calc: FloatArray
     weight: FloatArray
     residual: FloatArray

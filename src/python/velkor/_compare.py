@@ -235,6 +235,18 @@ class Comparison:
         BM2 -> BM3, BM3 -> BM4, BM2 -> BM4, NS2 -> NS3, NS3 -> NS4, NS2 -> NS4.
     choices : list of OrderChoice
         The order of Birch-Murnaghan and of Natural Strain.
+    sigmas : Scatter
+        The sigmas of the data set against the scatter, judged once, on the
+        converged fit of lowest weighted chi-squared (verdict "not judged"
+        with unit weights or when no fit converged).
+    sigmas_judged_on : Row or None
+        The row of that fit.
+    aicc_form : str
+        The form of AICc: "known sigmas" (S + 2n + 2n(n+1)/(N-n-1), the
+        sigmas taken as the errors' standard deviations), "scale estimated"
+        (N ln(S/N) + 2k + 2k(k+1)/(N-k-1), k = n + 1, on the weighted S,
+        when the scatter is far above the sigmas) or "unit weights" (the
+        same on the unweighted S).
     best : Row or None
         The row of the lowest AICc (None when no fit converged).
     aicc_verdict : str
@@ -273,7 +285,12 @@ class Comparison:
         self.tref = tref
         self.thermal = thermal
         self.isotherms = result["isotherms"]
-        self.rows = [_row(r, data) for r in result["rows"]]
+        self._take(result, [_row(r, data) for r in result["rows"]])
+
+    def _take(self, result, rows):
+        """The rows, tests, choices, judgements and notes of the engine's
+        comparison, its rows made into `rows` by the caller."""
+        self.rows = rows
         names = [r.name for r in self.rows]
         self.tests = [_test(t, names) for t in result["tests"]]
         self.choices = [OrderChoice(family=c["family"], order=c["order"] or None,
@@ -281,6 +298,10 @@ class Comparison:
                                     decided_by=[self.tests[i].name for i in c["decided_by"]],
                                     verdict=c["verdict"])
                         for c in result["choices"]]
+        self.sigmas = Scatter._of(result["sigmas"])
+        judged = result["sigma_row"]
+        self.sigmas_judged_on = self.rows[judged] if judged >= 0 else None
+        self.aicc_form = result["aicc_form"]
         best = result["best_by_aicc"]
         self.best = self.rows[best] if best >= 0 else None
         self.aicc_verdict = result["aicc_verdict"]

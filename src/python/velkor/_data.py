@@ -9,16 +9,6 @@ from . import _core
 from ._errors import ArgumentTypeError, DataError
 from ._names import DEFAULT_TREF, real_array
 
-# The refusals of READ by the engine's codes, in the module's words.
-_FILE_ERRORS = {1: "cannot open", 2: "header", 3: "bad line", 4: "too many", 5: "empty"}
-_FILE_WORDS = {
-    "cannot open": "the file cannot be read",
-    "header": "no column line: the header needs a line with FORMAT and the columns "
-              "(PRESS, VOLUME or LINEAR, and any of TEMP, SIGP, SIGT, SIGV or SIGL)",
-    "bad line": "data line %d is not numbers in fields of 10 characters",
-    "too many": "more data lines than a data file holds (%d)" % _core.MAX_FILE_POINTS,
-    "empty": "no data lines",
-}
 # Columns of the points as read (the engine's order), and working values.
 _P, _T, _V, _SP, _ST, _SV, _VOLUME, _SIGMA_VOLUME = range(8)
 
@@ -44,10 +34,7 @@ class DataFileError(DataError):
     that open but are not data files.
     """
 
-    def __init__(self, path, reason, line):
-        words = _FILE_WORDS.get(reason, reason)
-        if "%d" in words:
-            words = words % line
+    def __init__(self, path, reason, line, words):
         super().__init__("%s: %s" % (path, words))
         self.path = path
         self.reason = reason
@@ -414,7 +401,7 @@ def read_data(path):
         raise ArgumentTypeError("path must be a file name, not %r" % (path,))
     result = _core.read_file(name)
     if result["error"] != 0:
-        reason = _FILE_ERRORS.get(result["error"], "cannot open")
+        reason = result["reason"]
         if reason == "cannot open":
             # What Python's open() says of the name, where it says anything.
             if os.path.isdir(name):
@@ -423,5 +410,5 @@ def read_data(path):
                 raise FileNotFoundError(errno.ENOENT, "no such data file", name)
             with open(name, "rb"):
                 pass
-        raise DataFileError(name, reason, result["line"])
+        raise DataFileError(name, reason, result["line"], result["words"])
     return Data._from_points(result["points"], name)

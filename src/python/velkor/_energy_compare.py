@@ -3,7 +3,7 @@ to one E-V curve, judged by the rules and in the words of velkor.compare
 (the engine's velkor/energy_compare.h)."""
 
 from . import _core
-from ._compare import (Comparison, OrderChoice, Runs, Scatter, _Record, _test)
+from ._compare import Comparison, Runs, Scatter, _Record
 from ._energy import ENERGY_PARAMETERS, _checked
 from ._energy_fit import EnergyFit, _weights
 
@@ -48,7 +48,8 @@ class EnergyComparison(Comparison):
     """The result of `velkor.compare_energy`: the eight E(V) fits of one
     curve side by side, with the attributes and methods of a
     `velkor.Comparison` (rows, tests, choices, best, aicc_verdict, aicc_rule,
-    notes, verdicts, table(), cells(), comparison[name], test(name)); each
+    notes, sigmas, sigmas_judged_on, aicc_form, verdicts, table(), cells(),
+    comparison[name], test(name)); each
     row's fit is an `EnergyFit`.
 
     Attributes
@@ -64,20 +65,7 @@ class EnergyComparison(Comparison):
         self.tref = None
         self.thermal = False
         self.isotherms = 1
-        self.rows = [_row(r, data) for r in result["rows"]]
-        names = [r.name for r in self.rows]
-        self.tests = [_test(t, names) for t in result["tests"]]
-        self.choices = [OrderChoice(family=c["family"], order=c["order"] or None,
-                                    row=names[c["row"]] if c["row"] >= 0 else None,
-                                    decided_by=[self.tests[i].name for i in c["decided_by"]],
-                                    verdict=c["verdict"])
-                        for c in result["choices"]]
-        best = result["best_by_aicc"]
-        self.best = self.rows[best] if best >= 0 else None
-        self.aicc_verdict = result["aicc_verdict"]
-        self.aicc_rule = result["aicc_rule"]
-        self.notes = list(result["notes"])
-        self._value = result["value"]
+        self._take(result, [_row(r, data) for r in result["rows"]])
 
     def __repr__(self):
         return "<velkor.EnergyComparison of %d energies: %s>" % (len(self.data), "; ".join(self.verdicts))

@@ -179,6 +179,8 @@ class EnergyFit:
     success = property(lambda self: self._summary["completed"],
                        doc="Whether the fit completed (converged, or 15 cycles without it).")
     cycles = property(lambda self: self._summary["cycles"], doc="The refinement cycles run.")
+    end_words = property(lambda self: self._summary["end_words"],
+                         doc='How the fit ended in one line, the engine\'s words ("converged in 5 cycles").')
     ndata = property(lambda self: len(self._data), doc="The number of data N.")
     nvarys = property(lambda self: self._summary["n"], doc="The number of refined parameters n.")
     nfree = property(lambda self: self.ndata - self.nvarys, doc="N - n (lmfit's nfree).")
@@ -314,7 +316,7 @@ class EnergyFit:
         def sigma_stop():
             k = self._run.stop_details() - 1
             return sigma_words("sigma_e", k, float(self._data.sigma_e[k]))
-        return self._once("message", lambda: stop_words(self.end, self.cycles, sigma_stop))
+        return self._once("message", lambda: stop_words(self._summary, sigma_stop))
 
     @property
     def warnings(self):
@@ -420,7 +422,7 @@ def short_report(fit, min_correl=REPORT_CORRELATION):
     per = " per %s" % d.per if d.per else ""
     lines = ["[[Fit]] %s E(V) to %d energies in %s%s (%s)" % (fit.eos.name, fit.ndata, d.unit, per,
                                                                 fit._weights_words())]
-    ended = fit.end + (" in %d cycles" % fit.cycles if fit.success else "")
+    ended = fit._summary["end_words"] if fit.converged else fit.end
     lines.append("    ended:   %s" % ended)
     if fit.message and not fit.converged:
         lines.append("    message: %s" % fit.message)

@@ -4,8 +4,8 @@ import numpy as np
 
 from . import _core
 from ._errors import ArgumentTypeError, EvaluationError, ParameterError
-from ._names import (FAMILY_NAMES, INDEX, PARAMETERS, THERMAL, finite_number, limit_text, parse_eos,
-                     real_array, short_name, temperature)
+from ._names import (FAMILY_NAMES, INDEX, MURNAGHAN, PARAMETERS, THERMAL, finite_number, limit_text,
+                     parse_eos, real_array, short_name, temperature)
 
 
 def _result(shape, flat):
@@ -763,5 +763,5 @@ def make_value(value, given, what, require=True):
                          "higher order" % (what, name, label, y, x))
     if not _core.parameters_valid(out):
         raise ParameterError("%s: the parameter values are not valid: V0 and K0 must be at least "
-                         "%s%s" % (what, limit_text(), ", and a Murnaghan K' not 0" if out.family == 1 else ""))
+                         "%s%s" % (what, limit_text(), ", and a Murnaghan K' not 0" if out.family == MURNAGHAN else ""))
     return out

@@ -210,6 +210,13 @@ class Fit:
         return self._summary["cycles"]
 
     @property
+    def end_words(self):
+        """How the fit ended in one line, the engine's words: "converged in
+        5 cycles", or those of the stop (as `message`, whose sigma stop
+        names the datum's arrays)."""
+        return self._summary["end_words"]
+
+    @property
     def ndata(self):
         """The number of data N."""
         return len(self._data)
@@ -517,27 +524,18 @@ def _stop_words(fit):
                          for name in weights)
         return ("sigma error: the effective variance of datum %d is too small or zero for a "
                 "weight (%s)" % (k, used))
-    return stop_words(fit.end, fit.cycles, sigma_stop)
+    return stop_words(fit._summary, sigma_stop)
 
 
-def stop_words(end, cycles, sigma_stop):
-    """The module's words for how a fit (of either kind) that did not
-    converge ended; sigma_stop() gives those of a sigma stop."""
-    if end == "converged":
+def stop_words(summary, sigma_stop):
+    """The words of how a fit (of either kind) that did not converge ended,
+    the engine's (endWords); sigma_stop() gives those of a sigma stop, which
+    name the datum's own arrays."""
+    if summary["end"] == "converged":
         return ""
-    if end == "not converged":
-        return ("not converged: the sum of |shift/ESD| did not fall below %g in %d cycles; "
-                "the values are those of the last cycle" % (_core.CONVERGENCE_LIMIT, cycles))
-    if end == "sigma error":
+    if summary["end"] == "sigma error":
         return sigma_stop()
-    if end == "CHOLESKI error":
-        return ("CHOLESKI error: the normal matrix is not positive definite in cycle %d (a "
-                "parameter the data do not determine, or starting values far off)"
-                % (cycles + 1))
-    if end == "diverged":
-        return ("diverged in cycle %d: V0 or K0 not positive or a parameter not a number; "
-                "the values are those before that cycle (try other starting values)" % cycles)
-    return end
+    return summary["end_words"]
 
 
 def short_report(fit, min_correl=REPORT_CORRELATION):
@@ -545,7 +543,7 @@ def short_report(fit, min_correl=REPORT_CORRELATION):
     (the one place its words are put together)."""
     lines = ["[[Fit]] %s to %d data (%s), %s" % (fit.eos.name, fit.ndata, fit._weights_words(),
                                                  "P-V-T" if fit.eos.thermal else "isothermal")]
-    ended = fit.end + (" in %d cycles" % fit.cycles if fit.success else "")
+    ended = fit._summary["end_words"] if fit.converged else fit.end
     lines.append("    ended:   %s" % ended)
     if fit.message and not fit.converged:
         lines.append("    message: %s" % fit.message)

@@ -31,6 +31,9 @@ VALIDITY_LIMIT = _core.VALIDITY_LIMIT
 DEFAULT_TREF = 298.0
 
 FAMILY_NAMES = {f["code"]: f["name"] for f in FAMILIES}
+# The codes of the families, by name.
+MURNAGHAN, BIRCH_MURNAGHAN, VINET, NATURAL_STRAIN = (
+    _core.MURNAGHAN, _core.BIRCH_MURNAGHAN, _core.VINET, _core.NATURAL_STRAIN)
 
 # The short names, each a (family, order); Murnaghan and Vinet have one form,
 # held as order 3.
@@ -41,6 +44,9 @@ EOS_NAMES = tuple(SHORT_NAMES)
 _LONG = {re.sub(r"[^a-z]", "", f["name"].lower()): f["code"] for f in FAMILIES}
 _ORDERS = {f["code"]: tuple(f["orders"]) for f in FAMILIES}
 _HAS_ORDER = {f["code"]: f["has_order"] for f in FAMILIES}
+# Whether a family has a series of orders, and a finite strain f (for f-F).
+HAS_ORDER = _HAS_ORDER
+HAS_STRAIN = {f["code"]: f["has_strain"] for f in FAMILIES}
 _ORDER_WORDS = {"2": 2, "3": 3, "4": 4, "second": 2, "third": 3, "fourth": 4,
                 "2nd": 2, "3rd": 3, "4th": 4}
 

@@ -24,7 +24,7 @@ import textwrap
 import numpy as np
 
 from . import _core
-from ._names import DISPLAY_SCALE
+from ._names import BIRCH_MURNAGHAN, DISPLAY_SCALE, HAS_ORDER, HAS_STRAIN, NATURAL_STRAIN
 # The E-V figure, which figure() draws of an EnergyFit, and the volumes of
 # its curves (velkor.plot.curve_volumes).
 from ._plot_energy import curve_volumes, energy_figure  # noqa: F401
@@ -79,18 +79,11 @@ def curve_pressures(fit, n=201):
     return np.linspace(0.0, top, n)
 
 
-def isotherms(t, gap=5.0):
-    """The temperatures of the data in groups (a new group after a gap of more
-    than `gap` K), each as its mean, for the curves of P-V-T data."""
-    order = np.sort(t)
-    groups, current = [], [order[0]]
-    for x in order[1:]:
-        if x - current[-1] > gap:
-            groups.append(current)
-            current = []
-        current.append(x)
-    groups.append(current)
-    return [float(np.mean(g)) for g in groups]
+def isotherms(t):
+    """The temperatures of the data's isotherms (the engine's grouping: a new
+    isotherm after a gap of more than 5 K), each the mean of its own, for the
+    curves of P-V-T data."""
+    return list(_core.isotherm_temperatures([float(x) for x in t]))
 
 
 def strain_data(fit):
@@ -222,10 +215,10 @@ def _strain_axes(family, punit):
     """The words of the f-F panel of a family: the axis labels, the symbols
     of its two quantities (which the legend and the notes use) and where its
     strain is zero."""
-    if family == 2:
+    if family == BIRCH_MURNAGHAN:
         return dict(xlabel="Eulerian strain $f_E$", ylabel="normalized pressure $F_E$ (%s)" % punit,
                     x="$f_E$", y="$F_E$", zero="$f_E$ = 0")
-    if family == 4:
+    if family == NATURAL_STRAIN:
         return dict(xlabel="natural strain $f_N = \\ln(V_0/V)/3$",
                     ylabel="normalized pressure $F_N$ (%s)" % punit, x="$f_N$", y="$F_N$",
                     zero="$f_N$ = 0")
@@ -441,7 +434,7 @@ def figure_title(eos, name, temperature=None):
         The title.
     """
     text = eos.family_name + " EoS"
-    if eos.family in (2, 4):
+    if HAS_ORDER[eos.family]:
         text += ", %s order" % _ORDINAL[eos.order]
     if temperature:
         text += ", T = %s" % temperature
@@ -549,7 +542,7 @@ def figure(fit, normalized=False, pressure_unit="GPa", volume_unit="\u00c5$^3$",
     ax_res.grid(alpha=0.3)
 
     # (c) f-F: the data's f and F and the fitted line.
-    if eos.family != 1 and not eos.thermal:
+    if HAS_STRAIN[eos.family] and not eos.thermal:
         words = _strain_axes(eos.family, punit)
         f, F, sf, sF = strain_data(fit)
         zero = 1.0 if eos.family == 3 else 0.0
