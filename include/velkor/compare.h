@@ -44,7 +44,7 @@ struct CompareProblem {
   std::span<const DataPoint> data;  // not copied: must outlive the call
   bool thermal = false;             // P-V-T data (isPvtData): the thermal parameters are fitted
   bool linear = false;              // cell edges: volumes are cubes of edges
-  double tref = 298.0;              // reference temperature, K
+  double tref = kDefaultTref;       // reference temperature, K
   std::array<bool, 3> sigmaInWeights{};  // sigma P, T, V used in the weights (SigmaIndex)
   // Starting values given by the caller, raw units, in place of the ones
   // chosen from the data, parameter by parameter (startGiven[i]), for the fits
@@ -199,7 +199,7 @@ struct Comparison {
   // The data and weights as the problem gave them.
   bool thermal = false;
   bool linear = false;
-  double tref = 298.0;
+  double tref = kDefaultTref;
   std::array<bool, 3> sigmaInWeights{};
   std::vector<CompareRow> rows;     // M, BM2, BM3, BM4, V, NS2, NS3, NS4
   std::vector<OrderTest> tests;     // BM2 -> BM3, BM3 -> BM4, BM2 -> BM4, and the same for NS

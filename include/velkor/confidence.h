@@ -35,4 +35,15 @@ struct EllipseLevel {
 // stopped.
 std::vector<EllipseLevel> ellipseLevels(const FitResult& result);
 
+// Points of the ellipse that bounds a region: the centre (cx, cy) plus
+// sqrt(deltaChiSquared) times the Choleski factor of the 2 x 2 covariance
+// block [[a, b], [b, c]] applied to `count` points of the unit circle, at
+// angles 2 pi i / (count - 1), so the first and the last coincide. A block
+// whose factor has a negative square is drawn as its degenerate line.
+struct EllipsePoints {
+  std::vector<double> x, y;
+};
+EllipsePoints ellipsePoints(double a, double b, double c, double cx, double cy, double deltaChiSquared,
+                            int count = 361);
+
 }  // namespace velkor

@@ -33,6 +33,10 @@ inline constexpr EosParams kDisplayScale{1.0, 1.0, 1.0, 1.0, 100000.0, 100000000
 // A 7 x 7 matrix over the parameters (a variance-covariance matrix in raw units).
 using Matrix7 = std::array<std::array<double, kParamCount>, kParamCount>;
 
+// The reference temperature of an EoS (and of a fit or comparison) when none
+// is given, K.
+inline constexpr double kDefaultTref = 298.0;
+
 // The families, by the codes the console program numbers them with. A door
 // turns its code or name into one with a check (familyOfCode, velkor/families.h).
 // For a value outside these four every evaluation that depends on the family
@@ -46,7 +50,7 @@ struct Eos {
   // The evaluations do not check it (parametersValid does).
   int order = 3;
   EosParams params{};   // raw units; withImpliedValues fills what a truncation fixes
-  double tref = 298.0;  // reference temperature of V0 and K0, K
+  double tref = kDefaultTref;  // reference temperature of V0 and K0, K
   // V0 and K0 follow the thermal model: V0(T) = V0 exp(alpha0 (T - Tref) +
   // alpha1 (T^2 - Tref^2) / 2), the integral of the expansion coefficient
   // alpha0 + alpha1 T, and K0(T) = K0 + dK/dT (T - Tref); every formula at T

@@ -730,6 +730,7 @@ PYBIND11_MODULE(_core, m) {
   m.attr("NATURAL_STRAIN") = codeOf(velkor::EosFamily::kNaturalStrain);
   m.attr("EDGE_LABEL") = std::string(velkor::kEdgeLabel);
   m.attr("VALIDITY_LIMIT") = velkor::kValidityLimit;
+  m.attr("DEFAULT_TREF") = velkor::kDefaultTref;
   m.attr("MAX_FILE_POINTS") = velkor::kMaxFilePoints;
   m.def("report_pauses", [](std::size_t count) { return velkor::reportPauses(count); });
   m.def("starting_eos", [](const Points& p, const velkor::Eos& shape) {
@@ -740,6 +741,12 @@ PYBIND11_MODULE(_core, m) {
     std::vector<double> out;
     for (const velkor::IsothermGroup& i : velkor::isothermsOf(t)) out.push_back(i.temperature);
     return out;
+  });
+  // The points of a confidence ellipse (ellipsePoints), as two arrays.
+  m.def("ellipse_points", [](double a, double b, double c, double cx, double cy, double level, int count) {
+    velkor::EllipsePoints e = velkor::ellipsePoints(a, b, c, cx, cy, level, count);
+    return py::make_tuple(py::array_t<double>(static_cast<py::ssize_t>(e.x.size()), e.x.data()),
+                          py::array_t<double>(static_cast<py::ssize_t>(e.y.size()), e.y.data()));
   });
   m.def("edge_to_volume", [](double a) {
     return velkor::linearVolumeConvert(a, 0.0, velkor::LinearConversion::kEdgeToVolume).value;

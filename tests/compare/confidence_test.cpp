@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velkor {
@@ -71,6 +72,27 @@ TEST(EllipseLevels, NoneForAFitThatStopped) {
   FitResult notConverged = completed(16, 3, true);
   notConverged.end = FitEnd::kNotConverged;
   EXPECT_EQ(ellipseLevels(notConverged).size(), 2u);
+}
+
+// Every point of an ellipse lies on d' C^-1 d = delta chi^2 about its centre,
+// the first and the last coincide, and its extent along x is sqrt(delta
+// chi^2) standard deviations of x.
+TEST(EllipsePoints, LieOnTheBoundOfTheRegion) {
+  const double a = 4.0, b = -1.2, c = 0.9, level = 6.18;
+  const EllipsePoints e = ellipsePoints(a, b, c, 100.0, 4.0, level, 73);
+  ASSERT_EQ(e.x.size(), 73u);
+  ASSERT_EQ(e.y.size(), 73u);
+  const double det = a * c - b * b;
+  double most = 0.0;
+  for (std::size_t i = 0; i < e.x.size(); ++i) {
+    const double dx = e.x[i] - 100.0, dy = e.y[i] - 4.0;
+    EXPECT_NEAR((c * dx * dx - 2.0 * b * dx * dy + a * dy * dy) / det, level, 1e-12 * level);
+    most = std::max(most, dx);
+  }
+  EXPECT_NEAR(e.x.front(), e.x.back(), 1e-12);
+  EXPECT_NEAR(e.y.front(), e.y.back(), 1e-12);
+  EXPECT_NEAR(most, std::sqrt(level * a), 1e-12);  // the point at angle 0
+  EXPECT_TRUE(ellipsePoints(a, b, c, 0.0, 0.0, level, 1).x.empty());
 }
 
 }  // namespace

@@ -4,8 +4,8 @@ import numpy as np
 
 from . import _core
 from ._errors import ArgumentTypeError, EvaluationError, ParameterError
-from ._names import (FAMILY_NAMES, INDEX, MURNAGHAN, PARAMETERS, THERMAL, finite_number, limit_text,
-                     parse_eos, real_array, short_name, temperature)
+from ._names import (DEFAULT_TREF, FAMILY_NAMES, INDEX, MURNAGHAN, PARAMETERS, THERMAL, finite_number,
+                     limit_text, parse_eos, real_array, short_name, temperature)
 
 
 def _result(shape, flat):
@@ -150,7 +150,7 @@ class Eos:
     __slots__ = ("_value", "_covariance", "_edge")
 
     def __init__(self, eos="BM3", V0=None, K0=None, Kp=None, Kpp=None, alpha0=None, alpha1=None,
-                 dKdT=None, tref=298.0, thermal=None, edges=False, esd=None, covariance=None,
+                 dKdT=None, tref=DEFAULT_TREF, thermal=None, edges=False, esd=None, covariance=None,
                  covariance_names=None):
         family, order = parse_eos(eos)
         given = {name: value for name, value in zip(PARAMETERS, (V0, K0, Kp, Kpp, alpha0, alpha1,

@@ -9,7 +9,8 @@ from . import _core
 from ._data import Data
 from ._eos import Eos, _correlated, _frozen, make_value
 from ._errors import ArgumentTypeError, FitError, ParameterError
-from ._names import DEFAULT_TREF, INDEX, PARAMETERS, THERMAL, real_number, parse_eos, short_name, temperature
+from ._names import (DEFAULT_TREF, INDEX, PARAMETERS, THERMAL, real_number, parse_eos, short_name,
+                     temperature)
 
 _SIGMA_LETTERS = ("p", "t", "v")
 # scale_covar -> the engine's rule (withEsdScaling): None the console's, True

@@ -24,11 +24,10 @@ THERMAL = PARAMETERS[4:]
 # The factor each parameter is shown with in the console's units (alpha0
 # x1e5, alpha1 x1e8, the others 1).
 DISPLAY_SCALE = {p["name"]: p["display_scale"] for p in _PARAMETER_TABLE}
+# The reference temperature when none is given, K.
+DEFAULT_TREF = _core.DEFAULT_TREF
 # V0 and K0 must be at least this (raw units) for the console to accept an EoS.
 VALIDITY_LIMIT = _core.VALIDITY_LIMIT
-
-# The reference temperature of a fit that names none, K.
-DEFAULT_TREF = 298.0
 
 FAMILY_NAMES = {f["code"]: f["name"] for f in FAMILIES}
 # The codes of the families, by name.

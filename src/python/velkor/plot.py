@@ -63,14 +63,8 @@ def ellipse(covariance, centre, delta_chi2, n=361):
     x, y : ndarray
         The points.
     """
-    a, b, c = covariance[0][0], covariance[0][1], covariance[1][1]
-    l11 = math.sqrt(a)
-    l21 = b / l11
-    l22 = math.sqrt(max(c - l21 * l21, 0.0))
-    s = math.sqrt(delta_chi2)
-    t = np.linspace(0.0, 2.0 * math.pi, n)
-    u, w = np.cos(t), np.sin(t)
-    return centre[0] + s * l11 * u, centre[1] + s * (l21 * u + l22 * w)
+    return _core.ellipse_points(float(covariance[0][0]), float(covariance[0][1]), float(covariance[1][1]),
+                                float(centre[0]), float(centre[1]), float(delta_chi2), int(n))
 
 
 def curve_pressures(fit, n=201):
