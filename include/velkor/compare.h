@@ -218,9 +218,17 @@ struct Comparison {
   // carries most of the weight, the rule of the order choice, the weights when
   // they follow the parameters, P-V-T data.
   std::vector<std::string> notes;
+  bool cancelled = false;  // a request to stop cut the comparison short: discard it
 };
 
-Comparison compareEos(const CompareProblem& problem);
+// The independent fits (the chains M; BM2, BM3, BM4; V; NS2, NS3, NS4) run
+// on `parallel`, at once for a data set of fewer than kSpreadData data
+// (velkor/batch.h), else one after another with each fit's evaluations spread
+// over it; the result is the same to the last bit with any ParallelFor or
+// none. A request to stop (`cancel`, velkor/fit.h) is read before each fit
+// and inside it: a comparison that saw it comes back with `cancelled` set,
+// its rows and judgement not to be used.
+Comparison compareEos(const CompareProblem& problem, const ParallelFor& parallel = nullptr, const CancelFlag* cancel = nullptr);
 
 // One part of the table: a header and rows of text cells, and the lines that
 // the text and Markdown forms write of it where they write no columns.

@@ -10,6 +10,7 @@
 // probability outside [0, 1], a value that is not a number) give not-a-number.
 #pragma once
 
+#include <atomic>
 #include <span>
 
 namespace velkor {
@@ -70,7 +71,11 @@ struct SignCounts {
 // Runs summed over independent sequences, each a random order of its own
 // signs: the probability that the total is at most `runs`. A sequence of one
 // sign has exactly 1 run, an empty one none; counts below 0 give not-a-number.
-double runsSumLowerTail(int runs, std::span<const SignCounts> sequences);
+// The sum over several sequences is a convolution of their distributions,
+// whose work grows with the product of their lengths: a request to stop
+// (`cancel`, the CancelFlag of velkor/fit.h) is read as it goes, and a call
+// that sees it gives not-a-number.
+double runsSumLowerTail(int runs, std::span<const SignCounts> sequences, const std::atomic<bool>* cancel = nullptr);
 // The expected total, the sum of each sequence's expected runs (1 for a
 // sequence of one sign, 0 for an empty one).
 double runsSumExpected(std::span<const SignCounts> sequences);

@@ -78,9 +78,17 @@ struct EnergyComparison {
   // The sigmas of the data set, a datum that carries most of the weight, the
   // rule of the order choice and of the closeness ESDs.
   std::vector<std::string> notes;
+  bool cancelled = false;  // a request to stop cut the comparison short: discard it
 };
 
-EnergyComparison compareEnergyEos(const EnergyCompareProblem& problem);
+// The independent fits (the chains M; BM2, BM3, BM4; V; NS2, NS3, NS4) run
+// on `parallel`, at once for a data set of fewer than kSpreadData data
+// (velkor/batch.h), else one after another with each fit's evaluations spread
+// over it; the result is the same to the last bit with any ParallelFor or
+// none. A request to stop (`cancel`, velkor/fit.h) is read before each fit
+// and inside it: a comparison that saw it comes back with `cancelled` set,
+// its rows and judgement not to be used.
+EnergyComparison compareEnergyEos(const EnergyCompareProblem& problem, const ParallelFor& parallel = nullptr, const CancelFlag* cancel = nullptr);
 
 // The datum of a completed E-V fit whose weight is more than
 // kDominantWeightShare of the sum, as dominantWeight (velkor/compare.h) finds

@@ -112,7 +112,9 @@ struct EnergyFitResult : Refinement {
 // refined parameters), kSigmaError (a sigma E below 1e-9, `sigmaDatum` the
 // point), kCholeskiError, kDiverged (V0 or K0 not positive or a parameter not
 // finite after a cycle's shifts), kInvalidProblem (energyProblemFault).
-EnergyFitResult fitEnergy(const EnergyFitProblem& problem, const ParallelFor& parallel = nullptr);
+// A request to stop (`cancel`, velkor/fit.h) ends it as kCancelled.
+EnergyFitResult fitEnergy(const EnergyFitProblem& problem, const ParallelFor& parallel = nullptr,
+                          const CancelFlag* cancel = nullptr);
 
 // Why fitEnergy would end the problem as kInvalidProblem, in a few words, or
 // nullptr when it can be fitted: a family or order outside the table, a

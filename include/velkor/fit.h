@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <span>
@@ -56,11 +57,14 @@ enum class FitEnd {
   // outside the table, an order the family does not have, or a refined
   // parameter the EoS does not have (refinableParameters); nothing was computed.
   kInvalidProblem,
+  // The caller asked the call to stop (a CancelFlag set while it ran): the
+  // result holds nothing else to use, and a door discards it.
+  kCancelled,
 };
 
 // The one name of each end, as every door shows it: "converged", "not
 // converged", "sigma error", "CHOLESKI error", "too few data", "diverged",
-// "invalid problem".
+// "invalid problem", "cancelled".
 std::string_view fitEndName(FitEnd end);
 
 // How the Choleski inversion of the normal matrix ended.
@@ -174,6 +178,16 @@ struct FitResult : Refinement {
 // without one.
 using ParallelFor = std::function<void(std::size_t count, const std::function<void(std::size_t)>& task)>;
 
+// A request to stop a long call, which another thread sets while the call
+// runs (a door that waits for the call and sees Ctrl-C). The engine reads it
+// before every cycle of a fit and between chunks of a cycle's evaluations (a
+// few thousand data), and a comparison or a batch before each of its fits, so
+// a call ends within a chunk's work of the request; a fit that sees it ends
+// as FitEnd::kCancelled. Reading it is all the engine does with it: a call
+// given none (nullptr), or one never set, gives the same result to the last
+// bit as before.
+using CancelFlag = std::atomic<bool>;
+
 // Gauss-Newton cycles, at most 15. Each cycle evaluates the model pressure and
 // the analytic derivatives of every datum, accumulates the normal equations
 // A q = b (A = sum w d d', b = sum w (P_obs - P_calc) d), inverts A by Choleski
@@ -185,7 +199,7 @@ using ParallelFor = std::function<void(std::size_t count, const std::function<vo
 // chi-squared of the cycle when that exceeds 1 or with unit weights, else 1
 // (the cycle's `rescaled`). The refinement has converged when the sum of
 // |shift / ESD| falls below kConvergenceLimit.
-FitResult fit(const FitProblem& problem, const ParallelFor& parallel = nullptr);
+FitResult fit(const FitProblem& problem, const ParallelFor& parallel = nullptr, const CancelFlag* cancel = nullptr);
 
 // The variance-covariance matrix over all seven parameters (raw units) that the
 // evaluations of velkor/eos.h take: the result's covariance, each element in

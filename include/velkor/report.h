@@ -59,7 +59,8 @@ std::string stopMessage(const Refinement& result);
 // "not converged: ..." and the words of each stop, with the cycle it came in.
 // A sigma stop names its datum by its number from 1 (a door that can name
 // the datum's own arrays may say more); kInvalidProblem gives the engine's
-// fault (empty for a result no fit made). The same words for an E-V fit.
+// fault (empty for a result no fit made), kCancelled that the result is not
+// to be used (a door discards it). The same words for an E-V fit.
 std::string endWords(const Refinement& result);
 
 // READ's message for a refused file: its lines without the prompt tag and

@@ -28,6 +28,7 @@
 #pragma once
 
 #include "velkor/answers.h"
+#include "velkor/batch.h"
 #include "velkor/columns.h"
 #include "velkor/compare.h"
 #include "velkor/confidence.h"

@@ -52,7 +52,7 @@ template int sigmaReference(const std::vector<CompareRow>& rows);
 template int sigmaReference(const std::vector<EnergyCompareRow>& rows);
 
 RunsCheck runsCheck(std::span<const double> order, const Refinement& result,
-                    const std::vector<std::vector<std::size_t>>& isotherms) {
+                    const std::vector<std::vector<std::size_t>>& isotherms, const CancelFlag* cancel) {
   RunsCheck check;
   if (!result.completed()) return check;
   std::vector<std::vector<std::size_t>> groups = isotherms;
@@ -82,7 +82,7 @@ RunsCheck runsCheck(std::span<const double> order, const Refinement& result,
     return check;
   check.made = true;
   check.expected = runsSumExpected(counts);
-  check.p = runsSumLowerTail(check.runs, counts);
+  check.p = runsSumLowerTail(check.runs, counts, cancel);
   check.significant = check.p < kSignificance;
   return check;
 }

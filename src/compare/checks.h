@@ -26,9 +26,10 @@ int sigmaReference(const std::vector<Row>& rows);
 // The runs test on the signs of the residuals in order of `order` (the
 // pressure of each datum, or its volume; equal values in data order); with
 // `groups` (the data's indices, each isotherm a group) the runs are counted
-// within each group and summed. Not made for a fit that did not complete.
+// within each group and summed. Not made for a fit that did not complete. A
+// request to stop (`cancel`) cuts the probability short (not-a-number).
 RunsCheck runsCheck(std::span<const double> order, const Refinement& result,
-                    const std::vector<std::vector<std::size_t>>& groups);
+                    const std::vector<std::vector<std::size_t>>& groups, const CancelFlag* cancel = nullptr);
 
 // AICc of a converged fit in the given form (not-a-number otherwise, or where
 // its correction divides by N - k - 1 <= 0, or a logarithm of S <= 0).

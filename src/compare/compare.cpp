@@ -90,7 +90,7 @@ std::vector<double> pressuresOf(std::span<const DataPoint> data) {
 
 }  // namespace
 
-Comparison compareEos(const CompareProblem& problem) {
+Comparison compareEos(const CompareProblem& problem, const ParallelFor& parallel, const CancelFlag* cancel) {
   Comparison c;
   c.count = static_cast<int>(problem.data.size());
   c.isotherms = isothermCount(problem);
@@ -103,22 +103,28 @@ Comparison compareEos(const CompareProblem& problem) {
   const std::vector<std::vector<std::size_t>> isotherms = isothermIndices(problem);
   const std::vector<double> pressures = pressuresOf(problem.data);
 
-  for (int i = 0; i < kCompareFitCount; ++i) {
-    CompareRow row;
+  c.rows.resize(kCompareFitCount);
+  runChains(problem.data.size(), parallel, cancel, isotherms.size() > 1, [&](int i, const ParallelFor& spread) {
+    CompareRow& row = c.rows[static_cast<std::size_t>(i)];
     nameRow(row, i);
     chooseStart(problem, c.rows, i, row);
     row.refine = refinedOf(row.start, c.isotherms);
     if (row.startValid) {
-      row.result = fit(FitProblem{problem.data, row.start, row.refine, problem.sigmaInWeights});
+      row.result = fit(FitProblem{problem.data, row.start, row.refine, problem.sigmaInWeights}, spread, cancel);
     } else {
       row.result.eos = row.start;
       row.result.refined = row.refine;
     }
+  }, [&](int i) {
+    CompareRow& row = c.rows[static_cast<std::size_t>(i)];
     row.end = endWords(row.result, row.startValid);
     row.scatter = scatterCheck(row.result);
-    row.runs = runsCheck(pressures, row.result, isotherms);
+    row.runs = runsCheck(pressures, row.result, isotherms, cancel);
     if (row.result.completed()) row.runs.note = runsNote(row.runs, "pressure");
-    c.rows.push_back(row);
+  });
+  if (cancel != nullptr && cancel->load()) {
+    c.cancelled = true;
+    return c;
   }
 
   judge(c, unitWeights, problem.thermal);

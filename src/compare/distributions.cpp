@@ -268,13 +268,14 @@ bool countsValid(std::span<const SignCounts> sequences) {
 
 // The runs of independent sequences add, so the distribution of the total is
 // the convolution of theirs.
-double runsSumLowerTail(int runs, std::span<const SignCounts> sequences) {
+double runsSumLowerTail(int runs, std::span<const SignCounts> sequences, const std::atomic<bool>* cancel) {
   if (!countsValid(sequences)) return kNaN;
   std::vector<double> total{1.0};
   for (const SignCounts& s : sequences) {
     const std::vector<double> one = runsDistribution(s);
     std::vector<double> next(total.size() + one.size() - 1, 0.0);
     for (std::size_t i = 0; i < total.size(); ++i) {
+      if (cancel != nullptr && i % 1024 == 0 && cancel->load(std::memory_order_relaxed)) return kNaN;
       if (total[i] == 0.0) continue;
       for (std::size_t j = 0; j < one.size(); ++j) next[i + j] += total[i] * one[j];
     }

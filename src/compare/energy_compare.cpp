@@ -49,15 +49,17 @@ std::vector<double> volumesOf(std::span<const EnergyPoint> data) {
 
 }  // namespace
 
-EnergyComparison compareEnergyEos(const EnergyCompareProblem& problem) {
+EnergyComparison compareEnergyEos(const EnergyCompareProblem& problem, const ParallelFor& parallel,
+                                  const CancelFlag* cancel) {
   EnergyComparison c;
   c.count = static_cast<int>(problem.data.size());
   c.unit = problem.unit;
   c.sigmaInWeights = problem.sigmaInWeights;
   const std::vector<double> volumes = volumesOf(problem.data);
 
-  for (int i = 0; i < kCompareFitCount; ++i) {
-    EnergyCompareRow row;
+  c.rows.resize(kCompareFitCount);
+  runChains(problem.data.size(), parallel, cancel, false, [&](int i, const ParallelFor& spread) {
+    EnergyCompareRow& row = c.rows[static_cast<std::size_t>(i)];
     nameRow(row, i);
     chooseStart(problem, c.rows, i, row);
     const EnergyFitProblem fitProblem{.data = problem.data,
@@ -67,7 +69,7 @@ EnergyComparison compareEnergyEos(const EnergyCompareProblem& problem) {
                                       .sigmaInWeights = problem.sigmaInWeights,
                                       .sigmaE = problem.sigmaE};
     if (row.startValid) {
-      row.result = fitEnergy(fitProblem);
+      row.result = fitEnergy(fitProblem, spread, cancel);
     } else {
       // No fit: the result holds the start (not-a-number) and what would be refined.
       row.result.unit = problem.unit;
@@ -75,12 +77,17 @@ EnergyComparison compareEnergyEos(const EnergyCompareProblem& problem) {
       row.result.e0 = row.start.e0;
       for (int p = 0; p < kEnergyParamCount; ++p) row.result.refined[p] = row.refine[p];
     }
+  }, [&](int i) {
+    EnergyCompareRow& row = c.rows[static_cast<std::size_t>(i)];
     row.end = endWords(row.result, row.startValid);
     row.scatter = scatterCheck(row.result);
-    row.runs = runsCheck(volumes, row.result, {});
+    row.runs = runsCheck(volumes, row.result, {}, cancel);
     if (row.result.completed()) row.runs.note = runsNote(row.runs, "volume");
     row.rangeNote = sampledRangeNote(row.result);
-    c.rows.push_back(row);
+  });
+  if (cancel != nullptr && cancel->load()) {
+    c.cancelled = true;
+    return c;
   }
 
   judge(c, !problem.sigmaInWeights, false);

@@ -217,7 +217,7 @@ EnergyFitSetup energyFitProblem(std::span<const EnergyPoint> data, EosFamily fam
   return setup;
 }
 
-EnergyFitResult fitEnergy(const EnergyFitProblem& problem, const ParallelFor& parallel) {
+EnergyFitResult fitEnergy(const EnergyFitProblem& problem, const ParallelFor& parallel, const CancelFlag* cancel) {
   EnergyFitResult o;
   o.unit = problem.unit;
   const Eos shape = startInGpa(problem);
@@ -240,7 +240,7 @@ EnergyFitResult fitEnergy(const EnergyFitProblem& problem, const ParallelFor& pa
   ParameterValues values{};
   values[kEnergyE0] = problem.start.e0 - o.energyOrigin;
   for (int i = 0; i < kFormParameters; ++i) values[slotOf(i)] = shape.params[i];
-  refine(model, parallel, values, o);
+  refine(model, parallel, cancel, values, o);
 
   // E0 and the model energies as the data count them.
   o.eos = model.eosOf(values);

@@ -114,6 +114,7 @@ std::string_view fitEndName(FitEnd end) {
     case FitEnd::kCholeskiError: return "CHOLESKI error";
     case FitEnd::kTooFewData: return "too few data";
     case FitEnd::kDiverged: return "diverged";
+    case FitEnd::kCancelled: return "cancelled";
     case FitEnd::kInvalidProblem: break;
   }
   return "invalid problem";
@@ -132,7 +133,7 @@ const char* problemFault(const FitProblem& problem) {
   return nullptr;
 }
 
-FitResult fit(const FitProblem& problem, const ParallelFor& parallel) {
+FitResult fit(const FitProblem& problem, const ParallelFor& parallel, const CancelFlag* cancel) {
   FitResult o;
   Eos eos = problem.start;
   eos.kppRefined = problem.refine[kKpp];
@@ -142,7 +143,7 @@ FitResult fit(const FitProblem& problem, const ParallelFor& parallel) {
   if (o.fault != nullptr) return o;  // end stays kInvalidProblem
   o.shown = shownParameters(eos);
   const PressureModel model(problem, eos);
-  refine(model, parallel, eos.params, o);
+  refine(model, parallel, cancel, eos.params, o);
   // A cell-edge fit keeps the V0 whose edge the final table shows: the cube of that edge.
   if (o.completed() && eos.linear) eos.params[kV0] = volumeOfEdge(shownEdge(eos.params[kV0]));
   o.eos = eos;

@@ -20,6 +20,10 @@ std::vector<std::vector<IsothermPoint>> isotherms(std::vector<IsothermPoint> poi
   return groups;
 }
 
+bool usablePoint(const DataPoint& d) {
+  return std::isfinite(d.pressure) && std::isfinite(d.volume) && std::isfinite(d.temperature) && d.volume > 0.0;
+}
+
 std::vector<IsothermGroup> isothermsOf(std::span<const double> temperatures) {
   std::vector<IsothermPoint> points;
   for (std::size_t k = 0; k < temperatures.size(); ++k)
@@ -42,8 +46,7 @@ std::vector<IsothermPoint> usablePoints(std::span<const DataPoint> data) {
   std::vector<IsothermPoint> points;
   for (std::size_t k = 0; k < data.size(); ++k) {
     const DataPoint& d = data[k];
-    if (std::isfinite(d.pressure) && std::isfinite(d.volume) && std::isfinite(d.temperature) && d.volume > 0.0)
-      points.push_back({d.pressure, d.temperature, d.volume, k});
+    if (usablePoint(d)) points.push_back({d.pressure, d.temperature, d.volume, k});
   }
   return points;
 }

@@ -21,6 +21,10 @@ struct IsothermPoint {
 // temperature in data order).
 std::vector<std::vector<IsothermPoint>> isotherms(std::vector<IsothermPoint> points);
 
+// Whether a point can be used: pressure, temperature and volume finite,
+// volume above 0.
+bool usablePoint(const DataPoint& d);
+
 // The usable points of a data set: pressure, temperature and volume finite,
 // volume above 0, each with its index in the data.
 std::vector<IsothermPoint> usablePoints(std::span<const DataPoint> data);

@@ -30,6 +30,7 @@
 // The parameters are indexed as the model indexes them (at most seven).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -120,12 +121,23 @@ DatumTerms termsOf(const Model& model, const typename Model::Evaluation& e, std:
   return t;
 }
 
-// The terms of every datum of a cycle, each evaluated where it is formed,
-// handed to `parallel` when there is one.
+// A cycle evaluates its data and takes them into the sums in chunks of this
+// many (a chunk handed to `parallel` at once when there is one), so that a
+// cycle's terms need room for one chunk, not for every datum, and a request to
+// stop is seen between chunks. The sums run on from one chunk to the next in
+// the order of the data, so the chunks do not change them.
+inline constexpr std::size_t kChunk = 4096;
+inline constexpr std::size_t kParallelChunk = 65536;
+
+// The terms of the data [begin, begin + terms.size()) of a cycle, each
+// evaluated where it is formed, handed to `parallel` when there is one.
 template <class Model, class Cycle>
-void evaluateAll(const Model& model, const Cycle& cycle, const ParallelFor& parallel, const Refinement& o,
-                 int cycleNumber, const std::vector<DatumFit>& fits, std::vector<DatumTerms>& terms) {
-  const auto one = [&](std::size_t k) { terms[k] = termsOf(model, cycle.observe(k), k, o, cycleNumber, fits); };
+void evaluateChunk(const Model& model, const Cycle& cycle, const ParallelFor& parallel, std::size_t begin,
+                   const Refinement& o, int cycleNumber, const std::vector<DatumFit>& fits,
+                   std::vector<DatumTerms>& terms) {
+  const auto one = [&](std::size_t k) {
+    terms[k] = termsOf(model, cycle.observe(begin + k), begin + k, o, cycleNumber, fits);
+  };
   if (parallel) {
     parallel(terms.size(), one);
   } else {
@@ -137,14 +149,22 @@ void evaluateAll(const Model& model, const Cycle& cycle, const ParallelFor& para
 // parameters: the lower triangle of A and b, each element a sum of its own
 // (mirrored into the upper triangle afterwards, where the same terms would
 // have made the same sums), so that the N (N + 3) / 2 sums stay in registers.
+// The terms are those of the data [begin, begin + terms.size()): each sum
+// goes on from where the chunks before left it in `eq` (stored and loaded
+// exactly), so it is the sum over the data in one pass.
 template <int N>
-DatumStop sumTerms(const std::vector<DatumTerms>& terms, bool weightsOfCycle, std::vector<DatumFit>& fits,
-                   NormalEquations& eq) {
+DatumStop sumTerms(std::size_t begin, const std::vector<DatumTerms>& terms, bool weightsOfCycle,
+                   std::vector<DatumFit>& fits, NormalEquations& eq) {
   std::array<std::array<double, N>, N> a{};
   std::array<double, N> b{};
+  for (int i = 0; i < N; ++i) {
+    for (int j = 0; j <= i; ++j) a[i][j] = eq.a[i][j];
+    b[i] = eq.b[i];
+  }
   const std::size_t count = terms.size();
-  for (std::size_t k = 0; k < count; ++k) {
-    const DatumTerms& t = terms[k];
+  for (std::size_t local = 0; local < count; ++local) {
+    const std::size_t k = begin + local;
+    const DatumTerms& t = terms[local];
     DatumFit& fit = fits[k];
     fit.calc = t.calc;
     if (t.stop != DatumTerms::kNone) return {static_cast<int>(k) + 1, t.stop == DatumTerms::kSigma};
@@ -162,23 +182,24 @@ DatumStop sumTerms(const std::vector<DatumTerms>& terms, bool weightsOfCycle, st
   return {};
 }
 
-// Model value, weight and normal-equation terms of every datum, in the order
-// of the data, from the cycle's terms. Weights from a sigma alone (or unit
-// weights) are fixed in cycle 1 and kept in `fits` for the later cycles; the
-// first datum whose weight would rest on too small a sigma stops it.
+// Model value, weight and normal-equation terms of the data [begin, begin +
+// terms.size()), in the order of the data, from the cycle's terms of them.
+// Weights from a sigma alone (or unit weights) are fixed in cycle 1 and kept
+// in `fits` for the later cycles; the first datum whose weight would rest on
+// too small a sigma stops it.
 template <class Model>
-DatumStop accumulate(const Model& model, const std::vector<DatumTerms>& terms, const Refinement& o, int cycle,
-                     std::vector<DatumFit>& fits, NormalEquations& eq) {
+DatumStop accumulate(const Model& model, std::size_t begin, const std::vector<DatumTerms>& terms, const Refinement& o,
+                     int cycle, std::vector<DatumFit>& fits, NormalEquations& eq) {
   const bool weightsOfCycle = model.followsParameters() || cycle == 1;
   switch (o.n) {
-    case 1: return sumTerms<1>(terms, weightsOfCycle, fits, eq);
-    case 2: return sumTerms<2>(terms, weightsOfCycle, fits, eq);
-    case 3: return sumTerms<3>(terms, weightsOfCycle, fits, eq);
-    case 4: return sumTerms<4>(terms, weightsOfCycle, fits, eq);
-    case 5: return sumTerms<5>(terms, weightsOfCycle, fits, eq);
-    case 6: return sumTerms<6>(terms, weightsOfCycle, fits, eq);
-    case 7: return sumTerms<7>(terms, weightsOfCycle, fits, eq);
-    default: return sumTerms<0>(terms, weightsOfCycle, fits, eq);
+    case 1: return sumTerms<1>(begin, terms, weightsOfCycle, fits, eq);
+    case 2: return sumTerms<2>(begin, terms, weightsOfCycle, fits, eq);
+    case 3: return sumTerms<3>(begin, terms, weightsOfCycle, fits, eq);
+    case 4: return sumTerms<4>(begin, terms, weightsOfCycle, fits, eq);
+    case 5: return sumTerms<5>(begin, terms, weightsOfCycle, fits, eq);
+    case 6: return sumTerms<6>(begin, terms, weightsOfCycle, fits, eq);
+    case 7: return sumTerms<7>(begin, terms, weightsOfCycle, fits, eq);
+    default: return sumTerms<0>(begin, terms, weightsOfCycle, fits, eq);
   }
 }
 
@@ -225,6 +246,11 @@ FitStatistics statisticsOf(const Model& model, const std::vector<DatumFit>& fits
 // the order of `packed`.
 void fillMatrices(Refinement& o);
 
+// Whether a request to stop has been made.
+inline bool cancelled(const CancelFlag* cancel) {
+  return cancel != nullptr && cancel->load(std::memory_order_relaxed);
+}
+
 // The ESDs and ratios of the last cycle's table, its `rescaled`, fitScale and
 // the matrices of a completed refinement formed anew with the scale s, as the
 // cycle forms them (ESD sqrt(s A^-1_ii)): withEsdScaling of both kinds of fit.
@@ -238,9 +264,12 @@ void applyEsdScale(Refinement& o, double s, bool rescaled);
 // value, weight and residual, and for a completed refinement the statistics
 // and matrices. On return `values` holds the parameters the refinement leaves:
 // those of the final table, or after a stop those of the last completed cycle
-// (the values given when it stopped in cycle 1 or before).
+// (the values given when it stopped in cycle 1 or before). A request to stop
+// (`cancel`), seen before a cycle or between chunks of its evaluations, ends
+// it as kCancelled, with nothing else of `o` or `values` to use.
 template <class Model>
-void refine(const Model& model, const ParallelFor& parallel, ParameterValues& values, Refinement& o) {
+void refine(const Model& model, const ParallelFor& parallel, const CancelFlag* cancel, ParameterValues& values,
+            Refinement& o) {
   using namespace refinement;
   std::array<double, kParamCount> q{};
   for (int i = 0; i < kParamCount; ++i) {
@@ -259,17 +288,27 @@ void refine(const Model& model, const ParallelFor& parallel, ParameterValues& va
   }
 
   o.data.assign(model.count(), DatumFit{});
-  std::vector<DatumTerms> terms(model.count());
+  // One chunk's terms, the same room in every cycle.
+  const std::size_t chunk = std::min(model.count(), parallel ? kParallelChunk : kChunk);
+  std::vector<DatumTerms> terms(chunk);
   o.end = FitEnd::kNotConverged;
   for (int cycle = 1; cycle <= kMaxCycles; ++cycle) {
     const ParameterValues beforeShifts = values;
     NormalEquations eq;
-    evaluateAll(model, model.at(values), parallel, o, cycle, o.data, terms);
-    if (const DatumStop stop = accumulate(model, terms, o, cycle, o.data, eq); stop.datum != 0) {
-      o.end = FitEnd::kSigmaError;
-      o.sigmaDatum = stop.datum;
-      o.sigmaFromPressureOnly = stop.sigmaOnly;
-      return;
+    const typename Model::Cycle evaluation = model.at(values);
+    for (std::size_t begin = 0; begin < model.count(); begin += chunk) {
+      if (cancelled(cancel)) {
+        o.end = FitEnd::kCancelled;
+        return;
+      }
+      terms.resize(std::min(chunk, model.count() - begin));  // the last chunk may be shorter
+      evaluateChunk(model, evaluation, parallel, begin, o, cycle, o.data, terms);
+      if (const DatumStop stop = accumulate(model, begin, terms, o, cycle, o.data, eq); stop.datum != 0) {
+        o.end = FitEnd::kSigmaError;
+        o.sigmaDatum = stop.datum;
+        o.sigmaFromPressureOnly = stop.sigmaOnly;
+        return;
+      }
     }
     o.choleski = CHOLESKI(eq.a, n);
     if (failed(o.choleski)) {

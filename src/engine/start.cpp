@@ -19,20 +19,22 @@ using Point = IsothermPoint;
 // Least-squares polynomial coefficients, lowest power first, from the normal
 // equations by Gauss-Jordan elimination with partial pivoting; nullopt when the
 // system is singular.
-std::optional<std::vector<double>> polynomialFit(const std::vector<double>& xs, const std::vector<double>& ys,
-                                                 int degree) {
+// The least-squares polynomial of `degree` through the pairs (x, y) that
+// visit(f) hands to f one after another.
+template <class Visit>
+std::optional<std::vector<double>> polynomialFit(Visit visit, int degree) {
   const int m = degree + 1;
   std::vector<std::vector<double>> a(m, std::vector<double>(m, 0.0));
   std::vector<double> b(m, 0.0);
   // The sums of x^e (e up to 2 degree) and of y x^e, the powers by products.
-  for (std::size_t k = 0; k < xs.size(); ++k) {
+  visit([&](double x, double y) {
     std::array<double, 5> power{1.0};
-    for (int e = 1; e < 2 * m - 1; ++e) power[e] = power[e - 1] * xs[k];
+    for (int e = 1; e < 2 * m - 1; ++e) power[e] = power[e - 1] * x;
     for (int i = 0; i < m; ++i) {
       for (int j = 0; j < m; ++j) a[i][j] += power[i + j];
-      b[i] += ys[k] * power[i];
+      b[i] += y * power[i];
     }
-  }
+  });
   for (int i = 0; i < m; ++i) {
     int pivot = i;
     for (int r = i + 1; r < m; ++r) {
@@ -56,6 +58,15 @@ std::optional<std::vector<double>> polynomialFit(const std::vector<double>& xs, 
   return c;
 }
 
+std::optional<std::vector<double>> polynomialFit(const std::vector<double>& xs, const std::vector<double>& ys,
+                                                 int degree) {
+  return polynomialFit(
+      [&](const auto& f) {
+        for (std::size_t k = 0; k < xs.size(); ++k) f(xs[k], ys[k]);
+      },
+      degree);
+}
+
 // V0 and K0 of one isotherm: V0 = V(0) and K0 = -V0 / V'(0) of a quadratic
 // (from 4 points on, else linear) V(P); the largest volume, and no K0, when
 // the pressures do not spread or V does not fall with P.
@@ -64,18 +75,31 @@ struct ZeroPressure {
   std::optional<double> k0;
 };
 
-ZeroPressure zeroPressure(const std::vector<Point>& points) {
-  std::vector<double> ps, vs;
-  for (const Point& q : points) {
-    ps.push_back(q.p);
-    vs.push_back(q.v);
-  }
-  const double largest = *std::max_element(vs.begin(), vs.end());
-  const auto [low, high] = std::minmax_element(ps.begin(), ps.end());
-  if (points.size() < 2 || !(*high - *low > 0.0)) return {largest, std::nullopt};
-  const auto c = polynomialFit(ps, vs, points.size() >= 4 ? 2 : 1);
+// V0 and K0 of a polynomial V(P) through the points (p, v) that visit(f)
+// hands to f, `count` of them. It reads them where they are: the points of an
+// isothermal data set are not copied for it.
+template <class Visit>
+ZeroPressure zeroPressure(Visit visit, std::size_t count) {
+  double largest = 0.0, low = 0.0, high = 0.0;
+  bool first = true;
+  visit([&](double p, double v) {
+    if (first || v > largest) largest = v;
+    if (first || p < low) low = p;
+    if (first || p > high) high = p;
+    first = false;
+  });
+  if (count < 2 || !(high - low > 0.0)) return {largest, std::nullopt};
+  const auto c = polynomialFit(visit, count >= 4 ? 2 : 1);
   if (!c || !((*c)[1] < 0.0) || !((*c)[0] > 0.0)) return {largest, std::nullopt};
   return {(*c)[0], -(*c)[0] / (*c)[1]};
+}
+
+ZeroPressure zeroPressure(const std::vector<Point>& points) {
+  return zeroPressure(
+      [&](const auto& f) {
+        for (const Point& q : points) f(q.p, q.v);
+      },
+      points.size());
 }
 
 double meanTemperature(const std::vector<Point>& group) {
@@ -89,10 +113,24 @@ double meanTemperature(const std::vector<Point>& group) {
 Eos startingEos(std::span<const DataPoint> data, const Eos& shape) {
   Eos eos = shape;
   eos.params = {1.0, 100.0, 4.0, 0.0, 0.0, 0.0, 0.0};
-  const std::vector<Point> points = usablePoints(data);
+  if (!shape.thermal) {
+    // One isotherm, the usable points in the order of the data, read in place.
+    std::size_t count = 0;
+    for (const DataPoint& d : data) count += usablePoint(d) ? 1 : 0;
+    if (count > 0) {
+      const ZeroPressure z = zeroPressure(
+          [&](const auto& f) {
+            for (const DataPoint& d : data)
+              if (usablePoint(d)) f(d.pressure, d.volume);
+          },
+          count);
+      eos.params[kV0] = z.v0;
+      if (z.k0) eos.params[kK0] = *z.k0;
+    }
+  }
+  const std::vector<Point> points = shape.thermal ? usablePoints(data) : std::vector<Point>{};
   if (!points.empty()) {
-    const std::vector<std::vector<Point>> groups =
-        shape.thermal ? isotherms(points) : std::vector<std::vector<Point>>{points};
+    const std::vector<std::vector<Point>> groups = isotherms(points);
     std::vector<double> temperature;
     for (const auto& g : groups) temperature.push_back(shape.thermal ? meanTemperature(g) : shape.tref);
     std::size_t nearest = 0;

@@ -13,9 +13,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +26,8 @@
 
 #include "fit_run.h"
 #include "fit_workers.h"
+#include "interruptible.h"
+#include "pickling.h"
 #include "velkor/velkor.h"
 #include "worker_pool.h"
 
@@ -41,58 +45,60 @@ const double* column(const Array& a) { return a.size() > 0 ? a.data() : nullptr;
 
 // Points from columns of equal length (checked by the caller); a column that
 // is None reads as 0. For cell edges the volume and its sigma are formed from
-// the edge and its sigma as READ forms them.
+// the edge and its sigma as READ forms them. The columns are read in place:
+// the points are the only copy.
 Points pointsFromColumns(const Array& p, const Array& v, const py::object& sp, const py::object& sv,
                          const py::object& t, const py::object& st, bool edges) {
-  Points out;
-  out.linear = edges;
   const std::size_t n = static_cast<std::size_t>(p.size());
-  auto optional = [&](const py::object& o) -> std::vector<double> {
-    if (o.is_none()) return std::vector<double>(n, 0.0);
-    Array a = o.cast<Array>();
-    return std::vector<double>(a.data(), a.data() + a.size());
-  };
-  const std::vector<double> sigP = optional(sp), sigV = optional(sv), temp = optional(t),
-                            sigT = optional(st);
-  out.hasTemperatures = !t.is_none();
-  out.sigmaPresent = {!sp.is_none(), !st.is_none(), !sv.is_none()};
+  // Each optional column held as an array while it is read (a cast may convert it).
+  auto optional = [](const py::object& o) { return o.is_none() ? Array() : o.cast<Array>(); };
+  const Array sigP = optional(sp), sigV = optional(sv), temp = optional(t), sigT = optional(st);
+  auto reader = [](const py::object& o, const Array& a) -> const double* { return o.is_none() ? nullptr : column(a); };
+  const double* sigPs = reader(sp, sigP);
+  const double* sigVs = reader(sv, sigV);
+  const double* temps = reader(t, temp);
+  const double* sigTs = reader(st, sigT);
+  auto at = [](const double* c, std::size_t i) { return c != nullptr ? c[i] : 0.0; };
+  std::vector<velkor::DataPoint> points(n);
   const double* pp = column(p);
   const double* vv = column(v);
-  out.points.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
-    velkor::DataPoint& d = out.points[i];
+    velkor::DataPoint& d = points[i];
+    const double sigPi = at(sigPs, i), sigVi = at(sigVs, i), tempi = at(temps, i), sigTi = at(sigTs, i);
     d.pressure = pp[i];
-    d.temperature = temp[i];
-    d.sigmaP = sigP[i];
-    d.sigmaT = sigT[i];
+    d.temperature = tempi;
+    d.sigmaP = sigPi;
+    d.sigmaT = sigTi;
     if (edges) {
       const velkor::ValueSigma volume =
-          velkor::linearVolumeConvert(vv[i], sigV[i], velkor::LinearConversion::kEdgeToVolume);
+          velkor::linearVolumeConvert(vv[i], sigVi, velkor::LinearConversion::kEdgeToVolume);
       d.volume = volume.value;
       d.sigmaV = volume.sigma;
     } else {
       d.volume = vv[i];
-      d.sigmaV = sigV[i];
+      d.sigmaV = sigVi;
     }
-    d.read = {pp[i], temp[i], vv[i], sigP[i], sigT[i], sigV[i]};
+    d.read = {pp[i], tempi, vv[i], sigPi, sigTi, sigVi};
   }
+  Points out = Points::owning(std::move(points));
+  out.linear = edges;
+  out.hasTemperatures = !t.is_none();
+  out.sigmaPresent = {!sp.is_none(), !st.is_none(), !sv.is_none()};
   return out;
 }
 
 // One column of the points as an array: the six quantities as read (0..5),
-// or the working volume (6) and its sigma (7).
+// or the working volume (6) and its sigma (7). A view of the points, not a
+// copy: it keeps their storage alive.
 py::array_t<double> pointColumn(const Points& points, int which) {
-  py::array_t<double> out(static_cast<py::ssize_t>(points.points.size()));
-  double* o = out.mutable_data();
-  for (std::size_t i = 0; i < points.points.size(); ++i) {
-    const velkor::DataPoint& d = points.points[i];
-    switch (which) {
-      case 6: o[i] = d.volume; break;
-      case 7: o[i] = d.sigmaV; break;
-      default: o[i] = d.read[static_cast<std::size_t>(which)];
-    }
-  }
-  return out;
+  const std::size_t n = points.size();
+  if (n == 0) return py::array_t<double>(0);
+  const velkor::DataPoint& first = points.points[0];
+  const double* start = which == 6 ? &first.volume : which == 7 ? &first.sigmaV : &first.read[static_cast<std::size_t>(which)];
+  auto* owner = new std::shared_ptr<std::vector<velkor::DataPoint>>(points.storage);
+  py::capsule keep(owner, [](void* o) { delete static_cast<std::shared_ptr<std::vector<velkor::DataPoint>>*>(o); });
+  return py::array_t<double>({static_cast<py::ssize_t>(n)}, {static_cast<py::ssize_t>(sizeof(velkor::DataPoint))},
+                             start, keep);
 }
 
 // READ's reading of a file: the points, or the refusal with READ's words.
@@ -105,8 +111,7 @@ py::dict readFile(const std::string& path) {
   out["line"] = file.line;
   out["message"] = velkor::dataFileMessage(file);
   if (file.error == velkor::DataFileError::kNone) {
-    auto points = std::make_unique<Points>();
-    points->points = std::move(file.points);
+    auto points = std::make_unique<Points>(Points::owning(std::move(file.points)));
     points->linear = file.linear;
     points->hasTemperatures = file.hasTemperatures;
     points->sigmaPresent = file.sigmaPresent;
@@ -174,6 +179,40 @@ void parallelFor(py::ssize_t n, Body body) {
       });
 }
 
+// Elements of a vectorised call are computed in pieces of this many, between
+// which the request to stop of Ctrl-C is read (interruptible.h).
+constexpr py::ssize_t kPiece = 1024;
+// A call whose elements take this long (ns) or more, as its first piece
+// shows, runs on a thread of its own while the caller waits for Ctrl-C:
+// some 400 times what starting and joining that thread costs.
+constexpr double kWorkWorthAWatcher = 10e6;
+
+// parallelFor over [0, n) for a call that Ctrl-C stops. The first piece runs
+// on the caller and is timed; the rest, in pieces, on a thread of its own
+// (the caller waiting for signals) when the whole call is worth one.
+template <class Body>
+void interruptibleFor(py::ssize_t n, Body body) {
+  const py::ssize_t first = std::min(n, kPiece);
+  const auto started = std::chrono::steady_clock::now();
+  {
+    py::gil_scoped_release unlocked;
+    body(py::ssize_t{0}, first);
+  }
+  if (first == n) return;
+  const double spent = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - started).count();
+  const double work = spent * static_cast<double>(n) / static_cast<double>(first);
+  velkor::python::interruptible(
+      [&](const velkor::CancelFlag* cancel) {
+        parallelFor(n - first, [&](py::ssize_t begin, py::ssize_t end) {
+          for (py::ssize_t piece = first + begin; piece < first + end; piece += kPiece) {
+            if (cancel->load(std::memory_order_relaxed)) return;
+            body(piece, std::min(first + end, piece + kPiece));
+          }
+        });
+      },
+      work >= kWorkWorthAWatcher);
+}
+
 // Applies fn(eos, x, t) to every x, with t one value or an array of the same
 // size (the Python side broadcasts).
 template <class Fn>
@@ -184,16 +223,14 @@ py::array_t<double> each(const velkor::Eos& eos, const Array& x, const py::objec
   const double* xs = x.data();
   if (py::isinstance<py::float_>(t) || py::isinstance<py::int_>(t)) {
     const double tt = t.cast<double>();
-    py::gil_scoped_release unlocked;
-    parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
+    interruptibleFor(n, [&](py::ssize_t begin, py::ssize_t end) {
       for (py::ssize_t i = begin; i < end; ++i) o[i] = fn(eos, xs[i], tt);
     });
   } else {
     Array ts = t.cast<Array>();
     if (ts.size() != n) throw py::value_error("temperatures and values differ in number");
     const double* tp = ts.data();
-    py::gil_scoped_release unlocked;
-    parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
+    interruptibleFor(n, [&](py::ssize_t begin, py::ssize_t end) {
       for (py::ssize_t i = begin; i < end; ++i) o[i] = fn(eos, xs[i], tp[i]);
     });
   }
@@ -274,15 +311,12 @@ py::array_t<double> eachCovariance(const velkor::Eos& eos, const velkor::Matrix7
   py::array_t<double> out(dims);
   double* o = out.mutable_data();
   const double* ps = p.data();
-  {
-    py::gil_scoped_release unlocked;
-    parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
-      for (py::ssize_t i = begin; i < end; ++i) {
-        const double pi = ps[i], ti = ts[static_cast<std::size_t>(i)];
-        write(o + width * i, velkor::derivedQuantityCovariance(eos, c, pi, ti), pi, ti);
-      }
-    });
-  }
+  interruptibleFor(n, [&](py::ssize_t begin, py::ssize_t end) {
+    for (py::ssize_t i = begin; i < end; ++i) {
+      const double pi = ps[i], ti = ts[static_cast<std::size_t>(i)];
+      write(o + width * i, velkor::derivedQuantityCovariance(eos, c, pi, ti), pi, ti);
+    }
+  });
   return out;
 }
 
@@ -321,16 +355,13 @@ std::pair<py::array_t<double>, py::array_t<int>> integralWithCounts(const velkor
   double* v = values.mutable_data();
   int* c = counts.mutable_data();
   const double* ps = p.data();
-  {
-    py::gil_scoped_release unlocked;
-    parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
-      for (py::ssize_t i = begin; i < end; ++i) {
-        const velkor::VolumeIntegral r = velkor::integralOfVolume(eos, ps[i], ts[static_cast<std::size_t>(i)]);
-        v[i] = r.value;
-        c[i] = r.refinements;
-      }
-    });
-  }
+  interruptibleFor(n, [&](py::ssize_t begin, py::ssize_t end) {
+    for (py::ssize_t i = begin; i < end; ++i) {
+      const velkor::VolumeIntegral r = velkor::integralOfVolume(eos, ps[i], ts[static_cast<std::size_t>(i)]);
+      v[i] = r.value;
+      c[i] = r.refinements;
+    }
+  });
   return {values, counts};
 }
 
@@ -360,12 +391,9 @@ py::array_t<double> eachWithSigma(const velkor::Eos& eos, const Array& x, const 
   double* o = out.mutable_data();
   const double* xs = x.data();
   const double* ss = sx.data();
-  {
-    py::gil_scoped_release unlocked;
-    parallelFor(n, [&](py::ssize_t begin, py::ssize_t end) {
-      for (py::ssize_t i = begin; i < end; ++i) fn(o + width * i, eos, xs[i], ss[i], ts[static_cast<std::size_t>(i)]);
-    });
-  }
+  interruptibleFor(n, [&](py::ssize_t begin, py::ssize_t end) {
+    for (py::ssize_t i = begin; i < end; ++i) fn(o + width * i, eos, xs[i], ss[i], ts[static_cast<std::size_t>(i)]);
+  });
   return out;
 }
 
@@ -423,6 +451,9 @@ double preciseVolume(const velkor::Eos& eos, double p, double t) {
 
 using velkor::python::FitRun;
 
+// A fit of this many data or more runs on a thread of its own while the
+// caller waits for Ctrl-C (interruptible.h): some 2 ms of work and more.
+constexpr std::size_t kDataWorthAThread = 2048;
 // A fit's result with its ESDs scaled by another rule (0 the console's, 1
 // always by chi2w, 2 never), the problem and points shared.
 std::unique_ptr<FitRun> withEsdScaling(const FitRun& run, int rule) {
@@ -442,14 +473,13 @@ std::unique_ptr<FitRun> withEsdScaling(const FitRun& run, int rule) {
 std::unique_ptr<FitRun> runFit(const Points& data, const velkor::Eos& start,
                                std::array<bool, velkor::kParamCount> refine,
                                std::array<bool, 3> sigmas, const std::string& name) {
-  std::unique_ptr<FitRun> run =
-      velkor::python::fitRun(std::make_shared<const std::vector<velkor::DataPoint>>(data.points), start,
-                             refine, sigmas, name);
-  {
-    py::gil_scoped_release unlocked;
-    run->result = velkor::fit(run->problem,
-                              velkor::python::fitParallelFor(run->problem, velkor::python::WorkerPool::shared()));
-  }
+  std::unique_ptr<FitRun> run = velkor::python::fitRun(data, start, refine, sigmas, name);
+  FitRun& r = *run;
+  const velkor::ParallelFor parallel =
+      velkor::python::fitParallelFor(r.problem, velkor::python::WorkerPool::shared());
+  velkor::python::interruptible(
+      [&r, &parallel](const velkor::CancelFlag* cancel) { r.result = velkor::fit(r.problem, parallel, cancel); },
+      data.size() >= kDataWorthAThread);
   return run;
 }
 
@@ -474,10 +504,20 @@ velkor::Matrix7 toMatrix(const py::object& o) {
   return m;
 }
 
+// One field of each datum of a result as an array: a view of the result,
+// which keeps `owner` (the Python object that holds it) alive.
+py::array_t<double> datumColumn(const py::object& owner, const std::vector<velkor::DatumFit>& data,
+                                double velkor::DatumFit::*field) {
+  if (data.empty()) return py::array_t<double>(0);
+  return py::array_t<double>({static_cast<py::ssize_t>(data.size())},
+                             {static_cast<py::ssize_t>(sizeof(velkor::DatumFit))}, &(data[0].*field), owner);
+}
+
 // Everything of a fit the package shows, in one dictionary: the values and
 // ESDs of the final table as shown with scale 1 (raw units, the edge a0 for
 // cell edges).
-py::dict fitSummary(const FitRun& run) {
+py::dict fitSummary(const py::object& self) {
+  const FitRun& run = self.cast<const FitRun&>();
   const velkor::FitResult& r = run.result;
   py::dict out;
   out["end"] = std::string(velkor::fitEndName(r.end));
@@ -502,17 +542,9 @@ py::dict fitSummary(const FitRun& run) {
     out["rows"] = rows;
     out["rescaled"] = last.rescaled;
   }
-  const std::size_t n = r.data.size();
-  py::array_t<double> pcalc(static_cast<py::ssize_t>(n)), weight(static_cast<py::ssize_t>(n)),
-      residual(static_cast<py::ssize_t>(n));
-  for (std::size_t i = 0; i < n; ++i) {
-    pcalc.mutable_data()[i] = r.data[i].calc;
-    weight.mutable_data()[i] = r.data[i].weight;
-    residual.mutable_data()[i] = r.data[i].residual;
-  }
-  out["p_calc"] = pcalc;
-  out["weight"] = weight;
-  out["residual"] = residual;
+  out["p_calc"] = datumColumn(self, r.data, &velkor::DatumFit::calc);
+  out["weight"] = datumColumn(self, r.data, &velkor::DatumFit::weight);
+  out["residual"] = datumColumn(self, r.data, &velkor::DatumFit::residual);
   if (r.completed()) {
     const velkor::FitStatistics& s = r.statistics;
     py::dict stats;
@@ -547,6 +579,61 @@ py::list ellipseLevels(const FitRun& run) {
   return out;
 }
 
+// A fit's problem (but its points) and result as bytes (pickling.h).
+py::bytes runState(const FitRun& run) {
+  velkor::python::Writer w;
+  velkor::python::eosFields(w, run.problem.start);
+  w.raw(run.problem.refine);
+  w.raw(run.problem.sigmaInWeights);
+  velkor::python::fitResultFields(w, run.result);
+  w.text(run.name);
+  return py::bytes(w.bytes());
+}
+
+// The fit of runState's bytes over `points`, settled as the fit took them:
+// the same problem and result, nothing fitted again.
+std::unique_ptr<FitRun> restoredRun(const py::bytes& state, const Points& points) {
+  velkor::python::Reader r(static_cast<std::string_view>(state));
+  auto run = std::make_unique<FitRun>();
+  velkor::python::eosFields(r, run->problem.start);
+  r.raw(run->problem.refine);
+  r.raw(run->problem.sigmaInWeights);
+  velkor::python::fitResultFields(r, run->result);
+  run->name = r.text();
+  r.end();
+  run->points = points;
+  run->points.settle(run->problem.start.thermal, run->problem.start.tref);
+  run->problem.data = run->points.points;
+  run->result.fault = velkor::problemFault(run->problem);
+  return run;
+}
+
+// The points as a pickle holds them: every field of every point (an array
+// of n x 12), what was read of them and how they are settled.
+constexpr py::ssize_t kPointFields = sizeof(velkor::DataPoint) / sizeof(double);
+static_assert(sizeof(velkor::DataPoint) == kPointFields * sizeof(double));
+
+py::tuple pointsState(const Points& p) {
+  py::array_t<double> fields({static_cast<py::ssize_t>(p.size()), kPointFields});
+  if (p.size() > 0) std::memcpy(fields.mutable_data(), p.points.data(), p.size() * sizeof(velkor::DataPoint));
+  return py::make_tuple(fields, p.linear, p.hasTemperatures, p.sigmaPresent, p.settled, p.pvt, p.tref);
+}
+
+Points pointsOfState(const py::tuple& s) {
+  const Array fields = s[0].cast<Array>();
+  if (fields.ndim() != 2 || fields.shape(1) != kPointFields) throw py::value_error("not a pickle of velkor points");
+  std::vector<velkor::DataPoint> points(static_cast<std::size_t>(fields.shape(0)));
+  if (!points.empty()) std::memcpy(static_cast<void*>(points.data()), fields.data(), points.size() * sizeof(velkor::DataPoint));
+  Points p = Points::owning(std::move(points));
+  p.linear = s[1].cast<bool>();
+  p.hasTemperatures = s[2].cast<bool>();
+  p.sigmaPresent = s[3].cast<std::array<bool, 3>>();
+  p.settled = s[4].cast<bool>();
+  p.pvt = s[5].cast<bool>();
+  p.tref = s[6].cast<double>();
+  return p;
+}
+
 py::tuple fitTexts(const FitRun& run) {
   const velkor::FitTexts texts = velkor::fitTexts(run.problem, run.result, run.name);
   return py::make_tuple(py::bytes(texts.console), py::bytes(texts.log));
@@ -556,6 +643,8 @@ py::tuple fitTexts(const FitRun& run) {
 
 // velkor.compare's part of the module (compare.cpp).
 void bindCompare(py::module_& m);
+// velkor.fit_many's part (batch.cpp).
+void bindBatch(py::module_& m);
 // velkor.read_columns's part, and the answers velkor-data's sessions give (columns.cpp).
 void bindColumns(py::module_& m);
 // velkor.fit_energy's, velkor.compare_energy's and the E-V curves' part (energy.cpp).
@@ -598,11 +687,12 @@ PYBIND11_MODULE(_core, m) {
           }));
 
   py::class_<Points>(m, "Points", "Data points as the engine holds them.")
-      .def("__len__", [](const Points& p) { return p.points.size(); })
+      .def("__len__", [](const Points& p) { return p.size(); })
       .def_readonly("linear", &Points::linear)
       .def_readonly("has_temperatures", &Points::hasTemperatures)
       .def_readonly("sigma_present", &Points::sigmaPresent)
-      .def("column", &pointColumn);
+      .def("column", &pointColumn)
+      .def(py::pickle(&pointsState, &pointsOfState));
 
   // The sigma columns that can weigh a fit (P, T, V) and the warning of each
   // column present and left out (sigmasForWeights, sigmaLeftOutWarning).
@@ -619,11 +709,9 @@ PYBIND11_MODULE(_core, m) {
   m.def("is_pvt", [](const Points& p, double tref) {
     return velkor::isPvtData(p.points, p.hasTemperatures, tref);
   });
-  m.def("settled", [](const Points& p, bool pvt, double tref) {
-    Points out = p;
-    velkor::settleTemperatures(out.points, pvt, tref);
-    return out;
-  });
+  // Settles the temperatures of the points for a fit at tref, in place or on
+  // a copy only when they are settled otherwise (Points::settle).
+  m.def("settle", [](Points& p, bool pvt, double tref) { p.settle(pvt, tref); });
 
   m.def("parameters_valid", &velkor::parametersValid);
   m.def("apply_implied_kpp", &velkor::withImpliedValues);
@@ -754,6 +842,10 @@ PYBIND11_MODULE(_core, m) {
 
   py::class_<FitRun>(m, "FitRun", "A fit: its points, its problem and the engine's result.")
       .def("summary", &fitSummary)
+      .def("start", [](const FitRun& run) { return run.problem.start; })
+      .def("state", &runState)
+      .def(py::pickle([](const FitRun& run) { return py::make_tuple(run.points, runState(run)); },
+                      [](const py::tuple& s) { return restoredRun(s[1].cast<py::bytes>(), s[0].cast<const Points&>()); }))
       .def("ellipse_levels", &ellipseLevels)
       .def("information_criteria",
            [](const FitRun& run) {
@@ -762,6 +854,7 @@ PYBIND11_MODULE(_core, m) {
            })
       .def("texts", &fitTexts);
   m.def("fit", &runFit);
+  m.def("restore_run", &restoredRun);
   m.def("with_esd_scaling", &withEsdScaling);
   m.def("weights_of", [](const FitRun& run) { return run.problem.sigmaInWeights; });
   m.attr("CONVERGENCE_LIMIT") = velkor::kConvergenceLimit;
@@ -789,6 +882,7 @@ PYBIND11_MODULE(_core, m) {
   m.def("normal_level", &velkor::normalLevel);
   m.def("normal_quantile", &velkor::normalQuantile);
   bindCompare(m);
+  bindBatch(m);
   bindEnergy(m);
   bindWarnings(m);
 }

@@ -57,8 +57,7 @@ py::dict readColumns(const py::bytes& data, const std::string& name, bool decima
   out["comments"] = file.comments;
   out["lines"] = file.lines;
   out["data_file"] = file.dataFileRefusal ? py::object(py::none()) : py::object(py::str(file.dataFile));
-  auto points = std::make_unique<velkor::python::Points>();
-  points->points = std::move(file.points);
+  auto points = std::make_unique<velkor::python::Points>(velkor::python::Points::owning(std::move(file.points)));
   points->linear = file.linear;
   points->hasTemperatures = file.hasTemperatures;
   points->sigmaPresent = file.sigmaPresent;

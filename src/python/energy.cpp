@@ -16,10 +16,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "energy_run.h"
+#include "interruptible.h"
+#include "pickling.h"
+#include "velkor/batch.h"
 #include "velkor/velkor.h"
 #include "fit_workers.h"
 #include "worker_pool.h"
@@ -168,14 +173,43 @@ Prepared prepare(const std::shared_ptr<EnergyPoints>& points, const Request& r, 
   return out;
 }
 
-// The fits of many prepared problems, one after another on this thread with
-// the interpreter free: the one place the module makes a batch of E-V fits
-// (the core's batch, velkor/batch.h, can stand in for this loop).
+// Fits whose data add up to this many points or more run on a thread of
+// their own while the caller waits for Ctrl-C (interruptible.h): some 2 ms
+// of work and more.
+constexpr std::size_t kDataWorthAThread = 2048;
+
+// The fits of the prepared problems that have a start, by the core's batch
+// (velkor/batch.h) on the module's workers with the interpreter free: each
+// result the one fitEnergy makes of its problem alone, bit for bit; the one
+// place the module makes E-V fits. A single fit spreads its own evaluations
+// over the workers when they are worth it.
 void fitAll(std::vector<Prepared>& prepared) {
-  py::gil_scoped_release unlocked;
-  for (Prepared& p : prepared) {
-    if (p.refusal.empty()) p.run->result = velkor::fitEnergy(p.run->problem, fitWorkers(p.run->points->points.size()));
+  velkor::python::WorkerPool& pool = velkor::python::WorkerPool::shared();
+  std::vector<velkor::EnergyFitProblem> problems;
+  std::vector<std::size_t> fitted;
+  std::size_t points = 0;
+  for (std::size_t i = 0; i < prepared.size(); ++i) {
+    if (!prepared[i].refusal.empty()) continue;
+    problems.push_back(prepared[i].run->problem);
+    fitted.push_back(i);
+    points += prepared[i].run->problem.data.size();
   }
+  if (problems.empty()) return;
+  if (problems.size() == 1) {
+    EnergyFitRun& run = *prepared[fitted.front()].run;
+    const velkor::ParallelFor parallel = fitWorkers(points);
+    velkor::python::interruptible(
+        [&](const velkor::CancelFlag* cancel) { run.result = velkor::fitEnergy(run.problem, parallel, cancel); },
+        points >= kDataWorthAThread);
+    return;
+  }
+  velkor::BatchResults<velkor::EnergyFitResult> results;
+  velkor::python::interruptible(
+      [&](const velkor::CancelFlag* cancel) {
+        results = velkor::fitEnergyBatch(problems, velkor::python::batchParallelFor(pool), cancel);
+      },
+      points >= kDataWorthAThread);
+  for (std::size_t k = 0; k < fitted.size(); ++k) prepared[fitted[k]].run->result = std::move(results[k]);
 }
 
 Request requestOf(long family, int order, const std::array<bool, velkor::kEnergyParamCount>& refine, bool sigmas) {
@@ -202,9 +236,15 @@ py::list fitMany(const std::vector<std::shared_ptr<EnergyPoints>>& sets, long fa
   if (sigmas.size() != sets.size()) throw py::value_error("one weighting per data set");
   const velkor::EosFamily f = familyOfCode(family);
   const std::array<bool, velkor::kEnergyParamCount> refine = velkor::refinableEnergyParameters(f, order);
-  std::vector<Prepared> prepared;
-  prepared.reserve(sets.size());
-  for (std::size_t i = 0; i < sets.size(); ++i) prepared.push_back(prepare(sets[i], {f, order, refine, sigmas[i]}, nullptr, 0.0));
+  // Each curve's start from its data (energyStart: some as much work as its
+  // fit) on the module's workers too, each written to its own place.
+  std::vector<Prepared> prepared(sets.size());
+  {
+    py::gil_scoped_release unlocked;
+    velkor::python::WorkerPool::shared().run(sets.size(), [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) prepared[i] = prepare(sets[i], {f, order, refine, sigmas[i]}, nullptr, 0.0);
+    });
+  }
   fitAll(prepared);
   py::list out;
   for (Prepared& p : prepared) {
@@ -414,6 +454,55 @@ py::list unitTable() {
 
 }  // namespace
 
+// ---------------------------------------------------------- pickling
+
+static_assert(std::is_trivially_copyable_v<velkor::EnergyPoint>);
+
+// The points as a pickle holds them (pickling.h): every bit of each V and E,
+// the sigmas of E, the unit.
+py::bytes pointsState(const EnergyPoints& p) {
+  velkor::python::Writer w;
+  w.rawVector(p.points);
+  w.rawVector(p.sigmaE);
+  w.raw(p.unit);
+  return py::bytes(w.bytes());
+}
+
+std::shared_ptr<EnergyPoints> restoredPoints(const py::bytes& state) {
+  velkor::python::Reader r(static_cast<std::string_view>(state));
+  auto p = std::make_shared<EnergyPoints>();
+  r.rawVector(p->points);
+  r.rawVector(p->sigmaE);
+  r.raw(p->unit);
+  r.end();
+  unitOfCode(codeOfUnit(p->unit));  // a unit the engine knows
+  return p;
+}
+
+// An E-V fit's problem and result as bytes, without its points (the
+// EnergyData carries them once).
+py::bytes runState(const EnergyFitRun& run) {
+  velkor::python::Writer w;
+  velkor::python::energyProblemFields(w, run.problem);
+  velkor::python::energyFitResultFields(w, run.result);
+  return py::bytes(w.bytes());
+}
+
+// The fit of runState's bytes over `points`: the same problem and result,
+// nothing fitted again.
+std::unique_ptr<EnergyFitRun> restoredRun(const py::bytes& state, const std::shared_ptr<EnergyPoints>& points) {
+  velkor::python::Reader r(static_cast<std::string_view>(state));
+  velkor::EnergyFitProblem problem;
+  velkor::python::energyProblemFields(r, problem);
+  std::unique_ptr<EnergyFitRun> run = velkor::python::energyFitRun(points, problem.start, problem.refine,
+                                                                   problem.sigmaInWeights);
+  run->problem.unit = problem.unit;
+  velkor::python::energyFitResultFields(r, run->result);
+  r.end();
+  run->result.fault = velkor::energyProblemFault(run->problem);
+  return run;
+}
+
 // velkor.compare_energy's part (energy_compare.cpp).
 void bindEnergyCompare(py::module_& m);
 
@@ -421,13 +510,15 @@ void bindEnergyCompare(py::module_& m);
 void bindEnergy(py::module_& m) {
   py::class_<EnergyPoints, std::shared_ptr<EnergyPoints>>(m, "EnergyPoints", "E-V points as the engine holds them.")
       .def("__len__", [](const EnergyPoints& p) { return p.points.size(); })
-      .def_property_readonly("unit", [](const EnergyPoints& p) { return codeOfUnit(p.unit); });
+      .def_property_readonly("unit", [](const EnergyPoints& p) { return codeOfUnit(p.unit); })
+      .def(py::pickle(&pointsState, &restoredPoints));
   m.def("energy_points", &energyPoints);
   m.def("read_energy_columns", &readEnergyColumns);
   m.def("energy_points_of_rows", &pointsOfRows);
 
   py::class_<EnergyFitRun>(m, "EnergyFitRun", "An E-V fit: its points, its problem and the engine's result.")
       .def("summary", &summaryOf)
+      .def("state", &runState)
       .def("report", [](const EnergyFitRun& run) { return py::bytes(velkor::energyFitReport(run.problem, run.result)); })
       .def("message", [](const EnergyFitRun& run) { return velkor::stopMessage(run.result); })
       .def("warnings", &warningsOf)
@@ -447,6 +538,7 @@ void bindEnergy(py::module_& m) {
         for (py::ssize_t i = 0; i < n; ++i) o[i] = velkor::energySigmaAt(run.result, vs[i]);
         return out;
       });
+  m.def("restore_energy_run", &restoredRun);
   m.def("fit_energy", &fitOne);
   m.def("fit_energy_many", &fitMany);
   m.def("energy_table_of_many", &tableOfMany);

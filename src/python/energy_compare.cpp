@@ -9,10 +9,14 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "compare_values.h"
 #include "energy_run.h"
+#include "fit_workers.h"
+#include "interruptible.h"
+#include "pickling.h"
 #include "velkor/velkor.h"
 
 namespace py = pybind11;
@@ -50,6 +54,10 @@ py::dict rowOf(const velkor::EnergyCompareRow& row, const std::shared_ptr<Energy
   return out;
 }
 
+// A comparison of this many data or more runs on a thread of its own while
+// the caller waits for Ctrl-C (interruptible.h), as a P-V comparison.
+constexpr std::size_t kDataWorthAThread = 256;
+
 py::dict compareEnergy(const std::shared_ptr<EnergyPoints>& points, bool sigmas) {
   velkor::EnergyCompareProblem problem;
   problem.data = points->points;
@@ -57,10 +65,13 @@ py::dict compareEnergy(const std::shared_ptr<EnergyPoints>& points, bool sigmas)
   problem.sigmaInWeights = sigmas;
   problem.sigmaE = points->sigmaE;
   velkor::EnergyComparison c;
-  {
-    py::gil_scoped_release unlocked;
-    c = velkor::compareEnergyEos(problem);
-  }
+  // Its four chains at once on the module's workers (fit_workers.h), Ctrl-C
+  // heard where the comparison is worth a thread of its own.
+  const velkor::ParallelFor parallel =
+      velkor::python::compareParallelFor(velkor::python::WorkerPool::shared(), points->points.size());
+  velkor::python::interruptible(
+      [&](const velkor::CancelFlag* cancel) { c = velkor::compareEnergyEos(problem, parallel, cancel); },
+      points->points.size() >= kDataWorthAThread);
   py::dict out;
   py::list rows, tests, choices;
   for (const velkor::EnergyCompareRow& row : c.rows) rows.append(rowOf(row, points, sigmas));
@@ -90,7 +101,31 @@ py::list cellsOf(const EnergyComparisonValue& value, const std::string& name) {
 
 // Called by bindEnergy (energy.cpp).
 void bindEnergyCompare(py::module_& m) {
-  py::class_<EnergyComparisonValue>(m, "EnergyComparisonValue").def("table", &tableOf).def("cells", &cellsOf);
+  py::class_<EnergyComparisonValue>(m, "EnergyComparisonValue")
+      .def("table", &tableOf)
+      .def("cells", &cellsOf)
+      // The comparison whole as bytes (pickling.h): nothing fitted again on loading.
+      .def(py::pickle(
+          [](const EnergyComparisonValue& v) {
+            velkor::python::Writer w;
+            velkor::python::energyComparisonFields(w, v.comparison);
+            return py::bytes(w.bytes());
+          },
+          [](const py::bytes& state) {
+            velkor::python::Reader r(static_cast<std::string_view>(state));
+            EnergyComparisonValue v;
+            velkor::python::energyComparisonFields(r, v.comparison);
+            r.end();
+            for (velkor::EnergyCompareRow& row : v.comparison.rows) {
+              if (!row.startValid) continue;
+              velkor::EnergyFitProblem problem;
+              problem.unit = v.comparison.unit;
+              problem.start = row.start;
+              problem.refine = row.refine;
+              row.result.fault = velkor::energyProblemFault(problem);
+            }
+            return v;
+          }));
   m.def("compare_energy", &compareEnergy);
   // The decimals the comparison's table (and velkor-ev) shows E0 and the other parameters with.
   m.attr("ENERGY_DECIMALS") = velkor::kEnergyDecimals;

@@ -3,6 +3,9 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <functional>
+
+#include "velkor/compare.h"
 
 namespace velkor::python {
 
@@ -37,6 +40,30 @@ ParallelFor fitParallelFor(const FitProblem& problem, WorkerPool& pool) {
       for (std::size_t i = begin; i < end; ++i) task(i);
     });
     if (found > 0.0) known.store(found, std::memory_order_relaxed);  // not NaN
+  };
+}
+
+namespace {
+void eachTask(const std::function<void(std::size_t)>& task, std::size_t begin, std::size_t end) {
+  for (std::size_t i = begin; i < end; ++i) task(i);
+}
+}  // namespace
+
+ParallelFor batchParallelFor(WorkerPool& pool) {
+  return [&pool](std::size_t count, const std::function<void(std::size_t)>& task) {
+    pool.run(count, [&task](std::size_t begin, std::size_t end) { eachTask(task, begin, end); });
+  };
+}
+
+ParallelFor compareParallelFor(WorkerPool& pool, std::size_t data) {
+  if (pool.setting() == 1 || data < kFewestDataForThreads) return nullptr;
+  return [&pool](std::size_t count, const std::function<void(std::size_t)>& task) {
+    const SliceTask slice = [&task](std::size_t begin, std::size_t end) { eachTask(task, begin, end); };
+    if (count <= static_cast<std::size_t>(kCompareFitCount)) {
+      pool.runEach(count, slice);
+    } else {
+      pool.run(count, slice);
+    }
   };
 }
 

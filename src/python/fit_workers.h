@@ -30,4 +30,19 @@ inline constexpr std::size_t kFewestDataForThreads =
 // for the next fit of the kind.
 ParallelFor fitParallelFor(const FitProblem& problem, WorkerPool& pool);
 
+// The pool as the ParallelFor of a batch (velkor/batch.h): the tasks of a job
+// (the fits of the batch, the evaluations of a large fit) on pool.run, which
+// times them and shares them out only when they pay for threads.
+ParallelFor batchParallelFor(WorkerPool& pool);
+
+// The pool as the ParallelFor of a comparison of `data` data in all (of a
+// batch of comparisons, the sum): a job of at most kCompareFitCount tasks is
+// of its chains or its rows' checks, each worth a thread, shared out at once
+// (pool.runEach); a larger one (the evaluations of a large fit, the
+// comparisons of a batch) goes to pool.run as a batch's. None where the
+// comparison is too small for threads to pay (fewer than
+// kFewestDataForThreads data: a chain of some 0.1 ms, against some 25 us to
+// wake the workers) or one thread is set.
+ParallelFor compareParallelFor(WorkerPool& pool, std::size_t data);
+
 }  // namespace velkor::python

@@ -16,7 +16,7 @@ namespace py = pybind11;
 void bindWarnings(py::module_& m) {
   m.def("fit_warnings", [](const velkor::python::FitRun& run) {
     std::vector<std::string> out;
-    const velkor::DominantWeight d = velkor::dominantWeight(*run.points, run.result);
+    const velkor::DominantWeight d = velkor::dominantWeight(run.points.points, run.result);
     if (d.found) out.push_back(d.note);
     return out;
   });

@@ -268,6 +268,14 @@ double WorkerPool::run(std::size_t count, const SliceTask& slice) {
   return cost;
 }
 
+void WorkerPool::runEach(std::size_t count, const SliceTask& slice) {
+  if (count < 2 || setting() == 1 || count > kMostTasks) {
+    if (count > 0) slice(0, count);
+    return;
+  }
+  share(count, count, 1, std::numeric_limits<double>::quiet_NaN(), slice);
+}
+
 void WorkerPool::share(std::size_t count, std::size_t worth, std::size_t size, double work,
                        const SliceTask& slice) {
   Crew& crew = *crew_;
@@ -293,8 +301,9 @@ void WorkerPool::share(std::size_t count, std::size_t worth, std::size_t size, d
   const Clock::time_point begin = Clock::now();
   runJob(crew, count, used, size, slice);
   // A job that met new threads (their stacks and caches cold) tells nothing
-  // of the next ones.
-  if (crew.made == made) adjustCeiling(work / nanosecondsSince(begin));
+  // of the next ones, nor does one shared out untimed (runEach), whose work
+  // is not known.
+  if (crew.made == made && !std::isnan(work)) adjustCeiling(work / nanosecondsSince(begin));
 }
 
 std::size_t WorkerPool::idleThreads(std::size_t cpus) {
@@ -384,11 +393,16 @@ std::size_t WorkerPool::startWorkers(Crew& crew, std::size_t parts) {
       }
       Worker& w = *crew.slots[i].load();
       if (!w.thread.joinable()) {
+        // The job last asked of it as the thread starts, read here rather
+        // than by the thread: the job it is started for asks it at once, and
+        // a thread that read `asked` after that would sleep through it.
+        std::uint32_t seen;
         {
           std::lock_guard<std::mutex> lock(w.mutex);
           w.stop = false;
+          seen = w.asked;
         }
-        w.thread = std::thread([&crew, &w] { work(crew, w); });
+        w.thread = std::thread([&crew, &w, seen] { work(crew, w, seen); });
       }
     }
   } catch (const std::system_error&) {
@@ -491,12 +505,7 @@ void WorkerPool::wakeFrom(Crew& crew, std::size_t node, std::size_t helpers, std
   }
 }
 
-void WorkerPool::work(Crew& crew, Worker& me) {
-  std::uint32_t seen;
-  {
-    std::lock_guard<std::mutex> lock(me.mutex);
-    seen = me.asked;
-  }
+void WorkerPool::work(Crew& crew, Worker& me, std::uint32_t seen) {
   for (;;) {
     std::size_t helpers;
     {

@@ -67,6 +67,15 @@ class WorkerPool {
   // fewer than two tasks, or one thread).
   double run(std::size_t count, const SliceTask& slice);
 
+  // Runs slice over slices that cover [0, count), one task each wherever
+  // threads share the job, for a job of a few tasks, each known to be worth
+  // a thread of its own (the chains of a comparison, its rows'
+  // checks: milliseconds each), shared out at once without timing: timing
+  // the first tasks on the caller would run them one after another. The
+  // setting, the CPUs, the idle CPUs of a busy machine and the ceiling bound
+  // the threads as in run(); the job does not move the ceiling.
+  void runEach(std::size_t count, const SliceTask& slice);
+
   // Runs the tasks on `parts` threads exactly (fewer only where the setting,
   // the CPUs or another call allow fewer), taken `size` tasks at a time,
   // without timing; returns the threads it ran on. For the benchmark of the
@@ -124,7 +133,8 @@ class WorkerPool {
   // With `busy` held: runs the job on `parts` threads.
   static void runJob(Crew& crew, std::size_t count, std::size_t parts, std::size_t size, const SliceTask& slice);
   static std::size_t startWorkers(Crew& crew, std::size_t parts);
-  static void work(Crew& crew, Worker& me);
+  // A worker's loop; `seen`: the last job asked of it before it started.
+  static void work(Crew& crew, Worker& me, std::uint32_t seen);
   static void take(Crew& crew, std::uint32_t generation);
   static bool open(Crew& crew, std::uint32_t generation);
   // Wakes the workers below `node` in the tree of wake-ups (node 0: the

@@ -93,6 +93,8 @@ std::string endWords(const Refinement& result) {
       return "diverged in cycle " + std::to_string(result.cycles) +
              ": V0 or K0 not positive or a parameter not a number; the values are those before that cycle "
              "(try other starting values)";
+    case FitEnd::kCancelled:
+      return "stopped on request after " + cyclesWords(result.cycles) + ": the result is not to be used";
     case FitEnd::kInvalidProblem:
       break;
   }

@@ -17,7 +17,7 @@ constexpr EndCase kEnds[] = {
     {FitEnd::kConverged, "converged"},       {FitEnd::kNotConverged, "not converged"},
     {FitEnd::kSigmaError, "sigma error"},    {FitEnd::kCholeskiError, "CHOLESKI error"},
     {FitEnd::kTooFewData, "too few data"},   {FitEnd::kDiverged, "diverged"},
-    {FitEnd::kInvalidProblem, "invalid problem"},
+    {FitEnd::kInvalidProblem, "invalid problem"}, {FitEnd::kCancelled, "cancelled"},
 };
 
 TEST(FitEndName, EachEndHasItsOneName) {

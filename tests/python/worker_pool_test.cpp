@@ -4,7 +4,7 @@
 // workers; the affinity mask of the caller bounds the threads and is given to
 // the workers; callers from several threads at once, a setting changed
 // meanwhile and a fork are safe; jobs that threads did not speed up keep the
-// next ones on the caller.
+// next ones on the caller; a job of a few heavy tasks is shared out at once.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -87,6 +87,43 @@ TEST(WorkerPool, runsEveryTaskOnceOnTheThreadsItsWorkIsWorth) {
           << c.count << " tasks of " << c.ns << " ns, " << c.threads << " threads";
       EXPECT_EQ(pool.workers(), c.workers) << c.count << " tasks of " << c.ns << " ns";
     }
+  }
+}
+
+// A job of a few tasks each worth a thread (runEach: the chains of a
+// comparison) is shared out at once, one task a thread, none timed on the
+// caller first; with one thread, or one task, it runs on the caller.
+struct EachCase {
+  std::size_t count;
+  unsigned threads;
+  std::size_t distinct;  // the threads the tasks ran on
+};
+constexpr EachCase kEachCases[] = {{0, 4, 0}, {1, 4, 1}, {4, 4, 4}, {8, 4, 4}, {4, 1, 1}, {3, 8, 3}};
+
+TEST(WorkerPool, aJobOfFewHeavyTasksRunsOneTaskAThreadAtOnce) {
+  for (const EachCase& c : kEachCases) {
+    WorkerPool pool;
+    pool.setThreads(c.threads);
+    std::vector<std::atomic<int>> runs(c.count);
+    std::vector<std::thread::id> ran(c.count);
+    std::atomic<std::size_t> started{0};
+    pool.runEach(c.count, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        // Each task waits (a second at most) for the tasks that threads
+        // sharing the job at once would run beside it, so that a worker woken
+        // late on a busy machine still finds its task.
+        started.fetch_add(1);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (started.load() < c.distinct && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        ran[i] = std::this_thread::get_id();
+        runs[i].fetch_add(1, std::memory_order_relaxed);
+      }
+    });
+    for (std::size_t i = 0; i < c.count; ++i) EXPECT_EQ(runs[i].load(), 1) << c.count << " tasks, task " << i;
+    std::vector<std::thread::id> distinct(ran);
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(distinct.size(), c.distinct) << c.count << " tasks on " << c.threads << " threads";
   }
 }
 

@@ -191,6 +191,7 @@ TEST(EndWords, OneLineForEveryEnd) {
       {FitEnd::kDiverged, 4, 0,
        "diverged in cycle 4: V0 or K0 not positive or a parameter not a number; the values are those before "
        "that cycle (try other starting values)"},
+      {FitEnd::kCancelled, 3, 0, "stopped on request after 3 cycles: the result is not to be used"},
   };
   for (const Case& c : cases) {
     FitResult r = stopped(c.end);

@@ -10,6 +10,11 @@ read_columns(path, decimal_comma=False, columns=None, title=None, text=None)
     `Data` whose data_file() is the VELKOR data file velkor-data writes.
 Data(p, v, sigma_p=None, sigma_v=None, t=None, sigma_t=None, edges=False)
     Observations from arrays.
+fit_many(sets, eos="BM3", ..., by=None), compare_many(sets, ...), summary(results)
+    Many data sets at once (a list of Data, or one pandas table with a
+    column naming each set), across the module's threads: each result the
+    one fit() or compare() makes of the set alone, bit for bit; summary() a
+    table of them (a pandas DataFrame).
 fit(data, eos="BM3", start=None, refine=None, weights=None, tref=None, scale_covar=None)
     The least-squares fit of FIT: a `Fit` with params, esd, covariance,
     correlation, chi2w (and lmfit's chisqr, redchi, nfree, aic, bic),
@@ -61,7 +66,9 @@ with a RuntimeWarning). A call whose work is below about 0.15 ms (a BM3 fit
 of fewer than some 3 000 points, fewer than some 5 000 pressures) runs on the
 calling thread whatever the setting. On a busy machine the default wakes no
 more threads than there are idle CPUs, and threads that stop paying are not
-woken again for a while.
+woken again for a while. compare and compare_energy run their four chains of
+fits at once on the same threads; fit_many, fit_energy_many and compare_many
+share their data sets out over them.
 
 Example
 -------
@@ -74,6 +81,7 @@ Example
 
 from . import _core
 from ._answers import fit_report_pauses, real_answer
+from ._batch import Fits, compare_many, fit_many, summary
 from ._columns import ColumnFileError, read_columns
 from ._compare import Comparison, compare
 from ._data import Data, DataFileError, read_data
@@ -91,9 +99,9 @@ from ._threads import apply_environment as _apply_environment
 from ._threads import set_threads, threads
 
 __all__ = ["ArgumentTypeError", "ColumnFileError", "Comparison", "Data", "DataError", "DataFileError",
-           "Eos", "EOS_NAMES", "EvaluationError", "Fit", "FitError", "PARAMETERS", "ParameterError",
-           "VelkorError", "compare", "fit", "fit_report_pauses", "read_columns", "read_data",
-           "real_answer", "set_threads", "starting_eos", "threads",
+           "Eos", "EOS_NAMES", "EvaluationError", "Fit", "FitError", "Fits", "PARAMETERS", "ParameterError",
+           "VelkorError", "compare", "compare_many", "fit", "fit_many", "fit_report_pauses", "read_columns",
+           "read_data", "real_answer", "set_threads", "starting_eos", "summary", "threads",
            "ENERGY_PARAMETERS", "ENERGY_UNITS", "EnergyComparison", "EnergyCurve", "EnergyData",
            "EnergyFileError", "EnergyFit", "EnergyFits", "compare_energy", "delta", "energy_unit",
            "eos_name", "epsilon", "fit_energy", "fit_energy_many", "nu", "read_energy",

@@ -303,6 +303,7 @@ class Comparison:
     tref: float
     thermal: bool
     isotherms: int
+    key: object
     def __getitem__(self, name: str) -> Row: ...
     def test(self, name: str) -> OrderTest: ...
     def table(self, style: Literal["text", "csv", "markdown"] = "text",
@@ -313,6 +314,32 @@ class Comparison:
 
 def compare(data: Data, weights: Iterable[str] | str | None = None, tref: float | None = None,
             start: Mapping[str, float] | Fit | Eos | None = None) -> Comparison: ...
+
+class Fits(Sequence[Fit]):
+    keys: list[object]
+    def __len__(self) -> int: ...
+    def __iter__(self) -> Iterator[Fit]: ...
+    @overload
+    def __getitem__(self, i: int) -> Fit: ...
+    @overload
+    def __getitem__(self, i: slice) -> list[Fit]: ...
+    def data(self, i: int) -> Data: ...
+    def summary(self) -> object: ...
+
+def fit_many(sets: Iterable[Data] | object, eos: str | list[str] = "BM3",
+             start: Mapping[str, float] | Fit | Eos | None = None,
+             refine: Iterable[ParameterName] | ParameterName | None = None,
+             weights: Iterable[str] | str | None = None, tref: float | None = None,
+             scale_covar: bool | None = None,
+             by: str | None = None, columns: Mapping[str, str] | None = None, edges: bool = False,
+             per_set: Mapping[object, Mapping[str, object]] | None = None,
+             errors: Literal["raise", "keep"] = "raise") -> Fits: ...
+def compare_many(sets: Iterable[Data] | object, weights: Iterable[str] | str | None = None,
+                 tref: float | None = None, start: Mapping[str, float] | Fit | Eos | None = None,
+                 by: str | None = None, columns: Mapping[str, str] | None = None,
+                 edges: bool = False) -> list[Comparison]: ...
+def summary(results: Fits | Iterable[Fit | Comparison | VelkorError],
+            keys: list[object] | None = None) -> object: ...
 
 # E-V data and fits (the engine's velkor/energy.h, energy_fit.h, energy_compare.h).
 

@@ -36,6 +36,10 @@ class ColumnFileError(DataError):
         self.line = line
         self.reason = reason
 
+    def __reduce__(self):
+        # Pickled with the arguments it was made from, so that it comes back whole.
+        return (type(self), (self.path, self.place, self.line, self.reason, str(self)))
+
 
 def _error(path, refusal):
     return ColumnFileError(path, refusal["place"], refusal["line"], refusal["reason"],

@@ -266,6 +266,9 @@ class Comparison:
         P-V-T data (the thermal parameters are fitted).
     isotherms : int
         The number of isotherms (1 for isothermal data).
+    key : object
+        The key of the set in `compare_many` (its position, or its value of
+        the table's `by` column); None for `compare`.
 
     Methods
     -------
@@ -276,6 +279,7 @@ class Comparison:
     """
 
     def __init__(self, result, data, sigmas, tref, thermal):
+        self.key = None  # the set's key in compare_many
         self.data = data
         self.weights = tuple(letter for letter, used in zip(("p", "t", "v"), sigmas) if used)
         self.tref = tref

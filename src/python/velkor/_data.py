@@ -7,7 +7,7 @@ import numpy as np
 
 from . import _core
 from ._errors import ArgumentTypeError, DataError
-from ._names import real_array
+from ._names import DEFAULT_TREF, real_array
 
 # Columns of the points as read (the engine's order), and working values.
 _P, _T, _V, _SP, _ST, _SV, _VOLUME, _SIGMA_VOLUME = range(8)
@@ -40,10 +40,16 @@ class DataFileError(DataError):
         self.reason = reason
         self.line = line
 
+    def __reduce__(self):
+        # Pickled with the arguments it was made from, so that it comes back whole.
+        return (type(self), (self.path, self.reason, self.line))
+
 
 def _column(name, values, n=None):
-    """A 1-d float array of finite values; a DataError naming it otherwise."""
-    a = np.array(real_array(name, values), dtype=float, copy=True)
+    """A 1-d float array of finite values; a DataError naming it otherwise.
+    The values are not copied when they are a float array already: the points
+    the engine holds are the one copy (Data's arrays are views of them)."""
+    a = real_array(name, values)
     if a.ndim == 0:
         a = a.reshape(1)
     if a.ndim != 1:
@@ -145,6 +151,7 @@ class Data:
             raise ArgumentTypeError("edges must be True or False, not %r" % (edges,))
         points = _core.points_from_columns(p, v, cols["sigma_p"], cols["sigma_v"], cols["t"],
                                            cols["sigma_t"], bool(edges))
+        del p, v, cols
         self._set(points, None)
         self._check()
 
@@ -156,6 +163,10 @@ class Data:
         return self
 
     def _set(self, points, name, columns=None, comments=(), data_file=None, data_file_error=None):
+        # The temperatures settled for a fit at the default tref before any
+        # array views the points, so that it settles them in place and a fit
+        # at that tref takes them as they are (Points::settle).
+        _core.settle(points, _core.is_pvt(points, DEFAULT_TREF), DEFAULT_TREF)
         set_ = object.__setattr__
         set_(self, "_points", points)
         set_(self, "_name", name)
@@ -276,6 +287,19 @@ class Data:
 
     def __len__(self):
         return len(self._points)
+
+    # Pickling and deep copies carry the points once (the engine's points,
+    # every bit of them) and what was read with them; the arrays are made
+    # again as views of the points that come back.
+    def __getstate__(self):
+        return (self._points, self._name, self._columns, self._comments, self._data_file,
+                self._data_file_error, bool(self._arrays.get("checked")))
+
+    def __setstate__(self, state):
+        points, name, columns, comments, data_file, data_file_error, checked = state
+        self._set(points, name, columns, comments, data_file, data_file_error)
+        if checked:
+            self._arrays["checked"] = True
 
     def data_file(self):
         """The VELKOR data file that velkor-data writes of the column file

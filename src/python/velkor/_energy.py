@@ -171,6 +171,12 @@ class EnergyData:
         raise AttributeError("a velkor.EnergyData is read-only: make a new one instead of "
                              "setting %s" % name)
 
+    # Pickling and deep copies carry the arrays (every bit) and the labels;
+    # the engine's points are made of them again, as they were made.
+    def __reduce__(self):
+        return (EnergyData, (self._v, self._e, self._sigma_e, ENERGY_UNITS[self._unit], self._per,
+                             self._name))
+
     __delattr__ = __setattr__
 
     v = property(lambda self: self._v, doc="The volumes, A^3 (read-only array).")
@@ -265,6 +271,9 @@ class EnergyCurve:
     def __setattr__(self, name, value):
         raise AttributeError("a velkor.EnergyCurve is read-only: make a new one instead of "
                              "setting %s" % name)
+
+    def __reduce__(self):
+        return (EnergyCurve._wrap, (self._eos, self._e0, self._unit))
 
     __delattr__ = __setattr__
 

@@ -142,6 +142,16 @@ class EnergyFit:
 
     __delattr__ = __setattr__
 
+    # Pickling and deep copies carry the engine's problem and result (bytes
+    # that keep every bit) with the data; loading makes the fit again from
+    # them, as fit_energy made it, without fitting again.
+    def __getstate__(self):
+        return (self._run.state(), self._data, self._scale_covar)
+
+    def __setstate__(self, state):
+        run_state, data, scale_covar = state
+        EnergyFit.__init__(self, _core.restore_energy_run(run_state, data._points), data, scale_covar)
+
     def _once(self, key, make):
         made = self._made
         if key not in made:

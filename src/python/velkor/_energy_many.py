@@ -102,6 +102,13 @@ class EnergyFits:
     def __iter__(self):
         return (self[i] for i in range(len(self)))
 
+    def __reduce__(self):
+        # Pickled as its fits (and refusals), each carrying its result, with
+        # the data of the curves.
+        items = list(self)
+        return (_energy_fits_of_list, (list(self.keys), items, [self.data(i) for i in range(len(self))],
+                                       self._scale_covar, self.eos))
+
     def __repr__(self):
         return "<velkor.EnergyFits: %d curves>" % len(self)
 
@@ -109,11 +116,22 @@ class EnergyFits:
 Sequence.register(EnergyFits)
 
 
+def _energy_fits_of_list(keys, items, datas, scale_covar, eos):
+    """EnergyFits of fits already made (a pickle's)."""
+    refused = [isinstance(f, FitError) for f in items]
+    out = EnergyFits([None if r else f._run for r, f in zip(refused, items)], keys, datas,
+                     [f if r else None for r, f in zip(refused, items)], scale_covar, eos)
+    out._fits = [None if r else f for r, f in zip(refused, items)]
+    return out
+
+
 def fit_energy_many(curves, eos="BM3", weights=None, scale_covar=None, errors="raise", unit="eV"):
     """Fit one E(V) form to many curves in one call: each result is the
     `EnergyFit` that `fit_energy` makes of the curve alone (from its data's
-    start, every parameter of the form refined), bit for bit; the fits run
-    in the engine with the interpreter free.
+    start, every parameter of the form refined), bit for bit, in the order
+    of the curves; the fits run in the engine's batch across the module's
+    threads (see "Threads" in help(velkor)) with the interpreter free, and
+    Ctrl-C stops them (KeyboardInterrupt; nothing is kept).
 
     Parameters
     ----------

@@ -184,6 +184,14 @@ class Eos:
         self._init(value, covariance, edge)
         return self
 
+    # Pickling and deep copies carry the engine's EoS value (every bit of its
+    # parameters), the covariance and the edge as given.
+    def __getstate__(self):
+        return (self._value, self._covariance, self._edge)
+
+    def __setstate__(self, state):
+        self._init(*state)
+
     def __setattr__(self, name, value):
         raise AttributeError("a velkor.Eos is read-only: make a new one instead of setting %s" % name)
 

@@ -25,7 +25,9 @@ def _names(indices):
 
 
 def _readonly(a):
-    a = np.array(a, dtype=float)
+    # Not copied where it is a float array already (the per-datum arrays of a
+    # summary are views of the engine's result): marked read-only as it is.
+    a = np.asarray(a, dtype=float)
     a.setflags(write=False)
     return a
 
@@ -185,6 +187,17 @@ class Fit:
     def converged(self):
         """Whether the refinement converged."""
         return self._summary["end"] == "converged"
+
+    # Pickling and deep copies carry the engine's problem and result (bytes
+    # that keep every bit) with the data; loading makes the Fit again from
+    # them, as velkor.fit made it, without fitting again.
+    def __getstate__(self):
+        return (self._run.state(), self._data, dict(self._start), self._scale_covar)
+
+    def __setstate__(self, state):
+        run_state, data, start, scale_covar = state
+        run = _core.restore_run(run_state, data._points)
+        Fit.__init__(self, run, run.summary(), data, start, scale_covar)
 
     @property
     def success(self):
@@ -599,10 +612,12 @@ def _checked(data):
 
 def _settled(data, tref):
     """(tref, pvt, points): the reference temperature (default 298 K), whether the
-    data are P-V-T data at it, and their points with the temperatures settled."""
+    data are P-V-T data at it, and their points with the temperatures settled
+    (the Data's own points: settled anew, on a copy, only for another tref)."""
     tref = DEFAULT_TREF if tref is None else temperature("tref", tref)
     pvt = _core.is_pvt(data._points, tref)
-    return tref, pvt, _core.settled(data._points, pvt, tref)
+    _core.settle(data._points, pvt, tref)
+    return tref, pvt, data._points
 
 
 def _given(start, pvt, edges):

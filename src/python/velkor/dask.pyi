@@ -1,0 +1,9 @@
+from typing import Any
+
+from . import Fit
+
+def fit_bag(bag: Any, eos: str = "BM3", **options: Any) -> Any: ...
+def fit_table(table: Any, by: str, eos: str = "BM3", columns: dict[str, str] | None = None,
+              edges: bool = False, **options: Any) -> Any: ...
+def fits_of_table(table: Any, by: str, eos: str = "BM3", columns: dict[str, str] | None = None,
+                  edges: bool = False, **options: Any) -> Any: ...
