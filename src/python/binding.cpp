@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "compare_values.h"
 #include "fit_run.h"
 #include "fit_workers.h"
 #include "interruptible.h"
@@ -546,16 +547,7 @@ py::dict fitSummary(const py::object& self) {
   out["weight"] = datumColumn(self, r.data, &velkor::DatumFit::weight);
   out["residual"] = datumColumn(self, r.data, &velkor::DatumFit::residual);
   if (r.completed()) {
-    const velkor::FitStatistics& s = r.statistics;
-    py::dict stats;
-    stats["ru"] = s.ru;
-    stats["rw"] = s.rw;
-    stats["chi2"] = s.chiSquared;
-    stats["chi2w"] = s.weightedChiSquared;
-    stats["ssq"] = s.sumSquares;
-    stats["wssq"] = s.weightedSumSquares;
-    stats["max_delta"] = s.maxDelta;
-    out["statistics"] = stats;
+    out["statistics"] = velkor::python::statisticsOf(r.statistics);
     velkor::EosParams ones;
     ones.fill(1.0);
     out["covariance"] = matrix(velkor::shownCovariance(r, ones).block, r.n);

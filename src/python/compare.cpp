@@ -27,10 +27,8 @@ namespace py = pybind11;
 
 namespace {
 
-using velkor::python::choiceOf;
 using velkor::python::runsOf;
 using velkor::python::scatterOf;
-using velkor::python::testOf;
 
 // A row of the comparison, with its fit as velkor.fit hands one over (None
 // when its start was not valid and no fit was made). The fit takes the
@@ -149,18 +147,10 @@ py::dict comparisonOf(velkor::Comparison c, const velkor::python::Points& data, 
   const velkor::python::Points& shared = data;
   py::dict out;
   out["isotherms"] = c.isotherms;
-  py::list rows, tests, choices;
+  py::list rows;
   for (velkor::CompareRow& row : c.rows) rows.append(rowOf(row, shared, sigmas, name));
-  for (const velkor::OrderTest& test : c.tests) tests.append(testOf(test));
-  for (const velkor::OrderChoice& choice : c.choices) choices.append(choiceOf(choice));
   out["rows"] = rows;
-  out["tests"] = tests;
-  out["choices"] = choices;
-  velkor::python::addJudgedSigmas(out, c.sigmaRow, c.sigmas, c.aiccForm);
-  out["best_by_aicc"] = c.bestByAicc;
-  out["aicc_verdict"] = c.aiccVerdict;
-  out["aicc_rule"] = c.aiccRule;
-  out["notes"] = c.notes;
+  velkor::python::addJudgements(out, c);
   out["value"] = ComparisonValue{std::move(c)};
   return out;
 }

@@ -135,6 +135,37 @@ inline TableForm formNamed(const std::string& style) {
   throw py::value_error("style must be 'text', 'csv' or 'markdown', not '" + style + "'");
 }
 
+// What a comparison of either kind (velkor::Comparison, EnergyComparison)
+// judged: the tests, the order choices, the data set's sigmas and the form of
+// AICc, the best row by AICc with its verdict and rule, and the notes; the
+// rows are the caller's, each with its fit.
+template <class AnyComparison>
+void addJudgements(py::dict& out, const AnyComparison& c) {
+  py::list tests, choices;
+  for (const OrderTest& test : c.tests) tests.append(testOf(test));
+  for (const OrderChoice& choice : c.choices) choices.append(choiceOf(choice));
+  out["tests"] = tests;
+  out["choices"] = choices;
+  addJudgedSigmas(out, c.sigmaRow, c.sigmas, c.aiccForm);
+  out["best_by_aicc"] = c.bestByAicc;
+  out["aicc_verdict"] = c.aiccVerdict;
+  out["aicc_rule"] = c.aiccRule;
+  out["notes"] = c.notes;
+}
+
+// The statistics of a completed fit of either kind (velkor::FitStatistics).
+inline py::dict statisticsOf(const FitStatistics& s) {
+  py::dict stats;
+  stats["ru"] = s.ru;
+  stats["rw"] = s.rw;
+  stats["chi2"] = s.chiSquared;
+  stats["chi2w"] = s.weightedChiSquared;
+  stats["ssq"] = s.sumSquares;
+  stats["wssq"] = s.weightedSumSquares;
+  stats["max_delta"] = s.maxDelta;
+  return stats;
+}
+
 // The sections of a table, each as a dictionary of its cells and lines.
 inline py::list sectionsOf(const CompareTable& table) {
   py::list out;

@@ -21,12 +21,13 @@
 #include <utility>
 #include <vector>
 
+#include "compare_values.h"
 #include "energy_run.h"
+#include "fit_workers.h"
 #include "interruptible.h"
 #include "pickling.h"
 #include "velkor/batch.h"
 #include "velkor/velkor.h"
-#include "fit_workers.h"
 #include "worker_pool.h"
 
 namespace py = pybind11;
@@ -322,16 +323,7 @@ py::dict summaryOf(const EnergyFitRun& run) {
   out["minimum_sampled"] = r.minimumSampled;
   out["energy_origin"] = r.energyOrigin;
   if (r.completed()) {
-    const velkor::FitStatistics& s = r.statistics;
-    py::dict stats;
-    stats["ru"] = s.ru;
-    stats["rw"] = s.rw;
-    stats["chi2"] = s.chiSquared;
-    stats["chi2w"] = s.weightedChiSquared;
-    stats["ssq"] = s.sumSquares;
-    stats["wssq"] = s.weightedSumSquares;
-    stats["max_delta"] = s.maxDelta;
-    out["statistics"] = stats;
+    out["statistics"] = velkor::python::statisticsOf(r.statistics);
     out["covariance"] = matrix(r.covariance);
     out["correlation"] = matrix(r.correlation);
     out["covariance7"] = full(r.eosCovariance);

@@ -73,18 +73,10 @@ py::dict compareEnergy(const std::shared_ptr<EnergyPoints>& points, bool sigmas)
       [&](const velkor::CancelFlag* cancel) { c = velkor::compareEnergyEos(problem, parallel, cancel); },
       points->points.size() >= kDataWorthAThread);
   py::dict out;
-  py::list rows, tests, choices;
+  py::list rows;
   for (const velkor::EnergyCompareRow& row : c.rows) rows.append(rowOf(row, points, sigmas));
-  for (const velkor::OrderTest& test : c.tests) tests.append(velkor::python::testOf(test));
-  for (const velkor::OrderChoice& choice : c.choices) choices.append(velkor::python::choiceOf(choice));
   out["rows"] = rows;
-  out["tests"] = tests;
-  out["choices"] = choices;
-  velkor::python::addJudgedSigmas(out, c.sigmaRow, c.sigmas, c.aiccForm);
-  out["best_by_aicc"] = c.bestByAicc;
-  out["aicc_verdict"] = c.aiccVerdict;
-  out["aicc_rule"] = c.aiccRule;
-  out["notes"] = c.notes;
+  velkor::python::addJudgements(out, c);
   out["value"] = EnergyComparisonValue{std::move(c)};
   return out;
 }
