@@ -626,6 +626,8 @@ PYBIND11_MODULE(_core, m) {
   });
 
   m.def("parameters_valid", &velkor::parametersValid);
+  // Why the console refuses an EoS, "" for one it accepts (parametersRefusal).
+  m.def("parameters_refusal", &velkor::parametersRefusal);
   m.def("apply_implied_kpp", &velkor::withImpliedValues);
   m.def("refinable", &velkor::refinableParameters);
   // (values, implied, listed), or None for an order the family does not have.

@@ -183,6 +183,26 @@ await page.selectOption('#order', '4');
 check(await page.isDisabled('#download-png'), 'no figure to download after a stop');
 await screenshot(page, 'fit-stopped');
 
+// Starting values the console does not accept: refused in the engine's words,
+// with Murnaghan's K' where the family divides by it.
+await dropFile(page, four);
+for (const [family, order, starts, eos, words] of [
+  ['2', '3', ['74.7', '0', '4'], 'Birch-Murnaghan, order 3',
+    'the parameter values are not valid: V0 and K0 must be numbers of at least 1e-5'],
+  ['1', null, ['74.7', '160', '0'], 'Murnaghan',
+    "the parameter values are not valid: V0 and K0 must be numbers of at least 1e-5, and K' of a Murnaghan EoS not 0"],
+]) {
+  await page.selectOption('#family', family);
+  if (order) await page.selectOption('#order', order);
+  for (const [i, v] of starts.entries()) await page.fill(`#start-${i}`, v);
+  await page.press('#start-2', 'Tab');
+  await fit(page);
+  checkEqual(await page.textContent('#fit-end'), `${eos}: the starting values are refused: ${words}.`,
+    `the refusal of the starting values of ${eos}`);
+}
+await page.selectOption('#family', '2');
+await page.selectOption('#order', '4');
+
 // And the page still works: the quick-start file, chosen with the file
 // chooser this time, fitted as the console fits it.
 const csv = join(SOURCE, 'examples', 'quickstart', 'pv.csv');

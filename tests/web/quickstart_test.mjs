@@ -43,7 +43,10 @@ writeFileSync(join(OUT, 'console', 'session.txt'), session);
 
 const compare = (what) => compareReport(page, con.console, what);
 await compare('BM3 from starting values chosen from the data');
-check((await page.textContent('#fit-end')).includes('Converged'), 'the fit converged');
+// How the fit ended, in the words of the core: the cycles the engine counted.
+const cycles = await page.evaluate(() => window.velkor.fit.result.cycles);
+checkEqual(await page.textContent('#fit-end'), `Birch-Murnaghan, order 3: Converged in ${cycles} cycle${cycles === 1 ? '' : 's'}.`,
+  'the fit converged');
 await openDetails(page, '#console-details');
 const consoleReport = await page.textContent('#console-text');
 check(consoleReport.includes('RESULTS AFTER FINAL REFINEMENT CYCLE'), 'the console report is shown');
@@ -87,6 +90,21 @@ checkEqual(ff.bytes.toString('latin1'), con.read('pv_ff.csv'), 'the f-F table, b
 await page.fill('#pv-step', '0');
 await page.click('#download-pv');
 check(await page.isVisible('#download-message'), 'a refused range is explained');
+checkEqual(await page.textContent('#download-message'), 'No table for that range: the step must be positive.',
+  'a zero step, refused in the words of the core');
+await page.fill('#pv-step', '0.5');
+await page.fill('#pv-limit', '0.00005');
+await page.click('#download-pv');
+checkEqual(await page.textContent('#download-message'), 'No table for that range: the limit must be at least 0.0001.',
+  'a pressure limit below the least');
+await page.fill('#pv-limit', '10');
+await page.fill('#ff-limit', '0.000005');
+await page.fill('#ff-step', '0.000001');
+await page.click('#download-ff');
+checkEqual(await page.textContent('#download-message'), 'No table for that range: the limit must be at least 1e-5.',
+  'a strain limit below the least');
+await page.fill('#ff-limit', '0.02');
+await page.fill('#ff-step', '0.001');
 await page.fill('#pv-step', '0.5');
 
 // --- Evaluations against PCAL, KCAL, VCAL and ESD ------------------------------

@@ -316,7 +316,9 @@ Run run(const val& request) {
 // tables and the residuals, which a door shows on demand (fitCells).
 constexpr std::array<std::string_view, 4> kFitSections{"final", "statistics", "correlation", "covariance"};
 
-// A request -> the fit: how it ended, the parameters, the final table, the
+// A request -> the fit: how it ended (its name, the stop's message and the
+// core's words, endWords; for a start that is not valid the core's refusal,
+// parametersRefusal), the parameters, the final table, the
 // statistics and the matrices as the report's cells, each datum's residual
 // (a Float64Array), the covariance over all seven parameters (49 values, row
 // by row) and the words of a datum that carries most of the weight
@@ -332,6 +334,7 @@ val fitData(val request) {
   if (!r.valid) {
     out.set("ok", false);
     out.set("invalidStart", true);
+    out.set("refusal", parametersRefusal(r.start));
     return out;
   }
   const FitResult& result = r.result;
@@ -346,6 +349,7 @@ val fitData(val request) {
   out.set("refined", flagArray(result.refined));
   out.set("shown", flagArray(result.shown));
   out.set("stopMessage", stopMessage(result));
+  out.set("endWords", endWords(result));
   out.set("eos", eosValue(result.eos));
   out.set("unitWeights", result.unitWeights);
   out.set("weights", flagArray(r.problem.sigmaInWeights));
@@ -521,6 +525,14 @@ val tableText(val request) {
   return table ? val(*table) : val::null();
 }
 
+// {kind, limit, step} as for tableText -> why the tables refuse that range
+// (rangeRefusal), "" for a range they accept.
+val tableRefusal(val request) {
+  const TableRange range{request["limit"].as<double>(), request["step"].as<double>()};
+  const RangeOf of = request["kind"].as<std::string>() == "ffStrain" ? RangeOf::kStrains : RangeOf::kPressures;
+  return val(rangeRefusal(range, of));
+}
+
 }  // namespace
 
 // For the other sources of the binding (request.h).
@@ -545,4 +557,5 @@ EMSCRIPTEN_BINDINGS(velkor) {
   emscripten::function("curves", &velkor::curves);
   emscripten::function("evaluate", &velkor::evaluate);
   emscripten::function("tableText", &velkor::tableText);
+  emscripten::function("tableRefusal", &velkor::tableRefusal);
 }
