@@ -28,6 +28,9 @@ checkEqual(JSON.stringify(tables.parameters.map((p) => [p.name, p.label, p.displ
     ['alpha0', 'Alph0', 1e5], ['alpha1', 'Alph1', 1e8], ['dKdT', 'dK/dT', 1]]),
   'the engine\'s parameters');
 checkEqual(tables.validityLimit, 1e-5, 'the validity limit');
+// The reference temperature taken where none is given: 298 K, in the form from the start.
+checkEqual(tables.defaultTref, 298, 'the default T(ref)');
+checkEqual(await page.inputValue('#tref'), '298', 'the form\'s T(ref) at start-up');
 
 // An address that names no EoS: the note lists the engine's short names.
 await page.evaluate(() => { location.hash = 'eos=BM5'; });

@@ -223,8 +223,9 @@ val strings(std::span<const T> texts) {
   return out;
 }
 
-// The family table and the parameters (velkor/families.h) and the validity
-// limit of V0 and K0, which the page reads once at start-up.
+// The family table and the parameters (velkor/families.h), the validity
+// limit of V0 and K0 and the reference temperature taken when none is given
+// (velkor/eos.h), which the page reads once at start-up.
 val tables() {
   val families = val::array();
   int k = 0;
@@ -250,6 +251,7 @@ val tables() {
   out.set("families", families);
   out.set("parameters", parameters);
   out.set("validityLimit", kValidityLimit);
+  out.set("defaultTref", kDefaultTref);
   return out;
 }
 
