@@ -108,7 +108,7 @@ writeFileSync(join(zeros, 'errors.csv'), `P,sigP,V,sigV\n${NUMBERS}`);
 const session = velkorData(['--session', 'errors.txt', 'errors.csv', 'errors.dat'], zeros);
 const warning = session.stderr.trim().replace(/^velkor-data: /, '');
 checkEqual(warning, 'sigma of P has zeros: not used in the weights', 'velkor-data\'s warning');
-check((await page.textContent('#sigma-warnings')).toLowerCase().includes(warning.toLowerCase()), `the page's warning: ${await page.textContent('#sigma-warnings')}`);
+checkEqual(await page.textContent('#sigma-warnings'), 'Sigma of P has zeros: not used in the weights.', 'the page\'s warning, velkor-data\'s words');
 await fit(page);
 await compareReport(page, runConsole('zeros-console', readFileSync(join(zeros, 'errors.txt'), 'utf8'),
   { 'errors.dat': join(zeros, 'errors.dat') }).console, 'errors.csv without its sigma P');

@@ -55,8 +55,8 @@ check(consoleReport.includes('RESULTS AFTER FINAL REFINEMENT CYCLE'), 'the conso
 // bm3.txt: READ pv.dat FIT pv.log 0 2 3 V0 K0 K' n ...
 const [v0, k0, kp] = answers.slice(7, 10);
 // The session starts where the page does: the engine's starting values, to
-// the digits the console's field of 10 characters takes, and shown by the page
-// to its 7 digits.
+// the digits the console's field of 10 characters takes, shown by the page as
+// the session types them.
 const pageStarts = await page.evaluate(() => window.velkor.engine.startingValues({
   data: window.velkor.data.engineData, tref: 298, family: 2, order: 3,
 }).values);
@@ -64,8 +64,8 @@ const significant = (text) => text.replace(/^-?0*\.?0*/, '').replace(/\./, '').l
 for (const [i, typed] of [v0, k0, kp].entries()) {
   checkEqual(Number(pageStarts[i].toPrecision(significant(typed))), Number(typed),
     `the session's starting value ${i} is the page's ${pageStarts[i]} to its digits`);
-  checkEqual(await page.getAttribute(`#start-${i}`, 'placeholder'), String(Number(Number(typed).toPrecision(7))),
-    `the page shows the session's starting value ${i} to 7 digits`);
+  checkEqual(await page.getAttribute(`#start-${i}`, 'placeholder'), typed,
+    `the page shows the session's starting value ${i} as the session types it`);
 }
 check(significant(v0) >= 7 && significant(k0) >= 7, `the session types V0 ${v0} and K0 ${k0} to 7 digits at least`);
 for (const [i, value] of [v0, k0, kp].entries()) await page.fill(`#start-${i}`, value);

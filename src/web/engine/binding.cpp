@@ -137,6 +137,14 @@ val displayParameters(const Eos& eos) {
   return float64Array(shown);
 }
 
+// The same values as the console's real prompts read them (realAnswer,
+// velkor/answers.h): the texts a console session types for them.
+val displayTexts(const Eos& eos) {
+  val out = val::array();
+  for (int i = 0; i < kParamCount; ++i) out.set(i, realAnswer(displayValue(eos, i)));
+  return out;
+}
+
 // --- The data --------------------------------------------------------------
 
 // The shape of the EoS that the data call for: family and order as asked,
@@ -197,7 +205,8 @@ Eos startOf(const Loaded& d, const Eos& shape, const val& typed = val::undefined
 }
 
 // {data, tref, family, order} -> the starting values chosen from the data, in
-// display units, with the parameters the order takes part in.
+// display units (`values`, and `valueTexts` as the console's prompts read
+// them), with the parameters the order takes part in.
 val startingValues(val request) {
   const Loaded d = load(request);
   const Eos shape = shapeOf(d, request);
@@ -207,6 +216,7 @@ val startingValues(val request) {
   val out = val::object();
   out.set("ok", true);
   out.set("values", displayParameters(start));
+  out.set("valueTexts", displayTexts(start));
   out.set("refinable", array(refinableParameters(start)));
   out.set("orderValues", order.values);
   out.set("orderImplied", order.implied);
