@@ -724,6 +724,9 @@ PYBIND11_MODULE(_core, m) {
     for (std::size_t i = 0; i < n; ++i) out.mutable_data()[i] = static_cast<std::uint8_t>(why[i]);
     return out;
   });
+  // Where a family's strain is zero: f of no compression, V = V0 (Vinet's
+  // eta is 1 there).
+  m.def("zero_strain", [](long code) { return velkor::strainFromCompression(familyOfCode(code), 1.0); });
   m.attr("MIN_STRAIN") = velkor::kMinStrain;
   m.attr("WIDE_BARS") = velkor::kWideBars;
   m.def("normalized_pressure_model", [](const velkor::Eos& e, const Array& f) {

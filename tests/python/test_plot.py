@@ -96,6 +96,16 @@ def test_a_stopped_fit_has_no_figure():
         velkor.fit(d, "BM3", weights="p").plot()
 
 
+# f of no compression (V = V0): the Eulerian strain ((V0/V)^(2/3) - 1)/2 and the
+# natural strain ln(V0/V)/3 are 0, Vinet's eta = (V/V0)^(1/3) is 1; Murnaghan
+# has no strain.
+@pytest.mark.parametrize("family, zero", [(2, 0.0), (3, 1.0), (4, 0.0), (1, math.nan)])
+def test_the_strain_of_no_compression_is_the_engines(family, zero):
+    from velkor import _core
+    got = _core.zero_strain(family)
+    assert got == zero or (math.isnan(zero) and math.isnan(got))
+
+
 def test_isotherms_group_the_temperatures():
     assert plot.isotherms(np.array([298.0, 299.0, 301.0, 450.0, 451.0, 900.0])) == \
         [pytest.approx(299.3333333), 450.5, 900.0]

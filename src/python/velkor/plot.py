@@ -540,7 +540,7 @@ def figure(fit, normalized=False, pressure_unit="GPa", volume_unit="\u00c5$^3$",
     if HAS_STRAIN[eos.family] and not eos.thermal:
         words = _strain_axes(eos.family, punit)
         f, F, sf, sF = strain_data(fit)
-        zero = 1.0 if eos.family == 3 else 0.0
+        zero = _core.zero_strain(eos.family)
         # The engine's rule of the points not drawn: near zero strain whatever
         # F is (0/0 there, or for Vinet's ln H the logarithm of a small
         # quantity of either sign), F undefined, or a bar of F many times the
