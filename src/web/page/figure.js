@@ -16,7 +16,9 @@ import {
 import {
   matrix, parameterRows, residualValues, statisticTexts,
 } from './fit-result.js';
-import { familyOf, hasOrders } from './tables.js';
+import {
+  familyOf, hasOrders, parameterScale, scalePower,
+} from './tables.js';
 import { trimmed } from './dom.js';
 import { unitOfParameter } from './units.js';
 
@@ -115,11 +117,20 @@ function barWords(data, x) {
     .map(([, sigma, way]) => ({ sigma, way }));
 }
 
+// The parameters' symbols in the box (markup), each with the factor of the
+// engine's display scale (" ×10<sup>5</sup>" for alpha0).
+const BOX_SYMBOLS = ['V<sub>0</sub>', 'K<sub>0</sub>', "K'", "K''", 'α<sub>0</sub>', 'α<sub>1</sub>', 'dK/dT'];
+function scaleMarkup(i) {
+  const power = scalePower(i);
+  if (power === 0) return '';
+  return power === null ? ` ×${parameterScale(i)}` : ` ×10<sup>${power}</sup>`;
+}
+
 // The lines of the box of fitted values: each parameter of the fit with its
 // ESD in the console's digits ("implied" for a value the truncation fixes,
 // "fixed" for one held at its start), then chi2w and N.
 function boxLines(fit, order, linear, units) {
-  const names = ['V<sub>0</sub>', 'K<sub>0</sub>', "K'", "K''", 'α<sub>0</sub> ×10<sup>5</sup>', 'α<sub>1</sub> ×10<sup>8</sup>', 'dK/dT'];
+  const names = BOX_SYMBOLS.map((symbol, i) => `${symbol}${scaleMarkup(i)}`);
   const lines = parameterRows(fit).map((row) => {
     const name = row.index === 0 && linear ? 'a<sub>0</sub>' : names[row.index];
     const unit = unitOfParameter(row.index, units);

@@ -29,6 +29,15 @@ export const shortNames = () => tables.families.flatMap((f) => f.shortNames);
 // The parameters' names V0, K0, Kp, Kpp, alpha0, alpha1, dKdT, in the engine's order.
 export const parameterKeys = () => tables.parameters.map((p) => p.name);
 export const validityLimit = () => tables.validityLimit;
+// The factor parameter i is shown and typed with (the engine's display scale:
+// alpha0 x1e5, alpha1 x1e8) as the power of ten a label writes: 5 for 1e5,
+// 0 for a parameter shown as it is, null for a factor that is not a power of ten.
+export const parameterScale = (i) => tables.parameters[i].displayScale;
+export function scalePower(i) {
+  const scale = parameterScale(i);
+  const power = Math.round(Math.log10(scale));
+  return 10 ** power === scale ? power : null;
+}
 // T(ref) in K where none is given.
 export const defaultTref = () => tables.defaultTref;
 // [{name: 'P', spellings: ['p', 'press', ...]}, ...]
