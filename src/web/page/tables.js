@@ -28,7 +28,6 @@ export const shortName = (code, order) => {
 export const shortNames = () => tables.families.flatMap((f) => f.shortNames);
 // The parameters' names V0, K0, Kp, Kpp, alpha0, alpha1, dKdT, in the engine's order.
 export const parameterKeys = () => tables.parameters.map((p) => p.name);
-export const validityLimit = () => tables.validityLimit;
 // The factor parameter i is shown and typed with (the engine's display scale:
 // alpha0 x1e5, alpha1 x1e8) as the power of ten a label writes: 5 for 1e5,
 // 0 for a parameter shown as it is, null for a factor that is not a power of ten.
