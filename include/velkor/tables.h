@@ -33,7 +33,7 @@ enum class RangeOf { kPressures, kStrains };
 
 // Why the tables refuse a range, the first rule it breaks in the order above,
 // in words for the doors: "the limit and the step must be finite numbers",
-// "the limit must be at least 0.0001" (1e-5 for strains), "the step must not be
+// "the limit must be at least 1e-4" (1e-5 for strains), "the step must not be
 // above the limit", "the step must be positive" or "the range must have at
 // most 1000 steps"; empty for a range the tables accept.
 std::string rangeRefusal(TableRange range, RangeOf of);

@@ -73,10 +73,10 @@ TEST(RangeTest, ARefusedRangeIsRefusedInTheWordsOfItsFirstBrokenRule) {
   const WordsCase cases[] = {
       {{kNaN, 1.0}, RangeOf::kPressures, "the limit and the step must be finite numbers"},
       {{10.0, kInf}, RangeOf::kStrains, "the limit and the step must be finite numbers"},
-      {{0.00005, 0.00001}, RangeOf::kPressures, "the limit must be at least 0.0001"},
+      {{0.00005, 0.00001}, RangeOf::kPressures, "the limit must be at least 1e-4"},
       {{0.000005, 0.000001}, RangeOf::kStrains, "the limit must be at least 1e-5"},
       // A limit below the least with a step above it: the limit is named first.
-      {{0.00005, 1.0}, RangeOf::kPressures, "the limit must be at least 0.0001"},
+      {{0.00005, 1.0}, RangeOf::kPressures, "the limit must be at least 1e-4"},
       {{5.0, 6.0}, RangeOf::kPressures, "the step must not be above the limit"},
       {{10.0, 0.0}, RangeOf::kPressures, "the step must be positive"},
       {{10.0, -1.0}, RangeOf::kStrains, "the step must be positive"},

@@ -95,7 +95,7 @@ checkEqual(await page.textContent('#download-message'), 'No table for that range
 await page.fill('#pv-step', '0.5');
 await page.fill('#pv-limit', '0.00005');
 await page.click('#download-pv');
-checkEqual(await page.textContent('#download-message'), 'No table for that range: the limit must be at least 0.0001.',
+checkEqual(await page.textContent('#download-message'), 'No table for that range: the limit must be at least 1e-4.',
   'a pressure limit below the least');
 await page.fill('#pv-limit', '10');
 await page.fill('#ff-limit', '0.000005');
