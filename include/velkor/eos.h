@@ -17,6 +17,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 namespace velkor {
 
@@ -73,6 +74,14 @@ inline constexpr double kValidityLimit = 0.00001;
 // order it has, V0 and K0 numbers of at least kValidityLimit, and for
 // Murnaghan, whose formulas divide by K', K' not 0.
 bool parametersValid(const Eos& eos);
+
+// Why the console program refuses the EoS, in one clause for the doors that
+// have no console: "the parameter values are not valid: V0 and K0 must be
+// numbers of at least 1e-5" (with ", and K' of a Murnaghan EoS not 0" for a
+// family whose formulas divide by K'), or for a family and order outside the
+// table "no EoS family has the code 7 with order 3"; empty for an EoS that
+// parametersValid accepts.
+std::string parametersRefusal(const Eos& eos);
 
 // The EoS with the parameters its truncation fixes: at order 2 K' is 4
 // (Birch-Murnaghan) or 2 (Natural Strain), and at orders 2 and 3 K'' takes the

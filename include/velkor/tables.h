@@ -26,6 +26,18 @@ struct TableRange {
   double step = 0.0;
 };
 
+// What a range steps through: pressures (the P-V-K table, the f-F curve by
+// pressure) or strains (the f-F curve by strain), which have their own least
+// limits.
+enum class RangeOf { kPressures, kStrains };
+
+// Why the tables refuse a range, the first rule it breaks in the order above,
+// in words for the doors: "the limit and the step must be finite numbers",
+// "the limit must be at least 1e-4" (1e-5 for strains), "the step must not be
+// above the limit", "the step must be positive" or "the range must have at
+// most 1000 steps"; empty for a range the tables accept.
+std::string rangeRefusal(TableRange range, RangeOf of);
+
 // The P-V-K table at temperature t (pass tref for an isothermal EoS): the
 // family heading, the column heading, one row per pressure with P, V (the edge
 // of a cell-edge EoS), K, K', K'', f and F; with a covariance (a kept fit's,

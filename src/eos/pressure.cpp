@@ -1,9 +1,11 @@
 // Pressure from volume, the temperature dependence of V0 and K0, the K''
 // implied by a truncated EoS, and which EoS the console accepts.
 #include <cmath>
+#include <string>
 
 #include "eos/evaluate.h"
 #include "eos/family.h"
+#include "eos/limit_text.h"
 
 namespace velkor {
 
@@ -13,6 +15,23 @@ bool parametersValid(const Eos& eos) {
   // fails the comparison and so the check.
   if (familyOf(eos.family).dividesByKp && eos.params[kKp] == 0.0) return false;
   return eos.params[kV0] >= kValidityLimit && eos.params[kK0] >= kValidityLimit;
+}
+
+std::string parametersRefusal(const Eos& eos) {
+  if (parametersValid(eos)) return {};
+  if (!knownFamilyOrder(eos.family, eos.order)) {
+    return "no EoS family has the code " + std::to_string(static_cast<int>(eos.family)) + " with order " +
+           std::to_string(eos.order);
+  }
+  std::string words = "the parameter values are not valid: V0 and K0 must be numbers of at least " +
+                      limitText(kValidityLimit);
+  const Family& f = familyOf(eos.family);
+  if (f.dividesByKp) {
+    std::string_view name = f.name;
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    words += ", and K' of a " + std::string(name) + " EoS not 0";
+  }
+  return words;
 }
 
 double volumeZeroAt(const Eos& eos, double t) {

@@ -706,6 +706,8 @@ PYBIND11_MODULE(_core, m) {
   m.def("settle", [](Points& p, bool pvt, double tref) { p.settle(pvt, tref); });
 
   m.def("parameters_valid", &velkor::parametersValid);
+  // Why the console refuses an EoS, "" for one it accepts (parametersRefusal).
+  m.def("parameters_refusal", &velkor::parametersRefusal);
   m.def("apply_implied_kpp", &velkor::withImpliedValues);
   m.def("refinable", &velkor::refinableParameters);
   // (values, implied, listed), or None for an order the family does not have.
@@ -802,6 +804,9 @@ PYBIND11_MODULE(_core, m) {
     for (std::size_t i = 0; i < n; ++i) out.mutable_data()[i] = static_cast<std::uint8_t>(why[i]);
     return out;
   });
+  // Where a family's strain is zero: f of no compression, V = V0 (Vinet's
+  // eta is 1 there).
+  m.def("zero_strain", [](long code) { return velkor::strainFromCompression(familyOfCode(code), 1.0); });
   m.attr("MIN_STRAIN") = velkor::kMinStrain;
   m.attr("WIDE_BARS") = velkor::kWideBars;
   m.def("normalized_pressure_model", [](const velkor::Eos& e, const Array& f) {

@@ -17,13 +17,21 @@ namespace velkor {
 
 inline constexpr int kMaxStepsInRange = 1000;
 
-inline bool rangeAccepted(const TableRange& r, double minimumLimit) {
-  if (!std::isfinite(r.limit) || !std::isfinite(r.step)) return false;
-  if (r.limit < minimumLimit) return false;
-  if (r.step > r.limit) return false;
+// The first rule a range breaks, in the order they are checked.
+enum class RangeFault { kNone, kNotFinite, kLimitTooSmall, kStepAboveLimit, kStepNotPositive, kTooManySteps };
+
+inline RangeFault rangeFault(const TableRange& r, double minimumLimit) {
+  if (!std::isfinite(r.limit) || !std::isfinite(r.step)) return RangeFault::kNotFinite;
+  if (r.limit < minimumLimit) return RangeFault::kLimitTooSmall;
+  if (r.step > r.limit) return RangeFault::kStepAboveLimit;
   // A step of 0 or below never reaches the limit; 0 also makes the quotient infinite.
-  if (!(r.step > 0.0)) return false;
-  return !(r.limit / r.step > kMaxStepsInRange);
+  if (!(r.step > 0.0)) return RangeFault::kStepNotPositive;
+  if (r.limit / r.step > kMaxStepsInRange) return RangeFault::kTooManySteps;
+  return RangeFault::kNone;
+}
+
+inline bool rangeAccepted(const TableRange& r, double minimumLimit) {
+  return rangeFault(r, minimumLimit) == RangeFault::kNone;
 }
 
 // Calls row(x) for every value of the range, the first (0.0) always; returns the count.

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "eos/family.h"
+#include "eos/limit_text.h"
 #include "report/cells.h"
 #include "report/range.h"
 
@@ -106,6 +107,25 @@ int writeFfByPressure(Sink& sink, const Eos& eos, const TableRange& range) {
   });
   sink.section({});
   return rows;
+}
+
+std::string rangeRefusal(TableRange range, RangeOf of) {
+  const double smallest = of == RangeOf::kStrains ? kSmallestStrainLimit : kSmallestPressureLimit;
+  switch (rangeFault(range, smallest)) {
+    case RangeFault::kNone:
+      break;
+    case RangeFault::kNotFinite:
+      return "the limit and the step must be finite numbers";
+    case RangeFault::kLimitTooSmall:
+      return "the limit must be at least " + limitText(smallest);
+    case RangeFault::kStepAboveLimit:
+      return "the step must not be above the limit";
+    case RangeFault::kStepNotPositive:
+      return "the step must be positive";
+    case RangeFault::kTooManySteps:
+      return "the range must have at most " + std::to_string(kMaxStepsInRange) + " steps";
+  }
+  return {};
 }
 
 std::optional<std::string> pvTable(const Eos& eos, const Matrix7* covariance, TableRange pressures, double t) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -220,6 +221,33 @@ TEST(Family, TheValidityLimitOfV0AndK0) {
     EXPECT_FALSE(parametersValid(below)) << i;
   }
   EXPECT_EQ(kValidityLimit, 1e-5);
+}
+
+// The words of a refusal: the rule of V0 and K0, with Murnaghan's K' where
+// the family divides by it; a family and order outside the table by their
+// numbers; none for a valid EoS.
+TEST(Family, AnEosThatIsNotValidIsRefusedInOneClause) {
+  constexpr std::string_view kRule = "the parameter values are not valid: V0 and K0 must be numbers of at least 1e-5";
+  struct RefusalCase {
+    Eos eos;
+    std::string words;
+  };
+  const RefusalCase cases[] = {
+      {{.family = kBM, .order = 3, .params = {100.0, 0.0, 4.0}}, std::string(kRule)},
+      {{.family = kV, .order = 3, .params = {std::nan(""), 160.0, 4.0}}, std::string(kRule)},
+      {{.family = kNS, .order = 2, .params = {1e-6, 160.0, 4.0}}, std::string(kRule)},
+      {{.family = kM, .order = 3, .params = {100.0, 160.0, 0.0}}, std::string(kRule) + ", and K' of a Murnaghan EoS not 0"},
+      {{.family = kM, .order = 3, .params = {0.0, 160.0, 4.0}}, std::string(kRule) + ", and K' of a Murnaghan EoS not 0"},
+      {{.family = kBM, .order = 5, .params = {100.0, 160.0, 4.0}}, "no EoS family has the code 2 with order 5"},
+      {{.family = static_cast<EosFamily>(7), .order = 3, .params = {100.0, 160.0, 4.0}},
+       "no EoS family has the code 7 with order 3"},
+      {{.family = kM, .order = 3, .params = {100.0, 160.0, 4.0}}, ""},
+      {{.family = kBM, .order = 3, .params = {kValidityLimit, kValidityLimit, 4.0}}, ""},
+  };
+  for (const RefusalCase& c : cases) {
+    EXPECT_EQ(parametersRefusal(c.eos), c.words) << static_cast<int>(c.eos.family) << " " << c.eos.order;
+    EXPECT_EQ(parametersRefusal(c.eos).empty(), parametersValid(c.eos)) << static_cast<int>(c.eos.family);
+  }
 }
 
 // The implied values come back in a new Eos; the argument is only read.

@@ -60,7 +60,7 @@ REFUSALS = [
     ("V0 below 1e-5", lambda: velkor.fit(data(), start={"V0": 1e-6}), ValueError, "not valid"),
     ("K0 negative", lambda: velkor.fit(data(), start={"K0": -10}), ValueError, "not valid"),
     ("Murnaghan K' of 0", lambda: velkor.fit(data(), "M", start={"Kp": 0.0}), ValueError,
-     "K' not 0"),
+     "and K' of a Murnaghan EoS not 0"),
     ("start NaN", lambda: velkor.fit(data(), start={"K0": math.nan}), ValueError, "finite"),
     ("start not a number", lambda: velkor.fit(data(), start={"K0": "big"}), TypeError,
      "must be a number"),
@@ -97,6 +97,9 @@ REFUSALS = [
     ("Eos implied K'", lambda: velkor.Eos("BM2", V0=74.7, K0=160.0, Kp=4.5), ValueError,
      "implied"),
     ("Eos V0 0", lambda: velkor.Eos("BM3", V0=0.0, K0=160.0, Kp=4.0), ValueError, "not valid"),
+    ("Eos Murnaghan K' 0", lambda: velkor.Eos("M", V0=74.7, K0=160.0, Kp=0.0), ValueError,
+     "the parameter values are not valid: V0 and K0 must be numbers of at least 1e-5, and K' of a "
+     "Murnaghan EoS not 0"),
     ("Eos infinite K0", lambda: velkor.Eos("BM3", V0=74.7, K0=math.inf, Kp=4.0), ValueError,
      "finite"),
     ("ESD without a fit", lambda: velkor.Eos("BM3", **BM3).pressure(74.0, esd=True), ValueError,

@@ -96,6 +96,32 @@ def test_a_stopped_fit_has_no_figure():
         velkor.fit(d, "BM3", weights="p").plot()
 
 
+# f of no compression (V = V0): the Eulerian strain ((V0/V)^(2/3) - 1)/2 and the
+# natural strain ln(V0/V)/3 are 0, Vinet's eta = (V/V0)^(1/3) is 1; Murnaghan
+# has no strain.
+@pytest.mark.parametrize("family, zero", [(2, 0.0), (3, 1.0), (4, 0.0), (1, math.nan)])
+def test_the_strain_of_no_compression_is_the_engines(family, zero):
+    from velkor import _core
+    got = _core.zero_strain(family)
+    assert got == zero or (math.isnan(zero) and math.isnan(got))
+
+
+# A label carries the power of ten of its display scale; the box's labels of
+# alpha0 and alpha1 follow the engine's scales, 1e5 and 1e8.
+@pytest.mark.parametrize("symbol, scale, label", [
+    ("K_0", 1.0, "K_0"), ("\\alpha_0", 1e5, "\\alpha_0 \\times 10^{5}"),
+    ("\\alpha_1", 1e8, "\\alpha_1 \\times 10^{8}"), ("x", 2.5, "x \\times 2.5")])
+def test_a_label_names_the_power_of_its_display_scale(symbol, scale, label):
+    assert plot.scale_label(symbol, scale) == label
+
+
+def test_the_box_labels_follow_the_engines_scales():
+    labels = {name: label for name, label, _ in plot._BOX}
+    assert labels["alpha0"] == "$\\alpha_0 \\times 10^{5}$"
+    assert labels["alpha1"] == "$\\alpha_1 \\times 10^{8}$"
+    assert labels["K0"] == "$K_0$"
+
+
 def test_isotherms_group_the_temperatures():
     assert plot.isotherms(np.array([298.0, 299.0, 301.0, 450.0, 451.0, 900.0])) == \
         [pytest.approx(299.3333333), 450.5, 900.0]

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/range.h"
@@ -54,6 +55,37 @@ TEST(RangeTest, AcceptsOnlyRangesThatEndWithinAThousandStepsAndCountsTheirRows) 
     if (c.rows > 0) {
       EXPECT_EQ(forEachInRange(r, [](double) {}), c.rows) << c.limit << " by " << c.step;
     }
+  }
+}
+
+// The words of a refusal name the first rule the range breaks; a range the
+// tables accept has none.
+TEST(RangeTest, ARefusedRangeIsRefusedInTheWordsOfItsFirstBrokenRule) {
+  for (const RangeCase& c : kCases) {
+    const RangeOf of = c.minimum == 0.0001 ? RangeOf::kPressures : RangeOf::kStrains;
+    EXPECT_EQ(rangeRefusal({c.limit, c.step}, of).empty(), c.rows > 0) << c.limit << " by " << c.step;
+  }
+  struct WordsCase {
+    TableRange range;
+    RangeOf of;
+    std::string_view words;
+  };
+  const WordsCase cases[] = {
+      {{kNaN, 1.0}, RangeOf::kPressures, "the limit and the step must be finite numbers"},
+      {{10.0, kInf}, RangeOf::kStrains, "the limit and the step must be finite numbers"},
+      {{0.00005, 0.00001}, RangeOf::kPressures, "the limit must be at least 1e-4"},
+      {{0.000005, 0.000001}, RangeOf::kStrains, "the limit must be at least 1e-5"},
+      // A limit below the least with a step above it: the limit is named first.
+      {{0.00005, 1.0}, RangeOf::kPressures, "the limit must be at least 1e-4"},
+      {{5.0, 6.0}, RangeOf::kPressures, "the step must not be above the limit"},
+      {{10.0, 0.0}, RangeOf::kPressures, "the step must be positive"},
+      {{10.0, -1.0}, RangeOf::kStrains, "the step must be positive"},
+      {{10.5, 0.01}, RangeOf::kPressures, "the range must have at most 1000 steps"},
+      {{10.0, 0.01}, RangeOf::kPressures, ""},
+      {{0.00005, 0.00001}, RangeOf::kStrains, ""},
+  };
+  for (const WordsCase& c : cases) {
+    EXPECT_EQ(rangeRefusal(c.range, c.of), c.words) << c.range.limit << " by " << c.range.step;
   }
 }
 

@@ -108,7 +108,7 @@ writeFileSync(join(zeros, 'errors.csv'), `P,sigP,V,sigV\n${NUMBERS}`);
 const session = velkorData(['--session', 'errors.txt', 'errors.csv', 'errors.dat'], zeros);
 const warning = session.stderr.trim().replace(/^velkor-data: /, '');
 checkEqual(warning, 'sigma of P has zeros: not used in the weights', 'velkor-data\'s warning');
-check((await page.textContent('#sigma-warnings')).toLowerCase().includes(warning.toLowerCase()), `the page's warning: ${await page.textContent('#sigma-warnings')}`);
+checkEqual(await page.textContent('#sigma-warnings'), 'Sigma of P has zeros: not used in the weights.', 'the page\'s warning, velkor-data\'s words');
 await fit(page);
 await compareReport(page, runConsole('zeros-console', readFileSync(join(zeros, 'errors.txt'), 'utf8'),
   { 'errors.dat': join(zeros, 'errors.dat') }).console, 'errors.csv without its sigma P');
@@ -182,6 +182,26 @@ checkEqual(await page.textContent('#fit-end .advice'), '3 data and 3 refined par
 await page.selectOption('#order', '4');
 check(await page.isDisabled('#download-png'), 'no figure to download after a stop');
 await screenshot(page, 'fit-stopped');
+
+// Starting values the console does not accept: refused in the engine's words,
+// with Murnaghan's K' where the family divides by it.
+await dropFile(page, four);
+for (const [family, order, starts, eos, words] of [
+  ['2', '3', ['74.7', '0', '4'], 'Birch-Murnaghan, order 3',
+    'the parameter values are not valid: V0 and K0 must be numbers of at least 1e-5'],
+  ['1', null, ['74.7', '160', '0'], 'Murnaghan',
+    "the parameter values are not valid: V0 and K0 must be numbers of at least 1e-5, and K' of a Murnaghan EoS not 0"],
+]) {
+  await page.selectOption('#family', family);
+  if (order) await page.selectOption('#order', order);
+  for (const [i, v] of starts.entries()) await page.fill(`#start-${i}`, v);
+  await page.press('#start-2', 'Tab');
+  await fit(page);
+  checkEqual(await page.textContent('#fit-end'), `${eos}: the starting values are refused: ${words}.`,
+    `the refusal of the starting values of ${eos}`);
+}
+await page.selectOption('#family', '2');
+await page.selectOption('#order', '4');
 
 // And the page still works: the quick-start file, chosen with the file
 // chooser this time, fitted as the console fits it.

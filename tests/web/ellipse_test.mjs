@@ -1,8 +1,8 @@
 // The confidence ellipses of K0 and K' on the page against velkor-plot's
 // (velkor.plot of the module) for the same data: the levels, the delta
 // chi-squared of each, its kind (chi-squared with 2 degrees of freedom, or
-// twice F(2, N - n) for a rescaled matrix), the words of its legend and the
-// extent of each ellipse. Three BM3 fits: the pv example with unit weights (a
+// twice F(2, N - n) for a rescaled matrix), the words of its legend, the
+// extent of each ellipse and its points, which both doors take from the core. Three BM3 fits: the pv example with unit weights (a
 // rescaled matrix: the 95.4 % ellipse is 2F(2, 13) = 7.91, not 6.18), a data
 // set weighted by sigma P whose chi2w is above 1 (rescaled too), and the pv
 // example with its sigmas (chi2w below 1: not rescaled, chi-squared).
@@ -35,7 +35,8 @@ out = []
 for level, q, words in plot.ellipse_levels(fit):
     x, y = plot.ellipse(block, (fit.params["K0"], fit.params["Kp"]), q)
     out.append({"level": "%.1f" % level, "q": q, "words": words,
-                "x": [float(x.min()), float(x.max())], "y": [float(y.min()), float(y.max())]})
+                "x": [float(x.min()), float(x.max())], "y": [float(y.min()), float(y.max())],
+                "points": [[float(a) for a in x], [float(b) for b in y]]})
 print(json.dumps({"rescaled": fit.rescaled, "chi2w": fit.chi2w, "levels": out}))
 `;
 
@@ -67,6 +68,7 @@ for (const c of CASES) {
       chi2w: r.report.find((s) => s.name === 'statistics').rows[0][5].value,
       ellipses: figure.ellipses.map((e) => ({
         level: e.level, chi2: e.chi2, x: [Math.min(...e.xs), Math.max(...e.xs)], y: [Math.min(...e.ys), Math.max(...e.ys)],
+        points: [e.xs, e.ys],
       })),
       names: figure.traces.filter((t) => t.xaxis === 'x4' && t.mode === 'lines').map((t) => t.name),
     };
@@ -83,6 +85,16 @@ for (const c of CASES) {
     check(near(e.chi2, w.q, w.q), `${c.name}: level ${w.level} %: delta chi^2 ${e.chi2} on the page, ${w.q} in the module`);
     checkEqual(shown.names[n], plain(w.words), `${c.name}: the words of level ${w.level} %`);
     check(plain(w.words).includes(c.rescaled ? `2F(2, ${c.freedom})` : 'Δχ²'), `${c.name}: the kind of level ${w.level} %: ${w.words}`);
+    // Both doors draw the core's points of the ellipse, the same formula on
+    // the same numbers; the cosine and sine of the engine's C library
+    // (WebAssembly) and of the module's may differ in the last bit, so a point
+    // may differ by an ulp or two, never more.
+    for (const k of [0, 1]) {
+      const [got, wanted] = [e.points[k], w.points[k]];
+      checkEqual(got.length, wanted.length, `${c.name}: level ${w.level} %: the number of points`);
+      const off = got.filter((v, i) => !(Math.abs(v - wanted[i]) <= 2 * Number.EPSILON * Math.abs(wanted[i])));
+      checkEqual(off.length, 0, `${c.name}: level ${w.level} %: points of the ellipse in ${k ? "K'" : 'K0'} that are not the module's`);
+    }
     for (const axis of ['x', 'y']) {
       const half = (w[axis][1] - w[axis][0]) / 2;
       check(near(e[axis][0], w[axis][0], half) && near(e[axis][1], w[axis][1], half),

@@ -2,7 +2,7 @@
 // choices are the engine's families in the order of their codes, an address
 // with an EoS of no family is answered with the engine's short names, and a
 // family code outside the table is refused by the engine's door, not
-// evaluated as another family.
+// evaluated as another family; the isotherms of P-V-T data are the engine's.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
@@ -28,6 +28,9 @@ checkEqual(JSON.stringify(tables.parameters.map((p) => [p.name, p.label, p.displ
     ['alpha0', 'Alph0', 1e5], ['alpha1', 'Alph1', 1e8], ['dKdT', 'dK/dT', 1]]),
   'the engine\'s parameters');
 checkEqual(tables.validityLimit, 1e-5, 'the validity limit');
+// The reference temperature taken where none is given: 298 K, in the form from the start.
+checkEqual(tables.defaultTref, 298, 'the default T(ref)');
+checkEqual(await page.inputValue('#tref'), '298', 'the form\'s T(ref) at start-up');
 
 // An address that names no EoS: the note lists the engine's short names.
 await page.evaluate(() => { location.hash = 'eos=BM5'; });
@@ -54,6 +57,13 @@ const fine = await page.evaluate((text) => window.velkor.engine.startingValues({
   data: window.velkor.engine.readData({ data: text }).set, tref: 298, family: 3, order: 3,
 }).ok, data);
 check(fine, 'a code of the table is taken');
+
+// The isotherms the figure draws are the engine's: 300 and 303 K one (a gap
+// of 3 K), 309 K another (a gap of 6 K), 500 K a third; each with the mean of
+// its temperatures and its members coldest first.
+const groups = await page.evaluate(() => window.velkor.engine.isotherms(new Float64Array([309, 300, 500, 303]))
+  .map((g) => [g.temperature, Array.from(g.members)]));
+checkEqual(JSON.stringify(groups), JSON.stringify([[301.5, [1, 3]], [309, [0]], [500, [2]]]), 'the isotherms of four temperatures');
 
 pageKeptWorking(page);
 await browser.close();

@@ -64,6 +64,14 @@ await page.press('#fit-button', 'Enter');
 await fitShown(page);
 await openDetails(page, '#residuals-details');
 await screenshot(page, `fitted-${name}`);
+// The box of fitted values names the thermal parameters with the factors of
+// their display scales.
+if (example.tref) {
+  const box = await page.evaluate(() => window.velkor.figure.layout.annotations.map((a) => a.text).join('\n'));
+  for (const name of ['α<sub>0</sub> ×10<sup>5</sup> = ', 'α<sub>1</sub> ×10<sup>8</sup> = ']) {
+    check(box.includes(name), `the box of fitted values names ${name}`);
+  }
+}
 await compareReport(page, con.console, name);
 
 const log = await download(page, '#download-log');

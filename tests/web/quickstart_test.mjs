@@ -43,7 +43,10 @@ writeFileSync(join(OUT, 'console', 'session.txt'), session);
 
 const compare = (what) => compareReport(page, con.console, what);
 await compare('BM3 from starting values chosen from the data');
-check((await page.textContent('#fit-end')).includes('Converged'), 'the fit converged');
+// How the fit ended, in the words of the core: the cycles the engine counted.
+const cycles = await page.evaluate(() => window.velkor.fit.result.cycles);
+checkEqual(await page.textContent('#fit-end'), `Birch-Murnaghan, order 3: Converged in ${cycles} cycle${cycles === 1 ? '' : 's'}.`,
+  'the fit converged');
 await openDetails(page, '#console-details');
 const consoleReport = await page.textContent('#console-text');
 check(consoleReport.includes('RESULTS AFTER FINAL REFINEMENT CYCLE'), 'the console report is shown');
@@ -52,8 +55,8 @@ check(consoleReport.includes('RESULTS AFTER FINAL REFINEMENT CYCLE'), 'the conso
 // bm3.txt: READ pv.dat FIT pv.log 0 2 3 V0 K0 K' n ...
 const [v0, k0, kp] = answers.slice(7, 10);
 // The session starts where the page does: the engine's starting values, to
-// the digits the console's field of 10 characters takes, and shown by the page
-// to its 7 digits.
+// the digits the console's field of 10 characters takes, shown by the page as
+// the session types them.
 const pageStarts = await page.evaluate(() => window.velkor.engine.startingValues({
   data: window.velkor.data.engineData, tref: 298, family: 2, order: 3,
 }).values);
@@ -61,8 +64,8 @@ const significant = (text) => text.replace(/^-?0*\.?0*/, '').replace(/\./, '').l
 for (const [i, typed] of [v0, k0, kp].entries()) {
   checkEqual(Number(pageStarts[i].toPrecision(significant(typed))), Number(typed),
     `the session's starting value ${i} is the page's ${pageStarts[i]} to its digits`);
-  checkEqual(await page.getAttribute(`#start-${i}`, 'placeholder'), String(Number(Number(typed).toPrecision(7))),
-    `the page shows the session's starting value ${i} to 7 digits`);
+  checkEqual(await page.getAttribute(`#start-${i}`, 'placeholder'), typed,
+    `the page shows the session's starting value ${i} as the session types it`);
 }
 check(significant(v0) >= 7 && significant(k0) >= 7, `the session types V0 ${v0} and K0 ${k0} to 7 digits at least`);
 for (const [i, value] of [v0, k0, kp].entries()) await page.fill(`#start-${i}`, value);
@@ -87,6 +90,21 @@ checkEqual(ff.bytes.toString('latin1'), con.read('pv_ff.csv'), 'the f-F table, b
 await page.fill('#pv-step', '0');
 await page.click('#download-pv');
 check(await page.isVisible('#download-message'), 'a refused range is explained');
+checkEqual(await page.textContent('#download-message'), 'No table for that range: the step must be positive.',
+  'a zero step, refused in the words of the core');
+await page.fill('#pv-step', '0.5');
+await page.fill('#pv-limit', '0.00005');
+await page.click('#download-pv');
+checkEqual(await page.textContent('#download-message'), 'No table for that range: the limit must be at least 1e-4.',
+  'a pressure limit below the least');
+await page.fill('#pv-limit', '10');
+await page.fill('#ff-limit', '0.000005');
+await page.fill('#ff-step', '0.000001');
+await page.click('#download-ff');
+checkEqual(await page.textContent('#download-message'), 'No table for that range: the limit must be at least 1e-5.',
+  'a strain limit below the least');
+await page.fill('#ff-limit', '0.02');
+await page.fill('#ff-step', '0.001');
 await page.fill('#pv-step', '0.5');
 
 // --- Evaluations against PCAL, KCAL, VCAL and ESD ------------------------------

@@ -4,8 +4,8 @@ import numpy as np
 
 from . import _core
 from ._errors import ArgumentTypeError, EvaluationError, ParameterError
-from ._names import (DEFAULT_TREF, FAMILY_NAMES, INDEX, MURNAGHAN, PARAMETERS, THERMAL, finite_number,
-                     limit_text, parse_eos, real_array, short_name, temperature)
+from ._names import (DEFAULT_TREF, FAMILY_NAMES, INDEX, PARAMETERS, THERMAL, finite_number,
+                     parse_eos, real_array, short_name, temperature)
 
 
 def _result(shape, flat):
@@ -761,7 +761,7 @@ def make_value(value, given, what, require=True):
         name, x, y = conflicts[0]
         raise ParameterError("%s: %s is implied by the %s (%r), not %r; leave it out, or take a "
                          "higher order" % (what, name, label, y, x))
-    if not _core.parameters_valid(out):
-        raise ParameterError("%s: the parameter values are not valid: V0 and K0 must be at least "
-                         "%s%s" % (what, limit_text(), ", and a Murnaghan K' not 0" if out.family == MURNAGHAN else ""))
+    refusal = _core.parameters_refusal(out)
+    if refusal:
+        raise ParameterError("%s: %s" % (what, refusal))
     return out

@@ -131,11 +131,21 @@ def ellipse_levels(fit):
     return out
 
 
+def scale_label(symbol, scale):
+    """A parameter's symbol (TeX, without dollars) with the power of ten of
+    its display scale, the engine's: "\\alpha_0 \\times 10^{5}" for 1e5, the
+    symbol alone for 1."""
+    power = round(math.log10(scale))
+    if scale == 1.0 or 10.0 ** power != scale:
+        return symbol if scale == 1.0 else "%s \\times %g" % (symbol, scale)
+    return "%s \\times 10^{%d}" % (symbol, power)
+
+
 # How each parameter is named and scaled in the box of fitted values: the
 # console's display scales (alpha0 x1e5, alpha1 x1e8), the engine's.
-_BOX = tuple((name, label, DISPLAY_SCALE[name]) for name, label in (
-    ("V0", "$V_0$"), ("K0", "$K_0$"), ("Kp", "$K'$"), ("Kpp", "$K''$"),
-    ("alpha0", "$\\alpha_0 \\times 10^5$"), ("alpha1", "$\\alpha_1 \\times 10^8$"), ("dKdT", "$dK/dT$")))
+_BOX = tuple((name, "$%s$" % scale_label(symbol, DISPLAY_SCALE[name]), DISPLAY_SCALE[name])
+             for name, symbol in (("V0", "V_0"), ("K0", "K_0"), ("Kp", "K'"), ("Kpp", "K''"),
+                                  ("alpha0", "\\alpha_0"), ("alpha1", "\\alpha_1"), ("dKdT", "dK/dT")))
 
 
 def value_text(value, esd):
@@ -540,7 +550,7 @@ def figure(fit, normalized=False, pressure_unit="GPa", volume_unit="\u00c5$^3$",
     if HAS_STRAIN[eos.family] and not eos.thermal:
         words = _strain_axes(eos.family, punit)
         f, F, sf, sF = strain_data(fit)
-        zero = 1.0 if eos.family == 3 else 0.0
+        zero = _core.zero_strain(eos.family)
         # The engine's rule of the points not drawn: near zero strain whatever
         # F is (0/0 there, or for Vinet's ln H the logarithm of a small
         # quantity of either sign), F undefined, or a bar of F many times the

@@ -137,6 +137,14 @@ val displayParameters(const Eos& eos) {
   return float64Array(shown);
 }
 
+// The same values as the console's real prompts read them (realAnswer,
+// velkor/answers.h): the texts a console session types for them.
+val displayTexts(const Eos& eos) {
+  val out = val::array();
+  for (int i = 0; i < kParamCount; ++i) out.set(i, realAnswer(displayValue(eos, i)));
+  return out;
+}
+
 // --- The data --------------------------------------------------------------
 
 // The shape of the EoS that the data call for: family and order as asked,
@@ -197,7 +205,8 @@ Eos startOf(const Loaded& d, const Eos& shape, const val& typed = val::undefined
 }
 
 // {data, tref, family, order} -> the starting values chosen from the data, in
-// display units, with the parameters the order takes part in.
+// display units (`values`, and `valueTexts` as the console's prompts read
+// them), with the parameters the order takes part in.
 val startingValues(val request) {
   const Loaded d = load(request);
   const Eos shape = shapeOf(d, request);
@@ -207,6 +216,7 @@ val startingValues(val request) {
   val out = val::object();
   out.set("ok", true);
   out.set("values", displayParameters(start));
+  out.set("valueTexts", displayTexts(start));
   out.set("refinable", array(refinableParameters(start)));
   out.set("orderValues", order.values);
   out.set("orderImplied", order.implied);
@@ -223,8 +233,9 @@ val strings(std::span<const T> texts) {
   return out;
 }
 
-// The family table and the parameters (velkor/families.h) and the validity
-// limit of V0 and K0, which the page reads once at start-up.
+// The family table and the parameters (velkor/families.h), the validity
+// limit of V0 and K0 and the reference temperature taken when none is given
+// (velkor/eos.h), which the page reads once at start-up.
 val tables() {
   val families = val::array();
   int k = 0;
@@ -250,6 +261,7 @@ val tables() {
   out.set("families", families);
   out.set("parameters", parameters);
   out.set("validityLimit", kValidityLimit);
+  out.set("defaultTref", kDefaultTref);
   return out;
 }
 
@@ -316,7 +328,9 @@ Run run(const val& request) {
 // tables and the residuals, which a door shows on demand (fitCells).
 constexpr std::array<std::string_view, 4> kFitSections{"final", "statistics", "correlation", "covariance"};
 
-// A request -> the fit: how it ended, the parameters, the final table, the
+// A request -> the fit: how it ended (its name, the stop's message and the
+// core's words, endWords; for a start that is not valid the core's refusal,
+// parametersRefusal), the parameters, the final table, the
 // statistics and the matrices as the report's cells, each datum's residual
 // (a Float64Array), the covariance over all seven parameters (49 values, row
 // by row) and the words of a datum that carries most of the weight
@@ -332,6 +346,7 @@ val fitData(val request) {
   if (!r.valid) {
     out.set("ok", false);
     out.set("invalidStart", true);
+    out.set("refusal", parametersRefusal(r.start));
     return out;
   }
   const FitResult& result = r.result;
@@ -346,6 +361,7 @@ val fitData(val request) {
   out.set("refined", flagArray(result.refined));
   out.set("shown", flagArray(result.shown));
   out.set("stopMessage", stopMessage(result));
+  out.set("endWords", endWords(result));
   out.set("eos", eosValue(result.eos));
   out.set("unitWeights", result.unitWeights);
   out.set("weights", flagArray(r.problem.sigmaInWeights));
@@ -521,6 +537,14 @@ val tableText(val request) {
   return table ? val(*table) : val::null();
 }
 
+// {kind, limit, step} as for tableText -> why the tables refuse that range
+// (rangeRefusal), "" for a range they accept.
+val tableRefusal(val request) {
+  const TableRange range{request["limit"].as<double>(), request["step"].as<double>()};
+  const RangeOf of = request["kind"].as<std::string>() == "ffStrain" ? RangeOf::kStrains : RangeOf::kPressures;
+  return val(rangeRefusal(range, of));
+}
+
 }  // namespace
 
 // For the other sources of the binding (request.h).
@@ -545,4 +569,5 @@ EMSCRIPTEN_BINDINGS(velkor) {
   emscripten::function("curves", &velkor::curves);
   emscripten::function("evaluate", &velkor::evaluate);
   emscripten::function("tableText", &velkor::tableText);
+  emscripten::function("tableRefusal", &velkor::tableRefusal);
 }

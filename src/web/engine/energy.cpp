@@ -113,7 +113,8 @@ EnergySet energySetOf(const val& request) {
 constexpr std::size_t kCurvePoints = 241;
 
 // {data, sigmas, family, order} -> {ok: false, refusal} where the data give no
-// start, or {ok: true, end, completed, stopMessage, eos, e0, values: [E0, V0,
+// start, or {ok: true, end, completed, stopMessage, endWords (how it ended in the core's
+// words), eos, e0, values: [E0, V0,
 // K0, K', K''], esds, shown, refined (Uint8Arrays), cells (the report's
 // cells: final, residuals, statistics, correlation, covariance), report (its
 // text), calc and residual (Float64Arrays), rangeNote, count, n, chi2w, and
@@ -138,6 +139,7 @@ val fitEnergyData(val request) {
   out.set("end", std::string(fitEndName(r.end)));
   out.set("completed", r.completed());
   out.set("stopMessage", stopMessage(r));
+  out.set("endWords", endWords(r));
   out.set("eos", page::eosAnswer(r.eos));
   out.set("e0", r.e0);
   out.set("count", static_cast<int>(s.points.size()));

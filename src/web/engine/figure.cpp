@@ -2,7 +2,9 @@
 // numbers: each datum's finite strain f and normalized pressure F on the
 // fitted EoS with their bars (the changes of f and F when V, or P, moves by
 // one sigma, as velkor-plot draws them) and which points the f-F panel leaves
-// out; and the unit of each parameter as powers of the units of the data.
+// out; the isotherms of P-V-T data and the points of a confidence ellipse,
+// as velkor.plot draws them; and the unit of each parameter as powers of the
+// units of the data.
 // Every number is an evaluation of the engine (velkor/eos.h); this file only
 // combines them, as velkor.plot.strain_data does.
 #include <emscripten/bind.h>
@@ -85,6 +87,37 @@ val strainPoints(val request) {
   return out;
 }
 
+// temperatures (a Float64Array of P-V-T data) -> the isotherms every door
+// draws (isothermsOf, velkor/isotherms.h), coldest first: [{temperature (the
+// mean of its members'), members (an Int32Array of indices, in order of
+// temperature)}].
+val isotherms(val temperatures) {
+  const std::vector<double> t = page::doublesOf(temperatures);
+  val out = val::array();
+  int k = 0;
+  for (const IsothermGroup& g : isothermsOf(t)) {
+    const std::vector<int> members(g.members.begin(), g.members.end());
+    val group = val::object();
+    group.set("temperature", g.temperature);
+    group.set("members", page::int32Array(members));
+    out.set(k++, group);
+  }
+  return out;
+}
+
+// {a, b, c, cx, cy, deltaChiSquared} -> {x, y} (Float64Arrays): the points of
+// the confidence ellipse of the 2 x 2 block [[a, b], [b, c]] about (cx, cy)
+// that velkor.plot draws too (ellipsePoints, velkor/confidence.h).
+val ellipse(val request) {
+  const EllipsePoints e = ellipsePoints(request["a"].as<double>(), request["b"].as<double>(), request["c"].as<double>(),
+                                        request["cx"].as<double>(), request["cy"].as<double>(),
+                                        request["deltaChiSquared"].as<double>());
+  val out = val::object();
+  out.set("x", page::float64Array(e.x));
+  out.set("y", page::float64Array(e.y));
+  return out;
+}
+
 // The unit of each parameter, in the engine's order: the powers of the units
 // of pressure, of volume (the edge of cell-edge data) and of temperature.
 val parameterUnits() {
@@ -106,4 +139,6 @@ val parameterUnits() {
 EMSCRIPTEN_BINDINGS(velkor_figure) {
   emscripten::function("strainPoints", &velkor::strainPoints);
   emscripten::function("parameterUnits", &velkor::parameterUnits);
+  emscripten::function("isotherms", &velkor::isotherms);
+  emscripten::function("ellipsePoints", &velkor::ellipse);
 }

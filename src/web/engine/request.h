@@ -158,7 +158,7 @@ inline DataSet dataSetOf(const emscripten::val& v) {
 struct Loaded {
   DataSet set;
   bool pvt = false;
-  double tref = 298.0;
+  double tref = kDefaultTref;
   std::span<const DataPoint> points() const { return set.points; }
 };
 

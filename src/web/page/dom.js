@@ -35,6 +35,10 @@ export function fillTable(table, caption, heading, rows) {
 // A file name without its extension (pv.csv -> pv).
 export const withoutExtension = (name) => name.replace(/\.[^./]*$/, '');
 
+// The engine's words as a sentence of the page: the first letter a capital,
+// a full stop at the end ("converged in 5 cycles" -> "Converged in 5 cycles.").
+export const sentence = (words) => (words ? `${words[0].toUpperCase()}${words.slice(1)}.` : '');
+
 // A number field of the console without its leading blanks.
 export const trimmed = (text) => text.replace(/^ +/, '');
 

@@ -182,10 +182,8 @@ export async function showEnergyFit(fitted) {
     show(eui.energyFigureView, false);
     return null;
   }
-  const cycles = `${fit.cycles} cycle${fit.cycles === 1 ? '' : 's'}`;
-  eui.energyEnd.textContent = fit.completed
-    ? `${fit.form}: ${fit.end === 'converged' ? 'converged' : 'not converged'} in ${cycles}.`
-    : `${fit.form}: ${fit.stopMessage.trim()}`;
+  // How a completed fit ended, in the engine's words.
+  eui.energyEnd.textContent = fit.completed ? `${fit.form}: ${fit.endWords}.` : `${fit.form}: ${fit.stopMessage.trim()}`;
   const warnings = [fit.rangeNote, fit.dominantWeight].filter((w) => w);
   eui.energyWarning.textContent = warnings.join(' ');
   show(eui.energyWarning, warnings.length > 0);

@@ -4,12 +4,11 @@
 // with their bars and the fitted line, and the joint confidence ellipses of K0
 // and K' with their legend; every axis with its unit. Every number drawn comes
 // from the engine (the curves, each datum's f and F with their bars and which
-// points the f-F panel leaves out: engine.strainPoints; the levels of the
-// ellipses) except the ellipses themselves, which are the covariance block of
-// K0 and K' applied to a circle at the engine's levels (held against the
-// engine's matrix and velkor-plot's ellipses by tests), the plot ranges and
-// where the keys stand (figure-keys.js). Text from a file or a link is drawn
-// as text: plotly.js reads its strings as markup, so they are escaped.
+// points the f-F panel leaves out: engine.strainPoints; the isotherms of
+// P-V-T data; the levels of the ellipses and their points, which velkor-plot
+// draws too) except the plot ranges and where the keys stand (figure-keys.js).
+// Text from a file or a link is drawn as text: plotly.js reads its strings as
+// markup, so they are escaped.
 import Plotly from 'plotly.js-dist-min';
 import {
   FONT_FAMILY, anchored, legendSize, placeKeys, places, textSize,
@@ -17,7 +16,9 @@ import {
 import {
   matrix, parameterRows, residualValues, statisticTexts,
 } from './fit-result.js';
-import { familyOf, hasOrders } from './tables.js';
+import {
+  familyOf, hasOrders, parameterScale, scalePower,
+} from './tables.js';
 import { trimmed } from './dom.js';
 import { unitOfParameter } from './units.js';
 
@@ -36,39 +37,13 @@ export const IMAGE_SIZE = { width: 1200, height: 860 };
 // A text as plotly.js draws it, not as markup: &, < and > as entities.
 export const plotText = (text) => String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 
-// Points of the joint confidence ellipse of K0 and K' for a delta chi^2: the
-// centre plus sqrt(delta chi^2) times the Choleski factor of the 2 x 2 block
-// [[a, b], [b, c]] applied to the unit circle.
-function ellipse(a, b, c, k0, kp, deltaChi2, n = 361) {
-  const l11 = Math.sqrt(a);
-  const l21 = b / l11;
-  const l22 = Math.sqrt(Math.max(c - l21 * l21, 0));
-  const s = Math.sqrt(deltaChi2);
-  const xs = [];
-  const ys = [];
-  for (let i = 0; i < n; i += 1) {
-    const t = (2 * Math.PI * i) / (n - 1);
-    xs.push(k0 + s * l11 * Math.cos(t));
-    ys.push(kp + s * (l21 * Math.cos(t) + l22 * Math.sin(t)));
-  }
-  return { xs, ys };
-}
+// The engine's points of a confidence ellipse as the arrays plotly.js draws.
+const pointsOf = (e) => ({ xs: Array.from(e.x), ys: Array.from(e.y) });
 
-// Points grouped by temperature (a typed array of them), a new group after a
-// gap of more than 5 K, with the mean temperature of each group.
-function isotherms(temperatures) {
-  const order = Array.from(temperatures, (_, i) => i).sort((i, j) => temperatures[i] - temperatures[j]);
-  const groups = [];
-  for (const i of order) {
-    const last = groups[groups.length - 1];
-    if (last && temperatures[i] - temperatures[last[last.length - 1]] <= 5) last.push(i);
-    else groups.push([i]);
-  }
-  return groups.map((members) => ({
-    members,
-    t: members.reduce((s, i) => s + temperatures[i], 0) / members.length,
-  }));
-}
+// The engine's isotherms of P-V-T data (a typed array of temperatures):
+// {members (indices, coldest first), t (their mean temperature)} each.
+const isotherms = (engine, temperatures) => engine.isotherms(temperatures)
+  .map((g) => ({ members: Array.from(g.members), t: g.temperature }));
 
 // The engine's f-F points (engine.strainPoints: typed arrays) as a list of
 // {f, F, sigmaF, sigmaNormal, left}, left '' for a point drawn, else why not.
@@ -142,11 +117,20 @@ function barWords(data, x) {
     .map(([, sigma, way]) => ({ sigma, way }));
 }
 
+// The parameters' symbols in the box (markup), each with the factor of the
+// engine's display scale (" ×10<sup>5</sup>" for alpha0).
+const BOX_SYMBOLS = ['V<sub>0</sub>', 'K<sub>0</sub>', "K'", "K''", 'α<sub>0</sub>', 'α<sub>1</sub>', 'dK/dT'];
+function scaleMarkup(i) {
+  const power = scalePower(i);
+  if (power === 0) return '';
+  return power === null ? ` ×${parameterScale(i)}` : ` ×10<sup>${power}</sup>`;
+}
+
 // The lines of the box of fitted values: each parameter of the fit with its
 // ESD in the console's digits ("implied" for a value the truncation fixes,
 // "fixed" for one held at its start), then chi2w and N.
 function boxLines(fit, order, linear, units) {
-  const names = ['V<sub>0</sub>', 'K<sub>0</sub>', "K'", "K''", 'α<sub>0</sub> ×10<sup>5</sup>', 'α<sub>1</sub> ×10<sup>8</sup>', 'dK/dT'];
+  const names = BOX_SYMBOLS.map((symbol, i) => `${symbol}${scaleMarkup(i)}`);
   const lines = parameterRows(fit).map((row) => {
     const name = row.index === 0 && linear ? 'a<sub>0</sub>' : names[row.index];
     const unit = unitOfParameter(row.index, units);
@@ -218,7 +202,7 @@ export function figureOf(engine, fitted, view) {
   // The points as read: P, T, V (or a), sigma P, sigma T, sigma V (or a).
   const read = data.engineData.read;
   const pressures = data.engineData.pressure;
-  const groups = data.pvt ? isotherms(data.engineData.temperature)
+  const groups = data.pvt ? isotherms(engine, data.engineData.temperature)
     : [{ members: Array.from(pressures, (_, i) => i), t: eos.tref }];
   let pMax = -Infinity;
   let pMin = 0;
@@ -332,7 +316,10 @@ export function figureOf(engine, fitted, view) {
       level: (100 * l.probability).toFixed(1),
       chi2: l.deltaChiSquared,
       bound: l.kind === '2F' ? `2F(2, ${l.freedom})` : 'Δχ²',
-      ...ellipse(c[kIndex][kIndex], c[kIndex][kpIndex], c[kpIndex][kpIndex], rows[1].value, rows[2].value, l.deltaChiSquared),
+      ...pointsOf(engine.ellipsePoints({
+        a: c[kIndex][kIndex], b: c[kIndex][kpIndex], c: c[kpIndex][kpIndex], cx: rows[1].value, cy: rows[2].value,
+        deltaChiSquared: l.deltaChiSquared,
+      })),
     }));
     ellipses.forEach((e, i) => traces.push({
       type: 'scatter', mode: 'lines', xaxis: 'x4', yaxis: 'y4', x: e.xs, y: e.ys, legend: 'legend3',

@@ -5,23 +5,21 @@
 // order} of the fit shown (order: the values and implied parameters of its
 // EoS's order, as engine.startingValues gives them); `units` the units of the
 // data (units.js).
-import { el, fillTable, saveFile, show, trimmed, withoutExtension } from './dom.js';
+import {
+  el, fillTable, saveFile, sentence, show, trimmed, withoutExtension,
+} from './dom.js';
 import * as figure from './figure.js';
 import {
   matrix, parameterRows, residualRows, statisticTexts, weightWarning,
 } from './fit-result.js';
 import { section } from './report.js';
 import {
-  familyOf, fitEnd, hasOrders, shortName, validityLimit,
+  familyOf, fitEnd, hasOrders, shortName,
 } from './tables.js';
 import { labelOf, numberOf, ui } from './ui.js';
 import {
   TEMPERATURE_UNIT, unitOfParameter, unitOfPowers, withUnit,
 } from './units.js';
-
-// How a completed fit ended: converged, or not within its cycles.
-const endWords = (r) => (r.converged ? `Converged after ${r.cycles} cycle${r.cycles === 1 ? '' : 's'}.`
-  : `No convergence after ${r.cycles} refinement cycles: the parameters of the last cycle are shown.`);
 
 // The EoS fitted: the family's name, then `after` (' EoS' in the figure's
 // title), then the order where the family has orders.
@@ -99,19 +97,18 @@ export function showFit(engine, fitted, units) {
   ui.fitEnd.classList.toggle('stopped', !r.ok || !r.completed);
   const eos = eosName(fitted.request);
   if (!r.ok) {
-    ui.fitEnd.append(`${eos}: the starting values are refused: `,
-      el('pre', {}, '***\tThe EOS parameter values are not valid!'),
-      `V0 and K0 must be numbers of at least ${validityLimit()} (and K' of a Murnaghan EoS not 0).`);
+    ui.fitEnd.append(`${eos}: the starting values are refused: ${r.refusal}.`);
   } else if (!r.completed) {
     ui.fitEnd.append(`${eos}: the fit stopped.`, el('pre', {}, r.stopMessage));
     if (r.end === fitEnd('tooFewData')) ui.fitEnd.append(el('p', { class: 'advice' }, tooFewAdvice(fitted)));
   } else {
-    ui.fitEnd.append(`${eos}: ${endWords(r)}`);
+    // How it ended, in the engine's words.
+    ui.fitEnd.append(`${eos}: ${sentence(r.endWords)}`);
   }
   const done = r.ok && r.completed;
   // A datum that outweighs all the others, in the engine's words.
   const warning = done ? weightWarning(r) : '';
-  ui.weightWarning.textContent = warning ? `${warning[0].toUpperCase()}${warning.slice(1)}.` : '';
+  ui.weightWarning.textContent = sentence(warning);
   show(ui.weightWarning, !!warning);
   show(ui.fitReport, done);
   // The figure, the tables and the evaluations need a completed fit; the log
@@ -125,7 +122,9 @@ export function showFit(engine, fitted, units) {
   } else {
     figure.purge(ui.figure);
   }
-  for (const b of [ui.downloadPng, ui.downloadSvg, ui.downloadPv, ui.downloadFf]) b.disabled = !done;
+  for (const b of [ui.downloadPng, ui.downloadSvg, ui.downloadPv]) b.disabled = !done;
+  // A family without a strain (Murnaghan) has no f-F table.
+  ui.downloadFf.disabled = !done || !familyOf(r.eos.family).hasStrain;
   ui.downloadLog.disabled = !r.ok;
   downloadMessage('');
   const thermal = done && r.eos.thermal;
@@ -234,10 +233,8 @@ export function downloadTable(engine, fitted, kind) {
     const t = r.eos.thermal ? numberOf(ui.pvT.value, 'The temperature') : r.eos.tref;
     const covariance = kind === 'pv' ? r.rawCovariance : null;
     const text = engine.tableText({ eos: r.eos, covariance, kind, limit, step, t });
-    if (text === null) {
-      throw new Error('No table for that range: the limit must be at least the first step, the step '
-        + 'positive and not above the limit, and there may be at most 1000 steps.');
-    }
+    // A refused range, in the engine's words.
+    if (text === null) throw new Error(`No table for that range: ${engine.tableRefusal({ kind, limit, step })}.`);
     downloadMessage('');
     saveFile(`${baseName(fitted)}_${kind === 'pv' ? 'pvk' : 'ff'}.csv`, text);
   } catch (e) {

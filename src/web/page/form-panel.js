@@ -1,7 +1,7 @@
 // The EoS form: family, order, T(ref), and for each parameter whether it is
 // refined and its starting value (the value the data give shown in its place),
 // and the sigmas in the weights; and the units of the data.
-import { el, show } from './dom.js';
+import { el, sentence, show } from './dom.js';
 import { families, hasOrders } from './tables.js';
 import { labelOf, sigmaName, ui } from './ui.js';
 import { unitOfParameter, unitsOf, withUnit } from './units.js';
@@ -25,7 +25,9 @@ function listed(starts) {
   return out;
 }
 
-const shownStart = (x) => (Number.isFinite(x) ? String(Number(x.toPrecision(7))) : '');
+// A starting value as the console's prompts read it (the engine's text), or
+// nothing where the data give none.
+const shownStart = (starts, i) => (Number.isFinite(starts.values[i]) ? starts.valueTexts[i] : '');
 
 // The units of the data: as typed, the placeholder the unit the page takes
 // without one (the header's, or GPa and Å³).
@@ -66,7 +68,7 @@ export function renderForm(state, data, starts, chosen) {
     const unit = unitOfParameter(i, units);
     if (kind === 'implied') {
       body.append(el('tr', {}, el('th', { scope: 'row' }, label), el('td', { class: 'implied' }, 'implied'),
-        el('td', { class: 'implied' }, `${shownStart(starts.values[i])}${unit ? ` ${unit}` : ''} (the order implies it)`)));
+        el('td', { class: 'implied' }, `${shownStart(starts, i)}${unit ? ` ${unit}` : ''} (the order implies it)`)));
       continue;
     }
     // Each control is named once, with the parameter and its unit; the row's
@@ -81,7 +83,7 @@ export function renderForm(state, data, starts, chosen) {
     });
     const start = el('input', {
       type: 'text', id: `start-${i}`, inputmode: 'decimal', value: state.start[i],
-      placeholder: shownStart(starts.values[i]), spellcheck: 'false', 'aria-label': withUnit(`Starting value of ${label}`, unit),
+      placeholder: shownStart(starts, i), spellcheck: 'false', 'aria-label': withUnit(`Starting value of ${label}`, unit),
     });
     start.addEventListener('change', () => {
       state.start[i] = start.value.trim();
@@ -107,7 +109,8 @@ export function renderForm(state, data, starts, chosen) {
   }
   show(ui.noSigmas, !!data && !any);
   const warnings = data ? data.sigmaUse.warnings : [];
-  ui.sigmaWarnings.textContent = warnings.map((w) => `${w[0].toUpperCase()}${w.slice(1)} (a sigma of 0 would give its datum an infinite weight); tick it to use it all the same.`).join(' ');
+  // The engine's warning of each sigma left out, as the other doors give it.
+  ui.sigmaWarnings.textContent = warnings.map(sentence).join(' ');
   show(ui.sigmaWarnings, warnings.length > 0);
   show(ui.parameterTable, !!data);
   show(ui.weights, !!data);

@@ -16,9 +16,9 @@ import {
 } from './fit-panel.js';
 import { fillFamilies, refineOf, renderForm, weightOf } from './form-panel.js';
 import {
-  DEFAULT_TREF, defaultState, fragmentOf, notesOnData, stateFromFragment,
+  defaultState, fragmentOf, notesOnData, stateFromFragment,
 } from './state.js';
-import { familyOf, useTables } from './tables.js';
+import { defaultTref, familyOf, useTables } from './tables.js';
 import { isNumber, labelOf, numberOf, ui } from './ui.js';
 import { unitsOf } from './units.js';
 
@@ -31,7 +31,7 @@ let energyFitted = null;  // {request, fit, data} of the E-V fit shown
 let lastFigure = null;
 let fitsShown = 0;
 
-const trefValue = () => (isNumber(state.tref) ? Number(state.tref.trim()) : DEFAULT_TREF);
+const trefValue = () => (isNumber(state.tref) ? Number(state.tref.trim()) : defaultTref());
 // The sigmas in the weights of a fit or a comparison: P, T, V.
 const weights = () => Array.from({ length: 3 }, (_, i) => weightOf(state, data, i));
 const units = () => unitsOf(state, data);

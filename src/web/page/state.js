@@ -10,7 +10,7 @@
 //   name=pv.csv      the file's name (default pasted.csv or pasted.dat)
 //   comma=1          the column file has decimal commas
 //   columns=P,V      the column names of a column file without a header line
-//   tref=298         T(ref) in K of P-V-T data (default 298)
+//   tref=298         T(ref) in K of P-V-T data (default: the engine's)
 //   refine=V0,K0,Kp  the parameters refined (default: all the EoS has)
 //   weights=P,V      the sigmas in the weights, or none (default: all present)
 //   start=V0:74.5,K0:150   typed starting values (default: chosen from the data)
@@ -31,14 +31,15 @@
 
 // The families, their short names and the parameters' names are the engine's
 // (tables.js, read at start-up); defaultState and the fragment need them.
-import { families, parameterKeys, shortName, shortNames } from './tables.js';
+import {
+  defaultTref, families, parameterKeys, shortName, shortNames,
+} from './tables.js';
 // The energy units are the engine's too (energy-panel.js).
 import { energyUnitNames } from './energy-panel.js';
 // A number as the console reads one.
 import { isNumber } from './ui.js';
 
 const SIGMA_KEYS = ['P', 'T', 'V'];
-export const DEFAULT_TREF = 298;
 const DEFAULT_EOS = 'BM3';
 
 export function defaultState() {
@@ -47,7 +48,7 @@ export function defaultState() {
     decimalComma: false,
     columns: '',
     ...parseEos(DEFAULT_EOS),
-    tref: String(DEFAULT_TREF),
+    tref: String(defaultTref()),
     refine: null,        // 7 booleans, or null: every parameter the EoS has
     weights: null,       // 3 booleans (P, T, V), or null: every sigma the data have
     start: Array(7).fill(''),  // typed starting values, '' where chosen from the data
@@ -223,7 +224,7 @@ export function fragmentOf(state) {
   if (state.dataKind) parts.push(`kind=${state.dataKind}`);
   if (state.energyUnit) parts.push(`eunit=${encode(state.energyUnit)}`);
   if (state.energySigmas) parts.push('sige=1');
-  if (state.tref !== String(DEFAULT_TREF)) parts.push(`tref=${encode(state.tref)}`);
+  if (state.tref !== String(defaultTref())) parts.push(`tref=${encode(state.tref)}`);
   if (state.refine) {
     parts.push(`refine=${parameterKeys().filter((_, i) => state.refine[i]).join(',')}`);
   }

@@ -1,5 +1,6 @@
 // The page's elements by name, and the names and numbers every panel shares.
 import { byId } from './dom.js';
+import { parameterScale, scalePower } from './tables.js';
 
 export const ui = Object.fromEntries([
   'engine-status', 'drop-zone', 'file-input', 'paste-text', 'paste-read', 'decimal-comma', 'column-names',
@@ -16,10 +17,18 @@ export const ui = Object.fromEntries([
   'weight-warning', 'residuals-details', 'console-details',
 ].map((id) => [id.replace(/-(\w)/g, (_, c) => c.toUpperCase()), byId(id)]));
 
-// Names of the parameters as the page shows them (alpha0 and alpha1 in the
-// units the console shows them in), a0 for the V0 of cell edges.
-const LABELS = ['V0', 'K0', "K'", "K''", 'α0 ×10⁵', 'α1 ×10⁸', 'dK/dT'];
-export const labelOf = (i, linear) => (i === 0 && linear ? 'a0' : LABELS[i]);
+// Names of the parameters as the page shows them, with the factor of the
+// engine's display scale (alpha0 and alpha1 in the units the console shows
+// them in: "α0 ×10⁵"), a0 for the V0 of cell edges.
+const SYMBOLS = ['V0', 'K0', "K'", "K''", 'α0', 'α1', 'dK/dT'];
+const SUPERSCRIPT_DIGITS = '⁰¹²³⁴⁵⁶⁷⁸⁹';
+const superscript = (n) => String(n).replace('-', '⁻').replace(/\d/g, (d) => SUPERSCRIPT_DIGITS[d]);
+function scaleText(i) {
+  const power = scalePower(i);
+  if (power === 0) return '';
+  return power === null ? ` ×${parameterScale(i)}` : ` ×10${superscript(power)}`;
+}
+export const labelOf = (i, linear) => (i === 0 && linear ? 'a0' : `${SYMBOLS[i]}${scaleText(i)}`);
 const SIGMA_NAMES = ['P', 'T', 'V'];
 export const sigmaName = (i, linear) => (i === 2 && linear ? 'a' : SIGMA_NAMES[i]);
 
