@@ -30,8 +30,38 @@ struct DataPoint {
   double sigmaP = 0.0;       // sigma of the pressure
   double sigmaT = 0.0;       // sigma of the temperature
   double sigmaV = 0.0;       // sigma of the volume; (a 3) a sigma(a) for cell-edge data
-  std::array<double, 6> read{};  // the six quantities exactly as read (DataColumn order; edges as edges)
+  // What was read where it differs from the working values: the temperature
+  // before settleTemperatures decides, and the volume and its sigma as
+  // written (the cell edge and its sigma for cell-edge data). The pressure
+  // and the sigmas of P and T are the working values as read.
+  double readTemperature = 0.0;
+  double readVolume = 0.0;
+  double readSigmaV = 0.0;
 };
+
+// A quantity of a point as read, by DataColumn.
+constexpr double readValue(const DataPoint& p, int column) {
+  switch (column) {
+    case kColPressure: return p.pressure;
+    case kColTemperature: return p.readTemperature;
+    case kColVolume: return p.readVolume;
+    case kColSigmaP: return p.sigmaP;
+    case kColSigmaT: return p.sigmaT;
+    default: return p.readSigmaV;
+  }
+}
+// Sets a quantity as read; the working volume and temperature follow from
+// them (formWorkingValues of the readers, settleTemperatures).
+constexpr void setReadValue(DataPoint& p, int column, double x) {
+  switch (column) {
+    case kColPressure: p.pressure = x; break;
+    case kColTemperature: p.readTemperature = x; break;
+    case kColVolume: p.readVolume = x; break;
+    case kColSigmaP: p.sigmaP = x; break;
+    case kColSigmaT: p.sigmaT = x; break;
+    default: p.readSigmaV = x; break;
+  }
+}
 
 // The most points a data file may hold.
 inline constexpr int kMaxFilePoints = 500;

@@ -85,8 +85,8 @@ std::string shareWords(double share) {
 }  // namespace
 
 std::string datumWords(int datum, const DataPoint& point, bool linear) {
-  return "datum " + std::to_string(datum) + " (P = " + printed("%.10g", point.read[kColPressure]) +
-         (linear ? ", a = " : ", V = ") + printed("%.10g", point.read[kColVolume]) + ")";
+  return "datum " + std::to_string(datum) + " (P = " + printed("%.10g", point.pressure) +
+         (linear ? ", a = " : ", V = ") + printed("%.10g", point.readVolume) + ")";
 }
 
 std::string datumWords(int datum, const EnergyPoint& point) {

@@ -28,9 +28,8 @@ constexpr Layout kPause{"TR50,'INPUT <cr> TO CONTINUE',$"};
 constexpr int kPageSize = 20;
 
 void listPoint(const RunState& s, Console& c, const DataPoint& point) {
-  const auto& r = point.read;
-  const double p = r[kColPressure], t = r[kColTemperature], x = r[kColVolume];
-  const double sp = r[kColSigmaP], st = r[kColSigmaT], sx = r[kColSigmaV];
+  const double p = point.pressure, t = point.readTemperature, x = point.readVolume;
+  const double sp = point.sigmaP, st = point.sigmaT, sx = point.readSigmaV;
   const bool thermal = s.eos.thermal;
   if (!s.paramsLoaded) {
     if (thermal) {

@@ -439,7 +439,7 @@ ColumnFile readColumnText(std::string_view bytes, const ColumnOptions& options) 
     DataPoint& p = out.points.emplace_back();
     for (int column = 0; column < 6; ++column) {
       const int field = columns.field[static_cast<std::size_t>(column)];
-      if (field > 0) p.read[static_cast<std::size_t>(column)] = fields[static_cast<std::size_t>(field - 1)];
+      if (field > 0) setReadValue(p, column, fields[static_cast<std::size_t>(field - 1)]);
     }
     formWorkingValues(p, columns.linear);
     out.lines.push_back(row.line);

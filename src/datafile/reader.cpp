@@ -55,7 +55,7 @@ bool readDataLines(LineReader& lines, const ColumnMap& columns, DataFile& file) 
     DataPoint& point = file.points.emplace_back();
     for (int column = 0; column < 6; ++column) {
       const int field = columns.field[static_cast<std::size_t>(column)];
-      if (field > 0) point.read[static_cast<std::size_t>(column)] = values[static_cast<std::size_t>(field - 1)];
+      if (field > 0) setReadValue(point, column, values[static_cast<std::size_t>(field - 1)]);
     }
   }
   return true;
@@ -64,17 +64,14 @@ bool readDataLines(LineReader& lines, const ColumnMap& columns, DataFile& file) 
 }  // namespace
 
 void formWorkingValues(DataPoint& p, bool linear) {
-  p.pressure = p.read[kColPressure];
-  p.temperature = p.read[kColTemperature];
-  p.sigmaP = p.read[kColSigmaP];
-  p.sigmaT = p.read[kColSigmaT];
+  p.temperature = p.readTemperature;
   if (linear) {
-    const ValueSigma v = linearVolumeConvert(p.read[kColVolume], p.read[kColSigmaV], LinearConversion::kEdgeToVolume);
+    const ValueSigma v = linearVolumeConvert(p.readVolume, p.readSigmaV, LinearConversion::kEdgeToVolume);
     p.volume = v.value;
     p.sigmaV = v.sigma;
   } else {
-    p.volume = p.read[kColVolume];
-    p.sigmaV = p.read[kColSigmaV];
+    p.volume = p.readVolume;
+    p.sigmaV = p.readSigmaV;
   }
 }
 
@@ -140,13 +137,13 @@ bool isDataFileText(std::string_view contents) {
 bool isPvtData(std::span<const DataPoint> points, bool hasTemperatures, double tref) {
   if (!hasTemperatures) return false;
   for (const DataPoint& p : points) {
-    if (std::fabs(p.read[kColTemperature] - tref) > kIsothermalBand) return true;
+    if (std::fabs(p.readTemperature - tref) > kIsothermalBand) return true;
   }
   return false;
 }
 
 void settleTemperatures(std::span<DataPoint> points, bool pvt, double tref) {
-  for (DataPoint& p : points) p.temperature = pvt ? p.read[kColTemperature] : tref;
+  for (DataPoint& p : points) p.temperature = pvt ? p.readTemperature : tref;
 }
 
 }  // namespace velkor

@@ -12,9 +12,10 @@ namespace velkor {
 
 DataFile readDataStream(std::streambuf* in);
 
-// The working values of a point from the quantities as read (p.read):
-// pressures, temperatures and the sigmas of P and T as read; volumes as read,
-// or the cubes of the cell edges with sigma(V) = 3 a^2 sigma(a) formed by
+// The working values of a point from the quantities as read (setReadValue):
+// pressures and the sigmas of P and T are read into them, temperatures are
+// taken as read until settleTemperatures decides; volumes as read, or the
+// cubes of the cell edges with sigma(V) = 3 a^2 sigma(a) formed by
 // linearVolumeConvert.
 void formWorkingValues(DataPoint& p, bool linear);
 

@@ -79,7 +79,9 @@ Points pointsFromColumns(const Array& p, const Array& v, const py::object& sp, c
       d.volume = vv[i];
       d.sigmaV = sigVi;
     }
-    d.read = {pp[i], tempi, vv[i], sigPi, sigTi, sigVi};
+    d.readTemperature = tempi;
+    d.readVolume = vv[i];
+    d.readSigmaV = sigVi;
   }
   Points out = Points::owning(std::move(points));
   out.linear = edges;
@@ -95,7 +97,9 @@ py::array_t<double> pointColumn(const Points& points, int which) {
   const std::size_t n = points.size();
   if (n == 0) return py::array_t<double>(0);
   const velkor::DataPoint& first = points.points[0];
-  const double* start = which == 6 ? &first.volume : which == 7 ? &first.sigmaV : &first.read[static_cast<std::size_t>(which)];
+  const double* const fields[] = {&first.pressure, &first.readTemperature, &first.readVolume, &first.sigmaP,
+                                  &first.sigmaT,   &first.readSigmaV,      &first.volume,     &first.sigmaV};
+  const double* start = fields[which];
   auto* owner = new std::shared_ptr<std::vector<velkor::DataPoint>>(points.storage);
   py::capsule keep(owner, [](void* o) { delete static_cast<std::shared_ptr<std::vector<velkor::DataPoint>>*>(o); });
   return py::array_t<double>({static_cast<py::ssize_t>(n)}, {static_cast<py::ssize_t>(sizeof(velkor::DataPoint))},

@@ -707,7 +707,8 @@ TEST(Compare, TheShareOfTheWeight) {
     std::vector<DataPoint> data(k.weights.size());
     for (std::size_t i = 0; i < k.weights.size(); ++i) {
       fit.data.push_back({0.0, k.weights[i], 0.0});
-      data[i].read = {1.5 * i, 0.0, 4.25, 0.0, 0.0, 0.0};
+      data[i].pressure = 1.5 * static_cast<double>(i);
+      data[i].readVolume = 4.25;
     }
     fit.eos.linear = true;
     const DominantWeight d = dominantWeight(data, fit);

@@ -88,7 +88,8 @@ std::vector<DataPoint> dataSet(Noise& noise, const std::vector<double>& volumes)
     d.temperature = 298.0;
     d.sigmaP = kSigmaP;
     d.sigmaV = kSigmaV;
-    d.read = {d.pressure, 0.0, d.volume, d.sigmaP, 0.0, d.sigmaV};
+    d.readVolume = d.volume;
+    d.readSigmaV = d.sigmaV;
     data.push_back(d);
   }
   return data;

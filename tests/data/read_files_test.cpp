@@ -116,7 +116,7 @@ TEST_F(ReadFiles, LongLinesAndWindowsLineEndsRead) {
   const std::string out = read(s, "crlf.dat\n");
   EXPECT_EQ(s.dataLoaded, 1) << out;
   EXPECT_EQ(s.data.count, 2);
-  EXPECT_EQ(s.data.point[0].read[kColSigmaV], 0.01);
+  EXPECT_EQ(readValue(s.data.point[0], kColSigmaV), 0.01);
   EXPECT_EQ(s.data.point[1].volume, 99.0);
   EXPECT_EQ(s.data.sigmaPresent, (std::array<bool, 3>{false, false, true}));
 }
@@ -142,7 +142,10 @@ TEST_F(ReadFiles, ASecondFileShowsZeroInTheColumnsItLacks) {
   writeFile("plain.dat", "FORMAT VOLUME PRESS\n100.0,1.0\n");
   read(s, "full.dat\n");
   read(s, "plain.dat\n");
-  EXPECT_EQ(s.data.point[0].read, (std::array<double, 6>{1.0, 0.0, 100.0, 0.0, 0.0, 0.0}));
+  const DataPoint& q = s.data.point[0];
+  EXPECT_EQ((std::array<double, 6>{readValue(q, 0), readValue(q, 1), readValue(q, 2), readValue(q, 3), readValue(q, 4),
+                                   readValue(q, 5)}),
+            (std::array<double, 6>{1.0, 0.0, 100.0, 0.0, 0.0, 0.0}));
   EXPECT_EQ(s.data.point[0].temperature, s.eos.tref);  // isothermal data stand at Tref
   EXPECT_EQ(s.data.fileName, "plain.dat" + std::string(21, ' '));
 }

@@ -121,7 +121,7 @@ TEST(ColumnFiles, ThePointsAreThoseReadLoads) {
     EXPECT_EQ(f.sigmaPresent, d.sigmaPresent) << c.name;
     for (std::size_t i = 0; i < d.points.size(); ++i) {
       const DataPoint &a = f.points[i], &b = d.points[i];
-      for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(bitsOf(a.read[k]), bitsOf(b.read[k])) << c.name << " point " << i;
+      for (int k = 0; k < 6; ++k) EXPECT_EQ(bitsOf(readValue(a, k)), bitsOf(readValue(b, k))) << c.name << " point " << i;
       for (auto [x, y] : {std::pair{a.pressure, b.pressure}, {a.volume, b.volume}, {a.temperature, b.temperature},
                           {a.sigmaP, b.sigmaP}, {a.sigmaT, b.sigmaT}, {a.sigmaV, b.sigmaV}}) {
         EXPECT_EQ(bitsOf(x), bitsOf(y)) << c.name << " point " << i;

@@ -169,14 +169,14 @@ TEST(ReadDataText, ACellEdgeFileGivesVolumes) {
   EXPECT_EQ(a.volume, 8.0);
   EXPECT_DOUBLE_EQ(a.sigmaV, 0.12);
   EXPECT_EQ(a.temperature, 0.0);
-  EXPECT_EQ(a.read[kColVolume], 2.0);
-  EXPECT_EQ(a.read[kColSigmaV], 0.01);
+  EXPECT_EQ(readValue(a, kColVolume), 2.0);
+  EXPECT_EQ(readValue(a, kColSigmaV), 0.01);
   const DataPoint& b = file.points[1];  // 2.5, 0.02, 1.5, 0.004
   EXPECT_EQ(b.pressure, 2.5);
   EXPECT_EQ(b.sigmaP, 0.02);
   EXPECT_EQ(b.volume, 1.5 * 1.5 * 1.5);
   EXPECT_DOUBLE_EQ(b.sigmaV, 1.5 * 3.0 * 1.5 * 0.004);
-  EXPECT_EQ(b.read[kColVolume], 1.5);
+  EXPECT_EQ(readValue(b, kColVolume), 1.5);
 }
 
 // P-V-T data have a temperature more than 1 K from Tref; settling sets every

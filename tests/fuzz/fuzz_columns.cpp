@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const DataFile d = readDataText(f.dataFile);
   check(d.error == DataFileError::kNone && d.points.size() == f.points.size() && d.linear == f.linear);
   for (std::size_t i = 0; i < d.points.size(); ++i) {
-    for (std::size_t k = 0; k < 6; ++k) check(sameBits(d.points[i].read[k], f.points[i].read[k]));
+    for (int k = 0; k < 6; ++k) check(sameBits(readValue(d.points[i], k), readValue(f.points[i], k)));
     check(sameBits(d.points[i].volume, f.points[i].volume) && sameBits(d.points[i].sigmaV, f.points[i].sigmaV));
   }
   return 0;

@@ -47,7 +47,7 @@ val strainPoints(val request) {
   for (const DataPoint& p : d.points()) {
     const double v0 = volumeZeroAt(eos, p.temperature);
     const double moved =
-        eos.linear ? linearVolumeConvert(p.read[kColVolume] + p.read[kColSigmaV], 0.0, LinearConversion::kEdgeToVolume).value
+        eos.linear ? linearVolumeConvert(p.readVolume + p.readSigmaV, 0.0, LinearConversion::kEdgeToVolume).value
                    : p.volume + p.sigmaV;
     StrainPoint s;
     s.f = strainFromCompression(eos.family, p.volume / v0);

@@ -113,8 +113,8 @@ inline constexpr std::array<double DataPoint::*, 6> kWorkingValues{
 inline constexpr std::array<const char*, 6> kWorkingNames{"pressure", "temperature", "volume",
                                                           "sigmaP",   "sigmaT",      "sigmaV"};
 
-// A DataPoint is twelve doubles, copied as they are into `points` and back.
-inline constexpr std::size_t kPointDoubles = 12;
+// A DataPoint is nine doubles, copied as they are into `points` and back.
+inline constexpr std::size_t kPointDoubles = 9;
 static_assert(sizeof(DataPoint) == kPointDoubles * sizeof(double) && std::is_trivially_copyable_v<DataPoint>);
 
 inline emscripten::val dataSetValue(std::span<const DataPoint> points, bool linear, bool hasTemperatures,
@@ -134,7 +134,7 @@ inline emscripten::val dataSetValue(std::span<const DataPoint> points, bool line
   }
   emscripten::val read = emscripten::val::array();
   for (std::size_t c = 0; c < 6; ++c) {
-    for (std::size_t i = 0; i < points.size(); ++i) column[i] = points[i].read[c];
+    for (std::size_t i = 0; i < points.size(); ++i) column[i] = readValue(points[i], c);
     read.set(c, float64Array(column));
   }
   out.set("read", read);
