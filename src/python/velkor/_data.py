@@ -7,7 +7,7 @@ import numpy as np
 
 from . import _core
 from ._errors import ArgumentTypeError, DataError
-from ._names import DEFAULT_TREF, real_array
+from ._names import DEFAULT_TREF, data_column
 
 # Columns of the points as read (the engine's order), and working values.
 _P, _T, _V, _SP, _ST, _SV, _VOLUME, _SIGMA_VOLUME = range(8)
@@ -49,14 +49,7 @@ def _column(name, values, n=None):
     """A 1-d float array of finite values; a DataError naming it otherwise.
     The values are not copied when they are a float array already: the points
     the engine holds are the one copy (Data's arrays are views of them)."""
-    a = real_array(name, values)
-    if a.ndim == 0:
-        a = a.reshape(1)
-    if a.ndim != 1:
-        raise DataError("%s must be one-dimensional, not of shape %s" % (name, a.shape))
-    if n is not None and len(a) != n:
-        raise DataError("%s has %d values and p has %d: the arrays must be of equal length"
-                        % (name, len(a), n))
+    a = data_column(name, values, n)
     bad = np.flatnonzero(~np.isfinite(a))
     if len(bad):
         raise DataError("%s[%d] is %r: every value must be a finite number"

@@ -6,7 +6,7 @@ import numpy as np
 from . import _core
 from ._eos import Eos, _frozen
 from ._errors import ArgumentTypeError, DataError, ParameterError
-from ._names import PARAMETERS, real_array, real_number
+from ._names import PARAMETERS, data_column, real_array, real_number
 
 # The energy units of the engine, in its order (their codes are positions).
 _UNITS = tuple(_core.energy_units())
@@ -56,14 +56,7 @@ def energy_unit(unit):
 def _energy_column(name, values, n=None):
     """A 1-d float array (a read-only copy); a DataError naming it otherwise.
     Its values are checked where the points are made (`_point_faults`)."""
-    a = np.array(real_array(name, values), dtype=float, copy=True)
-    if a.ndim == 0:
-        a = a.reshape(1)
-    if a.ndim != 1:
-        raise DataError("%s must be one-dimensional, not of shape %s" % (name, a.shape))
-    if n is not None and len(a) != n:
-        raise DataError("%s has %d values and v has %d: the arrays must be of equal length"
-                        % (name, len(a), n))
+    a = np.array(data_column(name, values, n, first="v"), dtype=float, copy=True)
     a.setflags(write=False)
     return a
 

@@ -10,7 +10,7 @@ from . import _core
 from ._energy import ENERGY_PARAMETERS, EnergyCurve, _checked
 from ._eos import Eos, _correlated, _frozen, make_value
 from ._errors import ArgumentTypeError, FitError, ParameterError
-from ._fit import _RULES, REPORT_CORRELATION, sigma_words, stop_words, too_few_data
+from ._fit import _RULES, REPORT_CORRELATION, esd_mapping, sigma_words, stop_words, too_few_data
 from ._names import INDEX, PARAMETERS, parse_eos, real_array, real_number, short_name
 
 
@@ -214,19 +214,8 @@ class EnergyFit:
     def esd(self):
         """The ESDs of the refined parameters (a read-only mapping); None for
         a fixed or implied one, NaN after a stop."""
-        def make():
-            s = self._summary
-            refined = set(self.names)
-            out = {}
-            for name in self._shown():
-                if name not in refined:
-                    out[name] = None
-                elif s["completed"]:
-                    out[name] = s["rows"][ENERGY_PARAMETERS.index(name)][1]
-                else:
-                    out[name] = math.nan
-            return _frozen(out)
-        return self._once("esd", make)
+        return self._once("esd", lambda: esd_mapping(self._summary, self._shown(), self.names,
+                                                     ENERGY_PARAMETERS.index))
 
     @property
     def start(self):

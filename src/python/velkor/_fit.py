@@ -264,19 +264,7 @@ class Fit:
     def esd(self):
         """The ESDs of the refined parameters (a read-only mapping); None for
         a fixed or implied one, NaN after a stop."""
-        def make():
-            s = self._summary
-            refined = set(self.names)
-            out = {}
-            for name in self._shown():
-                if name not in refined:
-                    out[name] = None
-                elif s["completed"]:
-                    out[name] = s["rows"][INDEX[name]][1]
-                else:
-                    out[name] = math.nan
-            return _frozen(out)
-        return self._once("esd", make)
+        return self._once("esd", lambda: esd_mapping(self._summary, self._shown(), self.names, INDEX.get))
 
     def _statistic(self, key):
         st = self._summary.get("statistics")
@@ -499,6 +487,21 @@ class Fit:
         text = ", ".join("%s=%.6g" % kv for kv in self.params.items())
         return "<velkor.Fit %s, %s: %s, chi2w=%.4g, %d data>" % (
             self.eos.name, self.end, text, self.chi2w, self.ndata)
+
+
+def esd_mapping(summary, shown, refined, row_of):
+    """The ESDs of a fit of either kind by name (a read-only mapping) from its
+    summary: the final table's for a refined parameter (`row_of` gives its
+    row), None for a fixed or implied one, NaN after a stop."""
+    out = {}
+    for name in shown:
+        if name not in refined:
+            out[name] = None
+        elif summary["completed"]:
+            out[name] = summary["rows"][row_of(name)][1]
+        else:
+            out[name] = math.nan
+    return _frozen(out)
 
 
 def sigma_words(name, k, value):

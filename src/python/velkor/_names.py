@@ -10,7 +10,7 @@ import re
 import numpy as np
 
 from . import _core
-from ._errors import ArgumentTypeError, ParameterError
+from ._errors import ArgumentTypeError, DataError, ParameterError
 
 # The engine's tables: one dict per family, in the order of the codes, and
 # one per parameter, in the engine's order.
@@ -119,6 +119,21 @@ def eos_name(eos):
 
 def _kind_refused(name, what):
     return ArgumentTypeError("%s must be real numbers, not %s" % (name, what))
+
+
+def data_column(name, values, n=None, first="p"):
+    """values as a 1-d float64 array (`real_array`; a 0-d value as one
+    element); a DataError naming it when it has more dimensions, or when its
+    length is not n, the length of the column `first`."""
+    a = real_array(name, values)
+    if a.ndim == 0:
+        a = a.reshape(1)
+    if a.ndim != 1:
+        raise DataError("%s must be one-dimensional, not of shape %s" % (name, a.shape))
+    if n is not None and len(a) != n:
+        raise DataError("%s has %d values and %s has %d: the arrays must be of equal length"
+                        % (name, len(a), first, n))
+    return a
 
 
 def real_array(name, values):
