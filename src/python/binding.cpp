@@ -302,6 +302,14 @@ std::vector<double> temperaturesAt(const py::object& t, py::ssize_t n) {
   return {a.data(), a.data() + n};
 }
 
+// An array of shape (n, ...dims): n blocks of `width` values each.
+py::array_t<double> blocks(py::ssize_t n, std::vector<py::ssize_t> dims, py::ssize_t& width) {
+  width = 1;
+  for (py::ssize_t d : dims) width *= d;
+  dims.insert(dims.begin(), n);
+  return py::array_t<double>(dims);
+}
+
 // For every pressure the variance-covariance of V, K and K'
 // (derivedQuantityCovariance), handed to write(block, m, p, t), which fills
 // that pressure's block of `width` values in an array of shape (n, ...dims).
@@ -310,10 +318,8 @@ py::array_t<double> eachCovariance(const velkor::Eos& eos, const velkor::Matrix7
                                    const py::object& t, std::vector<py::ssize_t> dims, Write write) {
   const py::ssize_t n = p.size();
   const std::vector<double> ts = temperaturesAt(t, n);
-  py::ssize_t width = 1;
-  for (py::ssize_t d : dims) width *= d;
-  dims.insert(dims.begin(), n);
-  py::array_t<double> out(dims);
+  py::ssize_t width = 0;
+  py::array_t<double> out = blocks(n, std::move(dims), width);
   double* o = out.mutable_data();
   const double* ps = p.data();
   interruptibleFor(n, [&](py::ssize_t begin, py::ssize_t end) {
@@ -389,10 +395,8 @@ py::array_t<double> eachWithSigma(const velkor::Eos& eos, const Array& x, const 
   const py::ssize_t n = x.size();
   if (sx.size() != n) throw py::value_error("sigmas and values differ in number");
   const std::vector<double> ts = temperaturesAt(t, n);
-  py::ssize_t width = 1;
-  for (py::ssize_t d : dims) width *= d;
-  dims.insert(dims.begin(), n);
-  py::array_t<double> out(dims);
+  py::ssize_t width = 0;
+  py::array_t<double> out = blocks(n, std::move(dims), width);
   double* o = out.mutable_data();
   const double* xs = x.data();
   const double* ss = sx.data();
